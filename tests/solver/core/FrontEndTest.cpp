@@ -1,0 +1,400 @@
+// The Tesmo program as the desktop program starts it: parameters, exit codes, screen texts, the
+// log it watches and the .sto result.
+
+#include "Graph.h"
+#include "ProgramDefaults.h"
+#include "Tesmo.h"
+
+#include "TesmoTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+using tesmotest::linesOf;
+using tesmotest::RunResult;
+
+namespace {
+
+const std::string banner = "Tesmo-steiner, by the Tarvane authors\nversion: 0.16\n";
+const std::string invalidSwitch =
+    "Invalid program switch. Valid:\n"
+    "1) One good, but not necessarily optimal tree\n"
+    "2) One optimal tree\n"
+    "3) A network containing all optimal trees\n"
+    "4) Optimal trees that can be combined to all optimal trees\n"
+    "5) All optimal trees\n\n";
+
+class FrontEndTest : public ::testing::Test {
+protected:
+  // Runs Tesmo on a copy of the fixture (or on text) in a scratch folder.
+  RunResult run(const std::string& program, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {outPath, program, stoPath, logPath};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return tesmotest::runTesmoProgram(args, tmp.path());
+  }
+  void useFixture(const std::string& name) {
+    std::filesystem::copy_file(testpaths::testData("solver/" + name), outPath,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  std::string log() const { return testpaths::readFile(logPath); }
+  bool logExists() const { return std::filesystem::exists(logPath); }
+  std::string lastLogLine() const {
+    const auto lines = linesOf(log());
+    return lines.empty() ? std::string() : lines.back();
+  }
+
+  testpaths::TempDir tmp;
+  std::string outPath = tmp.file("net.out");
+  std::string stoPath = tmp.file("net.sto");
+  std::string logPath = tmp.file("net.log");
+};
+
+TEST_F(FrontEndTest, FewerThanFourParametersShowTheUsage) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"a.out", "1", "a.sto"}}) {
+    const RunResult r = tesmotest::runTesmoProgram(args, tmp.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, banner +
+                         "Wrong number of parameters. Need 4 parameters.\n"
+                         "1) path to out file\n"
+                         "2) which program to start [1-5]\n"
+                         "3) path to output .sto file\n"
+                         "4) path to log file\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+struct SwitchCase {
+  const char* program;
+  const char* err;
+};
+
+class RefusedSwitch : public FrontEndTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(RefusedSwitch, EndsWithOneBeforeTheLogExists) {
+  useFixture("star.out");
+  const RunResult r = run(GetParam().program);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, GetParam().err);
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(logExists());
+  EXPECT_FALSE(std::filesystem::exists(stoPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedSwitch,
+                         ::testing::Values(SwitchCase{"5", "All optimal trees not yet ported to windows version.\n"},
+                                           SwitchCase{"55", "All optimal trees not yet ported to windows version.\n"},
+                                           SwitchCase{"0", invalidSwitch.c_str()},
+                                           SwitchCase{"6", invalidSwitch.c_str()},
+                                           SwitchCase{"x", invalidSwitch.c_str()},
+                                           SwitchCase{"", invalidSwitch.c_str()}));
+
+TEST_F(FrontEndTest, ProgramOneSolvesTheStar) {
+  useFixture("star.out");
+  const RunResult r = run("1");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string text = log();
+  EXPECT_EQ(r.out, text);  // the screen gets the same lines
+  EXPECT_EQ(text.rfind(banner + "args: \"" + outPath + "\" \"1\" \"" + stoPath + "\" \"" + logPath + "\" \n", 0), 0u)
+      << text;
+  std::size_t at = 0;
+  for (const char* mark : {"args: ", "size: |V|=4, |E|=4, |R|=3\n", "random seed set to ", "cost of the solution: 3\n",
+                           "process time: ", "\nsteiner computation finished.\n"}) {
+    const std::size_t found = text.find(mark, at);
+    ASSERT_NE(found, std::string::npos) << mark << " missing or out of order in\n" << text;
+    at = found + 1;
+  }
+  EXPECT_EQ(text.substr(text.size() - 31), "\nsteiner computation finished.\n");
+  EXPECT_EQ(text.find("Warning:"), std::string::npos);
+  EXPECT_EQ(text.find("Error:"), std::string::npos);
+
+  const std::string sto = testpaths::readFile(stoPath);
+  const std::string head =
+      "STO File, Tarvane package, Format Version 1.0\n\n"
+      "Section Subnetworks\nNumber 1\nCost 3\n"
+      "Comment 'A not necessarily optimal tree from ASCEND-AND-PRUNE'\nEnd\n\n"
+      "Section Sub 1\nTree-Edges 3\n";
+  ASSERT_EQ(sto.substr(0, head.size()), head);
+  // The three links to the median vector, in either direction.
+  std::vector<std::string> links = linesOf(sto.substr(head.size(), sto.find("End\n\nSection Network") - head.size()));
+  std::sort(links.begin(), links.end());
+  const std::regex linkPattern("Link\t([123])\t(mv1\t[123]|[123]\tmv1)");
+  ASSERT_EQ(links.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(links[i], m, linkPattern)) << links[i];
+    EXPECT_EQ(m[1], std::to_string(i + 1));
+    EXPECT_NE(m[2].str().find(std::to_string(i + 1)), std::string::npos);
+  }
+  EXPECT_EQ(sto.substr(sto.find("End\n\nSection Network")),
+            "End\n\nSection Network\n" + testpaths::readFile(outPath) + "End\n\nEOF\n");
+}
+
+TEST_F(FrontEndTest, OnlyTheFirstCharacterOfTheSwitchCounts) {
+  useFixture("star.out");
+  const RunResult r = run("12");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(testpaths::readFile(stoPath).find("ASCEND-AND-PRUNE"), std::string::npos);
+}
+
+// Each .out link's cost, as the file states it: the summed weights of its positions.
+std::map<int, long long> linkCosts(const std::string& out) {
+  std::map<int, long> weights;
+  for (const auto& line : linesOf(out))
+    if (line.rfind("Weight of character", 0) == 0) weights[std::stoi(line.substr(20, 6))] = std::stol(line.substr(28));
+  std::map<int, long long> costs;
+  for (auto line : linesOf(out)) {
+    if (line.rfind("Link", 0) != 0) continue;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream fields(line.substr(55));
+    long long sum = 0;
+    for (std::string position; fields >> position;)
+      if (position != "a" && position != "b") sum += weights.at(std::stoi(position));
+    costs[std::stoi(line.substr(4, 5))] = sum;
+  }
+  return costs;
+}
+
+TEST_F(FrontEndTest, ATreeOfARealNetworkCostsTheSumOfItsLinks) {
+  useFixture("network.out");
+  const RunResult r = run("1");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::map<int, long long> costs = linkCosts(testpaths::readFile(outPath));
+  ASSERT_EQ(costs.size(), 12u);
+  const std::string sto = testpaths::readFile(stoPath);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(sto, m, std::regex("\nCost (\\d+)\n")));
+  const long long cost = std::stoll(m[1]);
+  long long sum = 0;
+  std::set<std::string> nodes;
+  int edges = 0;
+  for (const auto& line : linesOf(sto.substr(sto.find("Tree-Edges"), sto.find("Section Network") - sto.find("Tree-Edges")))) {
+    if (line.rfind("Link\t", 0) != 0) continue;
+    std::istringstream f(line.substr(5));
+    int label;
+    std::string a, b;
+    f >> label >> a >> b;
+    sum += costs.at(label);
+    nodes.insert(a);
+    nodes.insert(b);
+    ++edges;
+  }
+  EXPECT_EQ(cost, sum);
+  EXPECT_EQ(cost, 30);  // the network's shortest tree
+  EXPECT_EQ(edges + 1, static_cast<int>(nodes.size()));
+  for (const char* taxon : {"1", "2", "3", "4", "5", "6", "7"}) EXPECT_TRUE(nodes.count(taxon)) << taxon;
+  EXPECT_NE(log().find("cost of the solution: 30\n"), std::string::npos);
+}
+
+TEST_F(FrontEndTest, SettingsOnTheCommandLine) {
+  useFixture("star.out");
+  RunResult r = run("1", {"verbose=5", "junk", "x=", "randomseed=77"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(log().find("timer started.\n"), std::string::npos);
+  EXPECT_NE(log().find("random seed set to 77\n"), std::string::npos);
+  EXPECT_NE(log().find("args: \"" + outPath + "\" \"1\" \"" + stoPath + "\" \"" + logPath +
+                       "\" \"verbose=5\" \"junk\" \"x=\" \"randomseed=77\" \n"),
+            std::string::npos);
+
+  r = run("1", {"verbose=0"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(log(), banner + "args: \"" + outPath + "\" \"1\" \"" + stoPath + "\" \"" + logPath +
+                       "\" \"verbose=0\" \n\nsteiner computation finished.\n");
+}
+
+TEST_F(FrontEndTest, SaveStpWritesTheInstanceFirst) {
+  useFixture("star.out");
+  const RunResult r = run("1", {"saveStp=1"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(std::filesystem::exists(tmp.file("network.stp")));
+}
+
+// Every failing run ends its log with an "Error: " line and without "process time:".
+struct FailureCase {
+  const char* label;
+  const char* outText;  // null: no .out file at all
+  const char* program;
+  const char* lastLine;  // the log's last line; "%s" stands for the .out path
+};
+
+class FailingRun : public FrontEndTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailingRun, EndsWithItsErrorLine) {
+  const FailureCase& c = GetParam();
+  if (c.outText) testpaths::writeFile(outPath, c.outText);
+  const RunResult r = run(c.program);
+  EXPECT_EQ(r.status, 1);
+  std::string expected = c.lastLine;
+  if (const auto at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, outPath);
+  EXPECT_EQ(lastLogLine(), expected) << log();
+  EXPECT_NE(r.out.find(expected + "\n"), std::string::npos) << r.out;
+  EXPECT_EQ(log().find("process time:"), std::string::npos);
+  EXPECT_EQ(log().find("steiner computation finished."), std::string::npos);
+}
+
+const char* const starText =
+    "Final links : \r\n"
+    "Link    1 0 Seq.      1 with Seq.    mv1, mutations at 1      a \r\n"
+    "Link    2 0 Seq.      2 with Seq.    mv1, mutations at 2      a \r\n"
+    "**************************************************\r\n"
+    "Weight of character 1      :   1\r\n"
+    "Weight of character 2      :   1\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailingRun,
+    ::testing::Values(
+        FailureCase{"missingOut", nullptr, "1", "Error: out file not found: %s"},
+        FailureCase{"malformedLink", "Final links : \r\nLink    1 0 Seq.      1 with\r\n*\r\n", "1",
+                    "Error: malformed link line 2 of %s"},
+        FailureCase{"weightOutOfRange", "Weight of character 1      : 1600000001\r\n", "1",
+                    "Error: weight out of range 0..1600000000 in line 1 of %s"},
+        FailureCase{"positionWithoutWeight",
+                    "Final links : \r\nLink    1 0 Seq.      1 with Seq.      2, mutations at 9      a \r\n*\r\n", "1",
+                    "Error: mutation positions without weight in %s"},
+        FailureCase{"edgeTooLarge",
+                    "Final links : \r\nLink    1 0 Seq.      1 with Seq.      2, mutations at 1      a 2      a \r\n*\r\n"
+                    "Weight of character 1      : 1600000000\r\nWeight of character 2      :   1\r\n",
+                    "1", "Error: edge to large:1600000001"},
+        FailureCase{"noLinks", "Results of file x.rdf with Epsilon=0\r\n", "1",
+                    "Error: incorrect input or file not found."},
+        FailureCase{"onlyMedianVectors",
+                    "Final links : \r\nLink    1 0 Seq.    mv1 with Seq.    mv2, mutations at \r\n*\r\n", "1",
+                    "Error: incorrect input or file not found."},
+        FailureCase{"disconnected",
+                    "Final links : \r\nLink    1 0 Seq.      1 with Seq.    mv1, mutations at \r\n"
+                    "Link    2 0 Seq.      2 with Seq.      3, mutations at \r\n*\r\n",
+                    "1", "Error: network not connected: taxon 2 cannot be reached from taxon 1"},
+        FailureCase{"programTwo", starText, "2", "Error: program 2 (one optimal tree) is not available in this version"},
+        FailureCase{"programThree", starText, "3",
+                    "Error: program 3 (a network containing all optimal trees) is not available in this version"},
+        FailureCase{"programFour", starText, "4",
+                    "Error: program 4 (optimal trees that can be combined to all optimal trees) is not available in "
+                    "this version"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FrontEndTest, AMissingPositionIsNamedBeforeTheErrorLine) {
+  testpaths::writeFile(outPath, "Final links : \r\nLink    1 0 Seq.      1 with Seq.      2, mutations at 9      a \r\n*\r\n");
+  run("1");
+  const auto lines = linesOf(log());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "Error reading file, mutation position '9' not found.");
+}
+
+TEST_F(FrontEndTest, AnUnwritableStoIsAnError) {
+  useFixture("star.out");
+  stoPath = tmp.file("no/such/folder/net.sto");
+  const RunResult r = run("1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(lastLogLine(), "Error: cannot write sto file: " + stoPath);
+  EXPECT_EQ(log().find("process time:"), std::string::npos);
+}
+
+TEST_F(FrontEndTest, ALogInAMissingFolderStillLetsTheRunFinish) {
+  useFixture("star.out");
+  logPath = tmp.file("no/such/folder/net.log");
+  const RunResult r = run("1");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("process time: "), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(stoPath));
+}
+
+// --- configuration, in process ---
+
+class Configuration : public ::testing::Test {
+protected:
+  void TearDown() override {
+    tesmo::shell.clearVariables();
+    tesmo::shell.phase = tesmo::shell.Phase = 0;
+    tesmo::verbose = 0;
+  }
+  void configure(std::vector<std::string> args) {
+    args.insert(args.begin(), {"Tesmo", "x.out", program, "x.sto", "x.log"});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    tesmo::shell.clearVariables();
+    tesmo::configureRun(static_cast<int>(args.size()), argv.data());
+  }
+  std::string program = "1";
+};
+
+TEST_F(Configuration, CommandLineSettingsOverrideTheProgramDefaults) {
+  configure({});
+  EXPECT_STREQ(tesmo::shell.Sget("R-order"), "A");
+  EXPECT_STREQ(tesmo::shell.Sget("problem"), "x.out");
+  EXPECT_STREQ(tesmo::shell.Sget("output"), "x.log");
+  EXPECT_EQ(tesmo::shell.Iget("outputAppend", 1), 0);
+  EXPECT_EQ(tesmo::shell.Iget("screen", 0), 1);
+  EXPECT_EQ(tesmo::verbose, 3);
+  EXPECT_EQ(tesmo::shell.Sget("algorithm"), nullptr);  // program 1 sets nothing else
+  configure({"R-order=B", "verbose=5", "output=other.log"});
+  EXPECT_STREQ(tesmo::shell.Sget("R-order"), "B");
+  EXPECT_STREQ(tesmo::shell.Sget("output"), "other.log");
+  EXPECT_EQ(tesmo::verbose, 5);
+}
+
+TEST_F(Configuration, ExactProgramsSetTheirThirtySevenDefaults) {
+  int count = 0;
+  for (const char* const* d = tesmo::exactProgramDefaults; *d; ++d) ++count;
+  EXPECT_EQ(count, 37);
+  program = "3";
+  configure({});
+  auto& shell = tesmo::shell;
+  EXPECT_STREQ(shell.Sget("algorithm"), "exact");
+  EXPECT_EQ(shell.Iget("tmIterations", 0), 200);
+  EXPECT_EQ(shell.Sget("zDepth"), nullptr);
+  shell.Phase = 'W';
+  shell.phase = '2';
+  EXPECT_EQ(shell.Iget("zDepth", 0), 2);
+  EXPECT_EQ(shell.Iget("extend", 9), 0);
+  EXPECT_EQ(shell.Iget("probeRoots", 0), 1);
+  shell.phase = '9';
+  EXPECT_EQ(shell.Iget("zDepth", 0), 3);
+  EXPECT_EQ(shell.Iget("upperChoose", 0), 40);
+  EXPECT_EQ(shell.Iget("extend", 9), 1);
+  EXPECT_STREQ(shell.Sget("cutReduction"), ";C(G(v3)(mvsne)AZz) ");
+  shell.Phase = 'V';
+  shell.phase = '0';
+  EXPECT_STREQ(shell.Sget("Reduction1"), ";0G(!mvsn)3t(a(mvsn)zbC)B");
+  shell.phase = '1';
+  EXPECT_STREQ(shell.Sget("Reduction1"), ";1G((mvsn)a);3B;Pp;1_G3tI_;2(a(mvsn)zbC)I");
+  EXPECT_STREQ(shell.Sget("Reduction"), ";0G(!mvsn)3t(A(mvsn)zbC)B");
+  shell.phase = '3';
+  EXPECT_EQ(shell.Iget("beasleyHalf", 0), 25);
+  EXPECT_EQ(shell.Sget("R-order"), nullptr);
+}
+
+// --- the graph's own checks as a run meets them ---
+
+TEST(GraphChecks, AMissingRequiredVertexIsAFalseSolution) {
+  tesmotest::LogCapture capture(1);
+  tesmo::Graph g;
+  g.allocate(7, 2, 2);
+  g.R = 2;
+  g.terminals[1] = 1;
+  g.terminals[2] = 7;
+  g.setEdge(1, 1, 2, 4);
+  g.setEdge(2, 6, 7, 5);
+  g.buildAdjacency();
+  tesmo::IntArray tree = {1, g.findArc(1, 2)};
+  EXPECT_EQ(tesmo::printSolution(g, tree), 4);
+  EXPECT_EQ(capture.text(), "false solution! Required vertice 7is missing.\ncost of the solution: 4\n");
+}
+
+TEST(GraphChecks, AnEdgeAboveTheLimitEndsTheRun) {
+  tesmotest::LogCapture capture(1);
+  tesmo::Graph g;
+  g.allocate(2, 1, 1);
+  g.R = 1;
+  g.terminals[1] = 1;
+  g.setEdge(1, 1, 2, tesmo::maxint + 1);
+  EXPECT_EXIT(g.buildAdjacency(), ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(linesOf(capture.text()).back(), "Error: edge to large:1600000001");
+}
+
+}  // namespace
