@@ -1,0 +1,146 @@
+#pragma once
+// The window "STR-Editor": a spreadsheet of grids over one TYEditor. Each grid is a view of a
+// TYGridModel, which maps its cells to taxa and loci; the text grids get their edit masks from the
+// rdf editor's cell delegate. Typed repeat values go through the editor, which refuses a wrong
+// key or a value above the maximum with its message. Every command calls the editor and then
+// refills all grids.
+
+#include "Y_Editor_Grid.h"
+
+#include <QAbstractTableModel>
+#include <QSize>
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QSpinBox;
+class QTableView;
+
+class TYGridModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  enum class Kind { Repeats, TaxonNames, Frequencies, Information, LocusNames, Weights };
+  TYGridModel(TYEditor& editor, Kind kind, QObject* parent = nullptr);
+
+  Kind kind() const { return kind_; }
+  bool taxonSide() const { return kind_ != Kind::LocusNames && kind_ != Kind::Weights; }
+  bool locusSide() const {
+    return kind_ == Kind::Repeats || kind_ == Kind::LocusNames || kind_ == Kind::Weights;
+  }
+  int taxonOf(const QModelIndex& index) const;
+  int locusOf(const QModelIndex& index) const;
+  TCellMask mask() const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+  void refill();
+  void refresh();
+
+signals:
+  void committed();
+
+private:
+  TYEditor& editor_;
+  Kind kind_;
+};
+
+class TY_EditorForm : public QWidget {
+  Q_OBJECT
+public:
+  // Creates the window for a data-type word ("ychrom", "autosomal", "mixed"), scaled for a screen
+  // of `screenSize` (the primary screen when empty). In creation mode the creation box is shown;
+  // in open mode the caller runs OpenStep.
+  TY_EditorForm(const std::string& dataType, bool createMode, QWidget* parent = nullptr,
+                QSize screenSize = {});
+  ~TY_EditorForm() override;
+
+  // The open mode's dialog and reading; false when cancelled or unreadable.
+  bool OpenStep();
+
+  TYEditor& Editor() { return editor_; }
+  int CurrentTaxon() const;
+  int CurrentLocus() const;
+  void SelectCell(int taxon, int locus);
+
+public slots:
+  void CreateButtonClick();
+  void NewSequenceButtonClick();
+  void NewFinalSequenceButtonClick();
+  void CopySequenceButtonClick();
+  void DeleteSequenceButtonClick();
+  void NewCharacterButtonClick();
+  void NewFinalCharacterButtonClick();
+  void OKButtonClick();  // "Repeat specification"
+  void CopyCharacterButtonClick();
+  void DeleteCharacterButtonClick();
+  void Setdefaultnumberofrepeats1Click();
+  void ContinueButtonClick();  // "Specification of default values"
+  void CheckDataButtonClick();
+  void SaveButtonClick();
+  void UndoButtonClick();
+  void SwitchButtonClick();
+  void ExitButtonClick();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void buildGrids(QWidget* parent);
+  void buildButtons(QWidget* parent);
+  void buildValueBoxes();
+  QMenu* popup(const char* name, QTableView* grid);
+  void refillGrids();
+  void refreshCells();
+  void showEditBox();
+  void selectProblem(const TYEditor::Problem& problem);
+  void syncCurrent(QTableView* from, const QModelIndex& current);
+  void beginLocusInsert(TYInsertKind kind, int position);
+  uint8_t chosenValue(QComboBox* box, uint8_t fallback) const;
+  bool repeatGridKey(QKeyEvent* key);
+  bool informationGridKey(QKeyEvent* key);
+
+  TYEditor editor_;
+  bool exitConfirmed_ = false;
+  bool syncing_ = false;
+  int pendingLocus_ = 0;
+  int defaultLocus_ = 0;
+
+  QGroupBox* CreationBox_ = nullptr;
+  QSpinBox* NumberSequencesSpin_ = nullptr;
+  QSpinBox* NumberCharactersSpin_ = nullptr;
+  QSpinBox* DefaultWeightSpin_ = nullptr;
+  QGroupBox* EditBox_ = nullptr;
+  QGroupBox* RepeatBox_ = nullptr;
+  QComboBox* RepeatValues_ = nullptr;
+  QGroupBox* DefaultValueBox_ = nullptr;
+  QLineEdit* LocusNameEdit_ = nullptr;
+  QComboBox* DefaultValues_ = nullptr;
+
+  QTableView* EditGrid_ = nullptr;
+  QTableView* SequencesGrid_ = nullptr;
+  QTableView* FrequencyGrid_ = nullptr;
+  QTableView* FurtherInformationGrid_ = nullptr;
+  QTableView* CharactersGrid_ = nullptr;
+  QTableView* WeightGrid_ = nullptr;
+  QScrollBar* ScrollVert_ = nullptr;
+  QScrollBar* ScrollHoriz_ = nullptr;
+  std::array<QWidget*, 2> locusLabels_{};
+  QPushButton* UndoButton_ = nullptr;
+};
+
+// The main window's factory for the STR editor: the window for a data-type word in the mode
+// EditorCreateMode holds; nullptr when the open mode's open step failed or was cancelled.
+QWidget* CreateStrEditor(const std::string& dataType);
