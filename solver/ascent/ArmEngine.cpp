@@ -1,0 +1,725 @@
+#include "ArmEngine.h"
+
+#include "Check.h"
+#include "FindSave.h"
+#include "LogStream.h"
+#include "Shell.h"
+
+#include <algorithm>
+
+namespace tesmo {
+
+namespace {
+
+constexpr std::int64_t kFar = maxint;
+// Partial trees examined per tested vertex or edge before the test gives up.
+constexpr int kStepBudget = 20000;
+
+std::int64_t cappedDistance(int d) { return d >= maxint ? kFar : d; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// NeighbourDistances
+
+NeighbourDistances::NeighbourDistances(ReduceGraph& R, int maxNeighbour, bool trackDeletions)
+    : R_(R), maxNeighbour_(std::max(1, maxNeighbour)), track_(trackDeletions) {
+  const std::size_t n = static_cast<std::size_t>(R.V) + 1;
+  lists_.resize(n);
+  validUpTo_.assign(n, 0);
+  if (track_) {
+    reachedBy_.resize(n);
+    generation_.assign(n, 0);
+  }
+  dist_.assign(n, maxint);
+  touched_.assign(n + 1, 0);
+  heap_.emplace(R.V, dist_);
+}
+
+NeighbourDistances::~NeighbourDistances() {
+  if (computations_ > 0)
+    log(3) << "lazy distance calulations: " << computations_ << " (average neighbours: " << listSum_ / computations_
+           << ")\n";
+}
+
+void NeighbourDistances::compute(int i) {
+  ReduceGraph& R = R_;
+  log(5) << "calculating distances for : " << i << "\n";
+  std::vector<std::pair<int, int>>& list = lists_[i];
+  list.clear();
+  IndexedHeap& heap = *heap_;
+  heap.clearHeap();
+  touched_[0] = 0;
+  touched_[++touched_[0]] = i;
+  heap.heapInsert(i, 0);
+  // Vertices below i are settled but not kept; the cap keeps a search near the top numbers as
+  // short as the others.
+  int settled = 0;
+  const int settleCap = maxNeighbour_ + 16;
+  int last = 0;
+  while (!heap.empty() && static_cast<int>(list.size()) < maxNeighbour_ && settled < settleCap) {
+    const int j = heap.heapExtractMin();
+    const int dj = dist_[j];
+    ++settled;
+    // A vertex already closer by the bottleneck estimate adds nothing through itself.
+    if (estimates_ && j != i && R.bottleneckDistance(i, j) < last) continue;
+    last = dj;
+    if (j > i) list.emplace_back(j, dj);
+    if (track_) {
+      std::vector<Reach>& reach = reachedBy_[j];
+      // Entries of searches done again are dropped once they would double the list.
+      if (reach.size() >= reach.capacity() && reach.size() >= 16)
+        std::erase_if(reach, [this](const Reach& r) { return r.generation != generation_[r.from]; });
+      reach.push_back({i, dj, generation_[i] + 1});
+    }
+    for (int s = R.nextLiveSlot(j, 0); s != 0; s = R.nextLiveSlot(j, s)) {
+      const int w = R.arcs[s].head;
+      const std::int64_t nd = std::int64_t{dj} + R.arcs[s].cost;
+      if (nd >= dist_[w] || nd >= maxint) continue;
+      if (dist_[w] == maxint) {
+        touched_[++touched_[0]] = w;
+        heap.heapInsert(w, static_cast<int>(nd));
+      } else {
+        heap.heapDecreaseKey(w, static_cast<int>(nd));
+      }
+    }
+  }
+  if (heap.empty()) log(4) << "empty PQ \n";
+  heap.clearHeap();
+  for (int k = 1; k <= touched_[0]; ++k) dist_[touched_[k]] = maxint;
+  touched_[0] = 0;
+  std::sort(list.begin(), list.end());
+  validUpTo_[i] = maxint;
+  if (track_) ++generation_[i];
+  ++computations_;
+  listSum_ += static_cast<std::int64_t>(list.size());
+}
+
+int NeighbourDistances::distance(int a, int b) {
+  if (a == b) return 0;
+  if (a > b) std::swap(a, b);
+  const int estimate = estimates_ ? R_.bottleneckDistance(a, b) : maxint;
+  for (int round = 0; round < 2; ++round) {
+    if (validUpTo_[a] == 0) compute(a);
+    const auto& list = lists_[a];
+    const auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(b, -1));
+    if (it == list.end() || it->first != b) return estimate;
+    if (it->second <= validUpTo_[a]) return std::min(estimate, it->second);
+    validUpTo_[a] = 0;  // the stored value may have run over a removed edge
+  }
+  return estimate;
+}
+
+void NeighbourDistances::updateAfterRemoval(int v) {
+  if (!track_) return;
+  log(5) << "updating distances for " << v << ": ";
+  for (const Reach& r : reachedBy_[v]) {
+    const int x = r.from, d = r.distance;
+    if (validUpTo_[x] == 0 || r.generation != generation_[x]) continue;
+    // Paths through v are no shorter than d; shorter stored distances stay exact.
+    validUpTo_[x] = std::min(validUpTo_[x], d - 1);
+    log(5) << x << ":" << validUpTo_[x] << ", ";
+  }
+  log(5) << "\n";
+  reachedBy_[v].clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ArmEngine: set-up and options
+
+ArmEngine::ArmEngine(ReduceGraph& R, bool deleteEdges) : R_(R), edgeMode_(deleteEdges), nV_(R.V), search_(R.V) {
+  mark_.assign(static_cast<std::size_t>(R.V) + 1, 0);
+  emptyReducedCostSet(rc_);
+}
+
+ArmEngine::~ArmEngine() {
+  if (collisions_)
+    log(3) << "Collision: " << "calls" << ":" << collisionCalls_ << ", " << "success" << ":" << collisionSuccess_
+           << ", " << "\n";
+  freeReducedCostSet(rc_);
+}
+
+void ArmEngine::readOptions() {
+  ReduceGraph& R = R_;
+  log(3) << "gDelEdges" << ":" << (edgeMode_ ? 1 : 0) << ", ";
+  const int echo = shell.echoLevel;
+  shell.echoLevel = 3;
+  allowDestroyUpper_ = shell.Iget("gAllowDestroyUpper", 0);
+  if (!R.upperOk) allowDestroyUpper_ = 1;
+  restrictToOne_ = shell.Iget("restrictToOne", 1);
+  useAscent_ = std::clamp(shell.Iget("gUseAscent", 4), 0, R.R);
+  useColli_ = shell.Iget("gUseColli", 1);
+  useAvoid_ = shell.Iget("gUseAvoid", 1);
+  useDist_ = shell.Iget("gUseDist", 2);
+  maxDeg_ = std::max(1, shell.Iget("gMaxDeg", 8));
+  maxBacktrack_ = std::max(0, shell.Iget("gMaxBacktrack", 5));
+  maxLeaves_ = shell.Iget("gMaxLeaves", 10);
+  if (maxLeaves_ < maxDeg_) {
+    maxLeaves_ = maxDeg_;
+    log(3) << "maxLeaves adjusted to " << maxLeaves_ << "\n";
+  }
+  maxLen_ = std::max(1, shell.Iget("gMaxLen", 4 * maxBacktrack_));
+  slackSizeFactor_ = std::max(1, shell.Iget("gSlackSizeFactor", 4));
+  useTreeHashing_ = shell.Iget("gUseTreeHashing", 1);
+  usePairBottle_ = shell.Iget("gUsePairBottle", 1);
+  useExtBottle_ = shell.Iget("gUseExtBottle", 1);
+  useSmt_ = shell.Iget("gUseSmt", 0);
+  // In edge mode every deletion invalidates the lists whose searches passed the edge: long lists
+  // would be recomputed over and over, so they stay a factor gMaxDeg shorter there.
+  const std::int64_t wanted = std::int64_t{maxDeg_} * (edgeMode_ ? 1 : maxDeg_) * maxLen_;
+  maxNeighbour_ = static_cast<int>(std::min<std::int64_t>(wanted, R.V / 3));
+  maxNeighbour_ = std::clamp(shell.Iget("gMaxNeighbour", maxNeighbour_), 1, std::max(1, R.V));
+  const int cacheDefault = std::max(maxBacktrack_ * maxDeg_ * R.V / 1000, 500000 / std::max(1, R.V));
+  (void)std::min(shell.Iget("gMaxDistCache", cacheDefault), R.V);
+  shell.echoLevel = 0;
+  (void)shell.Iget("gExamineReducedPercent", 80);
+  (void)shell.Iget("gExamineDistancePercent", 100);
+  shell.echoLevel = echo;
+}
+
+void ArmEngine::refreshNearestTerminals() { tesmo::refreshNearestTerminals(R_); }
+
+void ArmEngine::refreshLinks() { refreshBottleneckStore(R_); }
+
+ReduceGraph::SlotArrays ArmEngine::slotArrays() {
+  return ReduceGraph::SlotArrays(rcArrays_.data(), static_cast<std::size_t>(rcCount_));
+}
+
+void ArmEngine::runArmTests() {
+  ReduceGraph& R = R_;
+  R.isReq[0] = 0;
+  readOptions();
+  if (R.overflowMode) R.rebuildAdjacency();
+  refreshNearestTerminals();
+  refreshLinks();
+
+  // The partial tree never outgrows its limits: reserve once for the whole run.
+  const std::size_t treeRoom = static_cast<std::size_t>(maxLeaves_ + 1) * (maxLen_ + 1) + 2;
+  nodes_.reserve(treeRoom);
+  leaves_.reserve(treeRoom);
+  leafDist_.assign(treeRoom * treeRoom, 0);
+  primKey_.assign(treeRoom, 0);
+  treeRoom_ = treeRoom;
+  maxBranch_ = std::min(maxDeg_, 16);
+  candidates_.reserve((treeRoom + 1) * static_cast<std::size_t>(maxLeaves_ + 1) * (maxBranch_ + 1));
+  leafStack_.reserve((treeRoom + 1) * static_cast<std::size_t>(maxLeaves_ + 2));
+  starSlots_.reserve(static_cast<std::size_t>(maxDeg_) + 1);
+
+  // The reduced costs follow the slots through every edit of R.
+  attachReducedCosts(rc_, R, useAscent_, rcArrays_);
+  rcCount_ = static_cast<int>(rcArrays_.size());
+  if (rcCount_ > 0) {
+    rcOut_.assign(static_cast<std::size_t>(rcCount_), std::vector<std::int64_t>(treeRoom, 0));
+    rcIn_.assign(static_cast<std::size_t>(rcCount_), std::vector<std::int64_t>(treeRoom, 0));
+    rcTotal_.assign(static_cast<std::size_t>(rcCount_), 0);
+  }
+  if (useColli_) buildCollisionStats();
+  distances_.emplace(R, maxNeighbour_, edgeMode_);
+
+  replaced_ = deletedEdges_ = 0;
+  if (edgeMode_) runEdgeMode();
+  else runVertexMode();
+
+  R.compactEdges(nullptr);
+  log(3) << "sum replaced: " << (edgeMode_ ? deletedEdges_ : replaced_) << "\n";
+  log(3) << "hashCount" << ":" << hashCount_ << ", " << "hashSuccess" << ":" << hashSuccess_ << ", " << "\n";
+  distances_.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collision statistics of the merge history
+
+void ArmEngine::buildCollisionStats() {
+  ReduceGraph& R = R_;
+  const int capacity = std::max(R.IDcount, R.IDmax) + 1;
+  visited_.assign(static_cast<std::size_t>(capacity) + 1, 0);
+  triple_.assign(static_cast<std::size_t>(capacity) + 1, 0);
+  stack_.assign(static_cast<std::size_t>(capacity) / 3 + 2 + 64, 0);
+  triple_[0] = capacity;
+  const int used = R.mergeHistory.empty() ? 0 : R.mergeHistory[0];
+  for (int k = 1; k + 2 <= used; k += 3) {
+    const int id = R.mergeHistory[k + 2];
+    if (id > 0 && id <= capacity) triple_[id] = k;
+  }
+  collisionCalls_ = collisionSuccess_ = 0;
+  collisions_ = true;
+}
+
+int ArmEngine::checkCollision(int s) {
+  if (!collisions_) return 0;
+  ReduceGraph& R = R_;
+  const int stamp = ++collisionCalls_;
+  const int id = R.ID[s];
+  if (id <= 0 || id > triple_[0] || triple_[id] == 0) return 0;
+  int top = 0;
+  stack_[top++] = id;
+  while (top > 0) {
+    const int t = triple_[stack_[--top]];
+    for (int k = 0; k < 2; ++k) {
+      const int source = R.mergeHistory[t + k];
+      if (source <= 0 || source > triple_[0]) continue;
+      if (visited_[source] == stamp) {
+        ++collisionSuccess_;
+        return 1;
+      }
+      visited_[source] = stamp;
+      if (triple_[source] != 0) {
+        if (top >= static_cast<int>(stack_.size())) stack_.resize(stack_.size() * 2);
+        stack_[top++] = source;
+      }
+    }
+  }
+  return 0;
+}
+
+void ArmEngine::registerMergedId(int f) {
+  const ReduceGraph& R = R_;
+  const int used = R.mergeHistory.empty() ? 0 : R.mergeHistory[0];
+  const int id = R.ID[f];
+  if (used < 3 || R.mergeHistory[used] != id) return;
+  if (id >= triple_[0]) {
+    // The identities outgrew the table: make room rather than overrun.
+    const int capacity = 2 * id + 1;
+    visited_.resize(static_cast<std::size_t>(capacity) + 1, 0);
+    triple_.resize(static_cast<std::size_t>(capacity) + 1, 0);
+    triple_[0] = capacity;
+  }
+  triple_[id] = used - 2;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The partial tree
+
+bool ArmEngine::slotUsable(int s) const { return s != 0 && R_.delE[s] == 0; }
+
+int ArmEngine::pushNode(int parent, int slot) {
+  const ReduceGraph& R = R_;
+  Node node{};
+  node.parent = parent;
+  node.slot = slot;
+  if (parent < 0) {
+    node.vertex = R.arcs[slot].tail;
+    node.depthCost = 0;
+    node.length = 0;
+    node.slot = 0;
+  } else {
+    Node& p = nodes_[static_cast<std::size_t>(parent)];
+    node.vertex = R.arcs[slot].head;
+    node.depthCost = p.depthCost + R.arcs[slot].cost;
+    node.length = p.length + 1;
+    node.degree = 1;
+    ++p.degree;
+    total_ += R.arcs[slot].cost;
+  }
+  const int k = static_cast<int>(nodes_.size());
+  nodes_.push_back(node);
+  mark_[node.vertex] = test_;
+  for (int r = 0; r < rcCount_; ++r) {
+    if (parent < 0) {
+      rcOut_[r][k] = rcIn_[r][k] = 0;
+      continue;
+    }
+    const IntArray& costs = rc_.reducedCosts[r + 1];
+    const std::int64_t out = costs[slot], in = costs[R.partner[slot]];
+    rcOut_[r][k] = rcOut_[r][parent] + out;
+    rcIn_[r][k] = rcIn_[r][parent] + in;
+    rcTotal_[r] += out;
+  }
+  return k;
+}
+
+void ArmEngine::popNode() {
+  const Node node = nodes_.back();
+  nodes_.pop_back();
+  mark_[node.vertex] = 0;
+  if (node.parent < 0) return;
+  --nodes_[static_cast<std::size_t>(node.parent)].degree;
+  total_ -= R_.arcs[node.slot].cost;
+  for (int r = 0; r < rcCount_; ++r) rcTotal_[r] -= rc_.reducedCosts[r + 1][node.slot];
+}
+
+// Reduced-cost bound of every tree that contains the partial tree (plus, when extraSlot is set,
+// the edge extraSlot at node extraParent, whose tail then may have further edges): the root enters
+// the partial tree at one of its leaves (or at the tail of the tentative edge), every arc then
+// points away from there, and each other leaf still has to reach a terminal.
+bool ArmEngine::testReducedCosts(int extraParent, int extraSlot) {
+  const ReduceGraph& R = R_;
+  for (int r = 0; r < rcCount_; ++r) {
+    const IntArray& costs = rc_.reducedCosts[r + 1];
+    const IntArray& from = rc_.distFromRoots[r + 1];
+    const IntArray& to = rc_.distToTerminals[r + 1];
+    const std::int64_t gap = rc_.gaps[r + 1];
+    std::int64_t out = rcTotal_[r];
+    std::int64_t leafSum = 0;
+    int extraHead = 0;
+    std::int64_t extraOut = 0, extraIn = 0;
+    if (extraSlot != 0) {
+      extraHead = R.arcs[extraSlot].head;
+      extraOut = rcOut_[r][extraParent] + costs[extraSlot];
+      extraIn = rcIn_[r][extraParent] + costs[R.partner[extraSlot]];
+      out += costs[extraSlot];
+      leafSum += cappedDistance(to[extraHead]);
+    }
+    for (const int k : leaves_) leafSum += cappedDistance(to[nodes_[k].vertex]);
+    std::int64_t best = kFar * 4;
+    auto consider = [&](int vertex, std::int64_t outCum, std::int64_t inCum, bool isLeaf) {
+      std::int64_t b = cappedDistance(from[vertex]) + out - outCum + inCum + leafSum;
+      if (isLeaf) b -= cappedDistance(to[vertex]);
+      best = std::min(best, b);
+    };
+    for (const int k : leaves_) consider(nodes_[k].vertex, rcOut_[r][k], rcIn_[r][k], true);
+    if (extraSlot != 0) {
+      consider(extraHead, extraOut, extraIn, true);
+      // The tail of the tentative edge may have further edges: the root may enter there too.
+      consider(nodes_[extraParent].vertex, rcOut_[r][extraParent], rcIn_[r][extraParent], false);
+      // A leaf that the tentative edge continues is no leaf any more.
+    }
+    if (best > gap) {
+      log(5) << "Success: Slack\n";
+      return true;
+    }
+  }
+  return false;
+}
+
+// The longest key path (pieces between vertices of tree degree other than 2) on the tree path
+// between nodes a and b; the interior vertices of the partial tree are non-terminals whose every
+// tree edge is known.
+std::int64_t ArmEngine::keyPathBottleneck(int a, int b) const {
+  std::int64_t best = 0;
+  auto climb = [&](int& k, std::int64_t& piece) {
+    const Node& n = nodes_[static_cast<std::size_t>(k)];
+    piece += R_.arcs[n.slot].cost;
+    k = n.parent;
+    if (nodes_[static_cast<std::size_t>(k)].degree != 2) {
+      best = std::max(best, piece);
+      piece = 0;
+    }
+  };
+  std::int64_t pa = 0, pb = 0;
+  int x = a, y = b;
+  while (x != y) {
+    if (nodes_[static_cast<std::size_t>(x)].length >= nodes_[static_cast<std::size_t>(y)].length) climb(x, pa);
+    else climb(y, pb);
+  }
+  // Pieces that meet at a vertex of degree 2 join into one.
+  return std::max(best, pa + pb);
+}
+
+bool ArmEngine::testDistances() {
+  if (useDist_ == 0) return false;
+  const int n = static_cast<int>(leaves_.size());
+  const std::size_t room = primKey_.size();
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) {
+      const int a = leaves_[i], b = leaves_[j];
+      const std::int64_t d = cappedDistance(distances_->distance(nodes_[a].vertex, nodes_[b].vertex));
+      leafDist_[i * room + j] = leafDist_[j * room + i] = d;
+      if (d < keyPathBottleneck(a, b)) {
+        log(5) << "Success: Dist\n";
+        return true;
+      }
+    }
+  // Prim over the leaves: joined more cheaply than the partial tree costs.
+  for (int i = 0; i < n; ++i) primKey_[i] = kFar * 4;
+  primKey_[0] = 0;
+  std::int64_t weight = 0;
+  for (int round = 0; round < n; ++round) {
+    int pick = -1;
+    for (int i = 0; i < n; ++i)
+      if (primKey_[i] >= 0 && (pick < 0 || primKey_[i] < primKey_[pick])) pick = i;
+    weight += primKey_[pick];
+    if (weight >= total_) return false;
+    primKey_[pick] = -1;
+    for (int i = 0; i < n; ++i)
+      if (primKey_[i] >= 0) primKey_[i] = std::min(primKey_[i], leafDist_[pick * room + i]);
+  }
+  log(5) << "Success: Dist\n";
+  return true;
+}
+
+bool ArmEngine::testTree() {
+  leaves_.clear();
+  for (int k = 0; k < static_cast<int>(nodes_.size()); ++k)
+    if (nodes_[k].degree == 1) leaves_.push_back(k);
+  if (rcCount_ > 0 && testReducedCosts(0, 0)) return true;
+  return testDistances();
+}
+
+bool ArmEngine::refuteTree(int depth) {
+  ReduceGraph& R = R_;
+  if (++steps_ > kStepBudget) return false;
+  if (testTree()) return true;
+  const int leafCount = static_cast<int>(leaves_.size());
+  if (leafCount > maxLeaves_) return false;
+  // The leaves of this level, kept while deeper levels reuse leaves_.
+  const std::size_t leafBase = leafStack_.size();
+  leafStack_.insert(leafStack_.end(), leaves_.begin(), leaves_.end());
+  // Extend the non-terminal leaf with the fewest admissible continuations.
+  const std::size_t base = candidates_.size();
+  int bestLeaf = -1;
+  std::size_t bestStart = 0, bestCount = 0;
+  for (std::size_t li = leafBase; li < leafBase + static_cast<std::size_t>(leafCount); ++li) {
+    const int k = leafStack_[li];
+    const Node& node = nodes_[static_cast<std::size_t>(k)];
+    if (R.isReq[node.vertex] != 0 || node.length + 1 >= maxLen_) continue;
+    const std::size_t start = candidates_.size();
+    bool eligible = true;
+    for (int s = R.nextLiveSlot(node.vertex, 0); s != 0; s = R.nextLiveSlot(node.vertex, s)) {
+      const int x = R.arcs[s].head;
+      if (mark_[x] == test_) continue;
+      // The edge itself is longer than a path between its ends.
+      if (useDist_ != 0 && distances_->distance(node.vertex, x) < R.arcs[s].cost) continue;
+      if (rcCount_ > 0) {
+        leaves_.clear();
+        for (std::size_t lj = leafBase; lj < leafBase + static_cast<std::size_t>(leafCount); ++lj)
+          if (leafStack_[lj] != k) leaves_.push_back(leafStack_[lj]);
+        if (testReducedCosts(k, s)) continue;
+      }
+      // Every continuation must be tried: a leaf with too many is not extended at all.
+      if (candidates_.size() - start >= static_cast<std::size_t>(maxBranch_)) {
+        eligible = false;
+        break;
+      }
+      candidates_.push_back(s);
+    }
+    const std::size_t c = candidates_.size() - start;
+    if (!eligible) {
+      candidates_.resize(start);
+      continue;
+    }
+    if (bestLeaf < 0 || c < bestCount) {
+      bestLeaf = k;
+      bestStart = start;
+      bestCount = c;
+    }
+    if (c == 0) break;
+  }
+  bool refuted = false;
+  if (bestLeaf < 0) {
+    refuted = false;  // nothing left to extend within the limits
+  } else if (bestCount == 0) {
+    refuted = true;  // a non-terminal leaf with no way on
+  } else if (bestCount > 1 && depth >= maxBacktrack_) {
+    refuted = false;
+  } else {
+    refuted = true;
+    const int k = static_cast<int>(bestCount);
+    const int nextDepth = depth + (k > 1 ? 1 : 0);
+    // Subsets by size, smallest first: they are the least constrained, so a failure shows early.
+    for (int size = 1; size <= k && refuted; ++size) {
+      if (leafCount - 1 + size > maxLeaves_ || nodes_.size() + static_cast<std::size_t>(size) > treeRoom_) {
+        refuted = false;
+        break;
+      }
+      for (unsigned mask = 1; mask < (1u << k) && refuted; ++mask) {
+        if (__builtin_popcount(mask) != size) continue;
+        const std::size_t before = nodes_.size();
+        for (int i = 0; i < k; ++i)
+          if (mask & (1u << i)) pushNode(bestLeaf, candidates_[bestStart + static_cast<std::size_t>(i)]);
+        if (!refuteTree(nextDepth)) refuted = false;
+        while (nodes_.size() > before) popNode();
+      }
+    }
+  }
+  candidates_.resize(base);
+  leafStack_.resize(leafBase);
+  return refuted;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Vertex mode
+
+bool ArmEngine::refuteVertex(int v) {
+  ReduceGraph& R = R_;
+  starSlots_.clear();
+  for (int s = R.nextLiveSlot(v, 0); s != 0; s = R.nextLiveSlot(v, s)) starSlots_.push_back(s);
+  const int d = static_cast<int>(starSlots_.size());
+  ++test_;
+  steps_ = 0;  // one budget for all stars of v
+  // Every star of at least three edges must be refuted; the small stars fail most often.
+  for (int size = 3; size <= d; ++size)
+    for (unsigned mask = 1; mask < (1u << d); ++mask) {
+      if (__builtin_popcount(mask) != size) continue;
+      nodes_.clear();
+      total_ = 0;
+      for (int r = 0; r < rcCount_; ++r) rcTotal_[r] = 0;
+      pushNode(-1, starSlots_[0]);
+      for (int i = 0; i < d; ++i)
+        if (mask & (1u << i)) pushNode(0, starSlots_[static_cast<std::size_t>(i)]);
+      const bool refuted = refuteTree(0);
+      while (!nodes_.empty()) popNode();
+      if (!refuted) return false;
+    }
+  return true;
+}
+
+void ArmEngine::replaceVertex(int v) {
+  ReduceGraph& R = R_;
+  log(3) << "replacing " << v << " with ";
+  if (R.upperOk && R.treeDegree[v] > 0) R.destroyUpper();
+  starSlots_.clear();
+  for (int s = R.nextLiveSlot(v, 0); s != 0; s = R.nextLiveSlot(v, s)) starSlots_.push_back(s);
+  const int d = static_cast<int>(starSlots_.size());
+  int added = 0;
+  for (int i = 0; i < d; ++i)
+    for (int j = i + 1; j < d; ++j) {
+      const int sa = starSlots_[static_cast<std::size_t>(i)], sb = starSlots_[static_cast<std::size_t>(j)];
+      const int a = R.arcs[sa].head, b = R.arcs[sb].head;
+      const std::int64_t path = std::int64_t{R.arcs[sa].cost} + R.arcs[sb].cost;
+      if (path >= maxint) continue;  // cannot be stored; such a pair is never cheapest anyway
+      // A path between a and b that avoids v and is no dearer makes the pair's edge redundant.
+      if (search_.run(R, a, b, 0, 0, v, static_cast<int>(path), "gridder2.C") <= path) continue;
+      const Arc edge{a, b, static_cast<int>(path)};
+      const int f = R.addEdge(edge, sa, sb, slotArrays());
+      log(5) << "added " << edge << "\n";
+      if (f != 0) ++added;
+      if (collisions_ && f != 0) registerMergedId(f);
+    }
+  R.deleteVertex(v, slotArrays());
+  log(3) << "(" << added << " edges)   \n";
+  ++replaced_;
+}
+
+void ArmEngine::runVertexMode() {
+  ReduceGraph& R = R_;
+  for (int v = 1; v <= nV_; ++v) {
+    if (R.isReq[v] != 0) continue;
+    if (!allowDestroyUpper_ && R.upperOk && R.treeDegree[v] != 0) continue;
+    int d = 0;
+    for (int s = R.nextLiveSlot(v, 0); s != 0; s = R.nextLiveSlot(v, s)) ++d;
+    if (d < 3 || d > maxDeg_) continue;
+    if (R.lacksEdgeSpace(v)) {
+      R.rebuildAdjacency();
+      if (R.lacksEdgeSpace(v)) {
+        log(3) << "not enough edgespace... vertice skipped\n";
+        continue;
+      }
+    }
+    if (collisions_)
+      for (int s = R.nextLiveSlot(v, 0); s != 0; s = R.nextLiveSlot(v, s)) checkCollision(s);
+    if (!refuteVertex(v)) continue;
+    replaceVertex(v);
+  }
+  R.rebuildAdjacency();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edge mode
+
+bool ArmEngine::refuteEdge(int s) {
+  ++test_;
+  nodes_.clear();
+  total_ = 0;
+  for (int r = 0; r < rcCount_; ++r) rcTotal_[r] = 0;
+  pushNode(-1, s);
+  pushNode(0, s);
+  steps_ = 0;
+  const bool refuted = refuteTree(0);
+  while (!nodes_.empty()) popNode();
+  return refuted;
+}
+
+bool ArmEngine::onLinkPath(int s) const {
+  const ReduceGraph& R = R_;
+  return R.mstLink.empty() || static_cast<std::size_t>(R.ID[s]) >= R.mstLink.size() || R.mstLink[R.ID[s]] != 0;
+}
+
+void ArmEngine::removeLeafChain(int x) {
+  ReduceGraph& R = R_;
+  // A non-terminal left with one edge is in no minimal tree: it goes, and so may its neighbour.
+  while (x != 0 && R.isReq[x] == 0) {
+    const int s = R.nextLiveSlot(x, 0);
+    if (s == 0 || R.nextLiveSlot(x, s) != 0) return;
+    const int next = R.arcs[s].head;
+    if (R.upperOk && R.inTree[R.ID[s]]) R.destroyUpper();
+    linkRemoved_ = linkRemoved_ || onLinkPath(s);
+    distances_->updateAfterRemoval(next);
+    distances_->updateAfterRemoval(x);
+    R.deleteVertex(x, slotArrays());
+    ++deletedEdges_;
+    x = next;
+  }
+}
+
+void ArmEngine::deleteEdgeByTests(int s) {
+  ReduceGraph& R = R_;
+  const int a = R.arcs[s].tail, b = R.arcs[s].head;
+  int da = 0, db = 0;
+  for (int t = R.nextLiveSlot(a, 0); t != 0; t = R.nextLiveSlot(a, t)) ++da;
+  for (int t = R.nextLiveSlot(b, 0); t != 0; t = R.nextLiveSlot(b, t)) ++db;
+  const bool impossible = (da == 1 && R.isReq[a] == 0) || (db == 1 && R.isReq[b] == 0);
+  if (collisions_) checkCollision(s);
+  if (impossible) {
+    log(4) << "\n\n\nimpossible edge deleted\n";
+  } else {
+    if (da + db - 2 > maxDeg_) return;
+    if (!refuteEdge(s)) return;
+  }
+  log(3) << "deleted edge: " << s << " " << R.arcs[s] << "\n";
+  if (R.upperOk && R.inTree[R.ID[s]]) R.destroyUpper();
+  linkRemoved_ = linkRemoved_ || onLinkPath(s);
+  distances_->updateAfterRemoval(a);
+  distances_->updateAfterRemoval(b);
+  if (da == 1 && R.isReq[a] == 0) R.deleteVertex(a, slotArrays());
+  else if (db == 1 && R.isReq[b] == 0) R.deleteVertex(b, slotArrays());
+  else R.deleteEdge(s, slotArrays());
+  ++deletedEdges_;
+  removeLeafChain(a);
+  removeLeafChain(b);
+  // The bottleneck estimates may run over the deleted edge: until they are refreshed (once per
+  // batch of deletions, as a refresh costs a search over the whole instance) only path lengths
+  // count.
+  distances_->useEstimates(false);
+  if (++staleDeletions_ >= std::max(50, R.Eanz / 200)) refreshEstimates();
+}
+
+void ArmEngine::refreshEstimates() {
+  refreshNearestTerminals();
+  // The store between terminals is made of the edges of the expanded link forest: it stays valid
+  // when none of them went.
+  if (linkRemoved_) refreshLinks();
+  linkRemoved_ = false;
+  staleDeletions_ = 0;
+  distances_->useEstimates(true);
+}
+
+void ArmEngine::runEdgeMode() {
+  ReduceGraph& R = R_;
+  linkRemoved_ = false;
+  staleDeletions_ = 0;
+  for (int a = 1; a <= nV_; ++a) {
+    bool again = true;
+    while (again) {
+      again = false;
+      for (int s = R.nextLiveSlot(a, 0); s != 0; s = R.nextLiveSlot(a, s)) {
+        const int b = R.arcs[s].head;
+        if (b < a) continue;
+        if (!allowDestroyUpper_ && R.upperOk && R.inTree[R.ID[s]]) continue;
+        const int before = deletedEdges_;
+        deleteEdgeByTests(s);
+        // A deletion moves slots: look at a's edges afresh.
+        if (deletedEdges_ != before) {
+          again = true;
+          break;
+        }
+      }
+    }
+  }
+  if (staleDeletions_ > 0) refreshEstimates();
+  log(3) << "deleted edges: " << deletedEdges_ << "\n";
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void gridderBrasil2(ReduceGraph& R) {
+  ArmEngine engine(R, false);
+  engine.runArmTests();
+}
+
+void gridderBrasil2Edges(ReduceGraph& R) {
+  ArmEngine engine(R, true);
+  engine.runArmTests();
+}
+
+}  // namespace tesmo
