@@ -63,6 +63,22 @@ std::int64_t BranchAndBound::nodeBound() const {
   return (best_ - 1) / costStep_ * costStep_ + 1;
 }
 
+bool BranchAndBound::closedByNodeStep(ReduceGraph& node) const {
+  if (node.heuristicallyReduced || node.upperOpt != 0) return false;
+  const std::int64_t lower = std::max<std::int64_t>(node.lowerValue, hints_.knownLower);
+  if (lower <= 0) return false;
+  const std::int64_t step = costStep(node);
+  if (step <= costStep_) return false;
+  // The node's links and contracted cost may share a larger step than the instance's (the
+  // enumeration's searches, once a node has lost every link made one unit cheaper): its trees
+  // then cost a multiple of that step, at least its lower bound rounded up.
+  const std::int64_t rounded = (lower + step - 1) / step * step;
+  if (rounded < nodeBound()) return false;
+  log(2) << "node closed: its trees cost a multiple of " << step << ", at least " << rounded << "\n";
+  node.setLower(clampToInt(rounded), 0);
+  return true;
+}
+
 int BranchAndBound::liveFreeVertices(const ReduceGraph& node) const {
   int count = 0;
   for (int v = 1; v <= node.V; ++v)
@@ -132,12 +148,14 @@ bool BranchAndBound::processTop(ReduceGraph& R) {
     node.clearUpper();
     node.upperValue = clampToInt(bound);
   }
+  if (closedByNodeStep(node)) return false;
   int freeCount = liveFreeVertices(node);
   if (freeCount > opt_.exactMstMax && node.R > 1) {
     const char* script = step_ == 1 ? opt_.reduction1 : opt_.reduction;
     reduceByString(script ? script : "", node, opt_.exactMstMax + 1);
     node.deleteUnreachable();
     nodeBound_.run(node);
+    if (closedByNodeStep(node)) return false;
     freeCount = liveFreeVertices(node);
   }
   // Vertices deleted without proof: what the search finds below here holds for less than the node.
@@ -251,8 +269,9 @@ void BranchAndBound::split(int v) {
   }
 }
 
-int BranchAndBound::run(ReduceGraph& R, const char* label, int firstStep) {
+int BranchAndBound::run(ReduceGraph& R, const char* label, int firstStep, const Hints& hints) {
   readOptions();
+  hints_ = hints;
   if (opt_.reduction == nullptr) {
     exitWithWarning("\"No reduction specified.\"", 39, "branching", R.warningDump());
     opt_.reduction = opt_.reduction1 = "";
@@ -296,6 +315,10 @@ int BranchAndBound::run(ReduceGraph& R, const char* label, int firstStep) {
     if (firstLower_ >= nodeBound()) break;
     if (top_ >= 0 && runTimer.elapsedTime() >= opt_.maxSeconds) {
       timedOut_ = true;
+      break;
+    }
+    if (top_ >= 0 && hints_.stopBelow > 0 && validTree_ && best_ < hints_.stopBelow) {
+      log(2) << "branching: a tree below " << hints_.stopBelow << " found, search stopped\n";
       break;
     }
   }

@@ -24,7 +24,15 @@ class BranchAndBound {
 public:
   // Solves R (left with its graph unchanged; trees offered through setUpper, the proven bound
   // through setLower). Returns R's upperValue afterwards.
-  int run(ReduceGraph& R, const char* label, int firstStep);
+  struct Hints {
+    // A value no tree of R costs less than, known to the caller (beyond R's lowerValue, which the
+    // reductions work from).
+    std::int64_t knownLower = 0;
+    // When positive, the search stops at the first tree below this value (nothing is proven).
+    std::int64_t stopBelow = 0;
+  };
+  int run(ReduceGraph& R, const char* label, int firstStep, const Hints& hints);
+  int run(ReduceGraph& R, const char* label, int firstStep) { return run(R, label, firstStep, Hints{}); }
 
   // --- results of the last run ---
   int steps() const { return steps_; }           // entries taken from the stack
@@ -33,6 +41,10 @@ public:
   // A node script deleted vertices heuristically: the search proved nothing about R.
   bool heuristic() const { return heuristic_; }
   bool foundTree() const { return validTree_; }  // R holds a tree of the value returned
+
+  // Every tree value of R is a multiple of this: the gcd of its live costs and its contracted
+  // cost (1 when unknown, as for costs blown up with random parts).
+  static std::int64_t costStep(const ReduceGraph& R);
 
   // Largest label kept: 99 characters; a label of 95 or more is no longer extended.
   static void extendLabel(std::string& label, char sign, int vertex);
@@ -61,10 +73,12 @@ private:
   void split(int v);
   // The branching vertex of the node by option branchMode; 0 when no vertex is left to branch on.
   int chooseVertex(const ReduceGraph& node) const;
-  static std::int64_t costStep(const ReduceGraph& R);
   // The bound a node works under: it need only keep trees below this value, which are the trees
   // better than best_.
   std::int64_t nodeBound() const;
+  // Raises the node's lower bound to the next multiple of the node's own cost step when that
+  // step is larger than the instance's; true when the node is then closed.
+  bool closedByNodeStep(ReduceGraph& node) const;
   int liveFreeVertices(const ReduceGraph& node) const;
   void solveSmall(ReduceGraph& node);
   void offerToInstance(ReduceGraph& R, ReduceGraph& node);
@@ -84,6 +98,7 @@ private:
   // Every tree value of R is a multiple of this (the gcd of its costs and its contracted cost;
   // 1 when unknown), so a better tree costs at least costStep_ less than best_.
   std::int64_t costStep_ = 1;
+  Hints hints_;  // of this run, from the caller
   NodeBound nodeBound_;
   SubsetEnumeration enumeration_;  // solves every small node, its buffers reused
   IntArray smallTree_;             // the tree it finds

@@ -26,12 +26,12 @@ void storedTreeSlots(const ReduceGraph& R, IntArray& tree) {
 
 }  // namespace
 
-int Branching::run(ReduceGraph& R, int verbosity) {
+int Branching::run(ReduceGraph& R, int verbosity, const BranchAndBound::Hints& hints) {
   if (R.lowerValue == maxint)
     exitWithWarning("Original->lowerValue==maxint", 261, "branching", R.warningDump());
   ScopedVerbosity scope;
   if (verbosity != maxint) verbose = verbosity;
-  const int value = search_.run(R, "G", 1);
+  const int value = search_.run(R, "G", 1, hints);
   // Callers read the tree from the solution list as R's slots.
   storedTreeSlots(R, tree_);
   if (tree_[0] > 0) checkAfterStep(R, "branching");

@@ -18,7 +18,7 @@ public:
   // maxint). Returns R's upperValue afterwards (contractCost included); the tree R then holds is
   // left in tree() and in solutionList as a count-prefixed list of R's slots, both empty when R
   // holds none (a time-out before any tree).
-  int run(ReduceGraph& R, int verbosity = maxint);
+  int run(ReduceGraph& R, int verbosity = maxint, const BranchAndBound::Hints& hints = {});
 
   const IntArray& tree() const { return tree_; }
   const BranchAndBound& search() const { return search_; }

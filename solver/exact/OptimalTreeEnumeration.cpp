@@ -536,18 +536,24 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
     varyKnownTree();
   }
 
-  // The other edges are tested in groups of up to scale - 1, each made one unit cheaper: a tree
-  // holding m of them costs scale * c - m, so the perturbed optimum is a multiple of the scale
-  // exactly when no optimal tree holds any of them, and otherwise it is an optimal tree through
-  // some of them. A group rules its edges out with one search; the edges of a group that the
-  // tree found leaves out are tested again. A group that holds an edge of an optimal tree costs
-  // a search per tree it yields, and more edges make its search longer; a group of edges in no
-  // optimal tree is ruled out by one search. So groups start at option enumerationGroup, double
-  // while searches rule them out and fall back once a tree is found.
+  // The other edges are tested in groups, each edge made `discount` cheaper: a tree holding m of
+  // them costs c - m x discount, so a tree below the optimum is either an optimal tree through
+  // some of them or a dearer one through several; the search's optimum is the optimum exactly
+  // when no optimal tree holds any of them. A discount of a share of the costs' common step
+  // (option enumerationShare) leaves the search a margin below the optimum, so that its nodes
+  // close with a lower bound short of it, as when one optimal tree is searched for; a dearer tree
+  // found below the optimum splits the group in halves, and a single edge never yields one
+  // (a dearer tree costs at least a step more). A group rules its edges out with one search; the
+  // edges of a group that an optimal tree found leaves out are tested again. Groups start at
+  // option enumerationGroup, double while searches rule them out (up to scale - 1) and fall
+  // back once a tree is found.
   const std::size_t largestGroup = static_cast<std::size_t>(std::max(1, scale - 1));
   const std::size_t firstGroup =
       std::min(largestGroup, static_cast<std::size_t>(std::max(1, shell.Iget("enumerationGroup", 100))));
   std::size_t groupLimit = firstGroup;
+  const std::int64_t discount =
+      std::max<std::int64_t>(1, BranchAndBound::costStep(R) / std::max(1, shell.Iget("enumerationShare", 10)));
+  log(3) << "discount of a tested link: " << discount << "\n";
   // Edges ruled out are deleted after each search that rules them out, so that the next searches
   // work on fewer; the queue and the known tree hold edge identities, which deletions keep.
   std::vector<int> queue;
@@ -561,17 +567,22 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   indexSlots(R);
   std::vector<int> group;
   group.reserve(largestGroup);
+  waited_.assign(static_cast<std::size_t>(R.IDmax) + 1, 0);
+  auto changeGroupCosts = [&](std::int64_t by) {
+    for (int i : group) {
+      R.arcs[i].cost = static_cast<int>(R.arcs[i].cost + by);
+      R.arcs[R.partner[i]].cost = static_cast<int>(R.arcs[R.partner[i]].cost + by);
+    }
+  };
   for (std::size_t head = 0; head < queue.size();) {
     group.clear();
+    const std::size_t groupStart = head;
     while (head < queue.size() && group.size() < groupLimit) {
       const int i = slotOfIdentity_[queue[head++]];
       if (mark[i] == 0) group.push_back(i);
     }
     if (group.empty()) break;
-    for (int i : group) {
-      --R.arcs[i].cost;
-      --R.arcs[R.partner[i]].cost;
-    }
+    changeGroupCosts(-discount);
     verbose = shell.Iget("rVerbose", 1);
     R.clearUpper();
     R.lowerValue = 0;
@@ -584,29 +595,85 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
       R.setUpper(offered_, nullptr, 0);
     }
     const auto searchStart = std::chrono::steady_clock::now();
-    const std::int64_t value = search_.run(R, maxint);
+    // No tree costs less than the optimum (proven) less the discount of every tested link: a node
+    // of the search that has lost those links costs a multiple of the common step again, and this
+    // bound rounded up to one may close it.
+    BranchAndBound::Hints hints;
+    hints.knownLower = optimum - static_cast<std::int64_t>(group.size()) * discount;
+    // Any tree below the optimum settles the search: an optimal one through some of the links,
+    // or a dearer one that splits the group.
+    hints.stopBelow = optimum;
+    const std::int64_t value = search_.run(R, maxint, hints);
     verbose = shell.Iget("verbose", 2);
     logStep(group.front(), value);
-    log(3) << "group of " << group.size() << " links, search " << std::chrono::duration<double>(std::chrono::steady_clock::now() - searchStart).count() << " s\n";
-    for (int i : group) {
-      ++R.arcs[i].cost;
-      ++R.arcs[R.partner[i]].cost;
-    }
+    log(3) << "group of " << group.size() << " links, search "
+           << std::chrono::duration<double>(std::chrono::steady_clock::now() - searchStart).count() << " s, nodes "
+           << search_.search().steps() << "\n";
+    auto treeCost = [&]() {
+      std::int64_t cost = R.contractCost;
+      for (int k = 1; k <= solutionList[0]; ++k) cost += R.arcs[solutionList[k]].cost;
+      return cost;
+    };
+    if (value < maxint) TESMO_CHECK(treeCost() != value, "OptimalTreeEnumeration");
+    changeGroupCosts(discount);
     R.upperOk = 0;
     if (value >= maxint) exitWithError("no tree joins all taxa");
-    requireProven(R, value);
-    const bool through = value % scale != 0;
-    if (!through)
+    const bool below = value < optimum;
+    if (!below) requireProven(R, value);
+    // The tree the search ends with, at the costs without discount: only an optimal one is kept.
+    const std::int64_t cost = treeCost();
+    TESMO_CHECK(cost < optimum, "OptimalTreeEnumeration");
+    const bool optimalTree = cost == optimum;
+    if (!below)
       for (int i : group) setMark(R, mark, i, -1);
-    groupLimit = through ? firstGroup : std::min(largestGroup, 2 * groupLimit);
-    markTree();
-    keepKnownTree();
-    recordTree();
-    if (!through) {
+    if (optimalTree) {
+      markTree();
+      keepKnownTree();
+      recordTree();
+    }
+    if (!below) {
+      groupLimit = std::min(largestGroup, 2 * groupLimit);
       deleteMarkedEdges(R, mark);
       indexSlots(R);
       continue;
     }
+    if (!optimalTree) {
+      // A dearer tree through several of the links: they wait at the end of the queue (once
+      // each), and the others are tested again without them. When the tree holds all of them, or
+      // one that waited before, each half is tested on its own; a single link never yields such
+      // a tree, so the splitting ends.
+      if (group.size() == 1) exitWithError("the exact search gave a dearer tree through one tested link");
+      inDearerTree_.assign(2 * static_cast<std::size_t>(R.E) + 1, 0);
+      for (int k = 1; k <= solutionList[0]; ++k) {
+        inDearerTree_[solutionList[k]] = 1;
+        inDearerTree_[R.partner[solutionList[k]]] = 1;
+      }
+      std::vector<int> others;
+      bool waitedBefore = false;
+      for (int i : group) {
+        if (!inDearerTree_[i])
+          others.push_back(R.ID[i]);
+        else if (waited_[R.ID[i]])
+          waitedBefore = true;
+      }
+      log(3) << "a dearer tree through " << group.size() - others.size() << " of " << group.size()
+             << " tested links\n";
+      if (others.empty() || waitedBefore) {
+        head = groupStart;
+        groupLimit = std::max<std::size_t>(1, group.size() / 2);
+        continue;
+      }
+      for (int i : group)
+        if (inDearerTree_[i]) {
+          waited_[R.ID[i]] = 1;
+          queue.push_back(R.ID[i]);
+        }
+      head -= others.size();
+      std::copy(others.begin(), others.end(), queue.begin() + static_cast<std::ptrdiff_t>(head));
+      groupLimit = others.size();
+      continue;
+    }
+    groupLimit = firstGroup;
     bool progress = false;
     for (int i : group) {
       if (mark[i] != 0)

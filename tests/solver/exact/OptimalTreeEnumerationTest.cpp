@@ -27,17 +27,20 @@ struct Outcome {
 };
 
 // The ways a link gets decided: reduced costs, exchanged key paths and searches of many links
-// (the defaults), exchanges and searches, every link by a search, one link per search. Each sets
-// every option, so that none is left over from the setting before.
+// (the defaults), exchanges and searches, every link by a search, one link per search; the
+// searches' discount a whole cost step (dearer trees below the optimum at every turn) or a single
+// unit (never one). Each sets every option, so that none is left over from the setting before.
 struct Setting {
   const char* name;
   std::vector<std::pair<const char*, const char*>> options;
 };
 const std::vector<Setting> kSettings = {
-    {"defaults", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}}},
-    {"searches only", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "100"}}},
-    {"one link per search", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "1"}}},
-    {"exchanges and searches", {{"enumerationRoots", "0"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}}},
+    {"defaults", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}}},
+    {"searches only", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}}},
+    {"one link per search", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "1"}, {"enumerationShare", "10"}}},
+    {"exchanges and searches", {{"enumerationRoots", "0"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}}},
+    {"whole-step discount", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "100"}, {"enumerationShare", "1"}}},
+    {"unit discount", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "1000000"}}},
 };
 
 Outcome enumerate(tesmo::Graph& g, const Setting& setting = kSettings[0]) {
@@ -108,6 +111,26 @@ TEST(OptimalTreeEnumeration, AgreesWithBruteForceOnRandomInstances) {
       checkAgainstBruteForce(g, "round " + std::to_string(round), setting);
     }
   }
+}
+
+// A whole cost step off every tested link lets dearer trees through two or more of them fall below
+// the optimum: such a tree must neither enter the network nor end the search of its group, and the
+// brute force still agrees. The runs are checked to have met such trees.
+TEST(OptimalTreeEnumeration, DearerTreesBelowTheOptimumSplitTheirGroup) {
+  const Setting& wholeStep = kSettings[4];
+  ASSERT_STREQ(wholeStep.name, "whole-step discount");
+  std::mt19937 rng(31);
+  int met = 0;
+  for (int round = 0; round < 60; ++round) {
+    tesmotest::LogCapture capture(3);
+    tesmo::shell.Sset("verbose", "3");
+    const int V = 7 + round % 4;
+    tesmo::Graph g = randomSimpleGraph(rng, V, V + 6, 3 + round % 3, 7);
+    checkAgainstBruteForce(g, "round " + std::to_string(round), wholeStep);
+    tesmo::shell.Sset("verbose", "2");
+    if (capture.text().find("a dearer tree through") != std::string::npos) ++met;
+  }
+  EXPECT_GT(met, 0);
 }
 
 // Sparse instances with far detours beside the optimal tree, where the reduced costs decide
@@ -303,11 +326,11 @@ TEST(OptimalTreeEnumeration, LogsTheProblemClassAndTheSteps) {
   EXPECT_EQ(o.trees.size(), 2u);  // the first tree covers three links, the second the fourth
   const std::string log = capture.text();
   EXPECT_NE(log.find("average degree for R: 2; few required vertices\n"), std::string::npos);
-  // The first search finds three links; the fourth is searched for alone, one unit cheaper at the
-  // largest scale.
+  // The first search finds three links; the fourth is searched for alone at the largest scale,
+  // a tenth of the costs' common step (the scale) cheaper.
   EXPECT_NE(log.find("\nlinks in no optimal tree by reduced costs: 0 of 4\n"), std::string::npos) << log;
   const int scale = tesmo::OptimalTreeEnumeration::maxScale;
-  EXPECT_NE(log.find("\nStep: 4 of 4. sols:1, inSolCount:3, val:" + std::to_string(3 * scale - 1) + ", \n"),
+  EXPECT_NE(log.find("\nStep: 4 of 4. sols:1, inSolCount:3, val:" + std::to_string(3 * scale - scale / 10) + ", \n"),
             std::string::npos) << log;
   EXPECT_EQ(tesmo::shell.Phase, 'W');
 }
