@@ -203,6 +203,21 @@ int BranchAndBound::chooseVertex(const ReduceGraph& node) const {
   while (!candidate(s) && tries++ < V) s = s % V + 1;
   if (!candidate(s)) return 0;
   if (opt_.branchMode < 0) return s;
+  if (hints_.baseStep > 0) {
+    int best = 0;
+    int most = 0;
+    for (int v = 1; v <= V; ++v) {
+      if (!candidate(v)) continue;
+      int tested = 0;
+      for (int slot = node.nextLiveSlot(v, 0); slot != 0; slot = node.nextLiveSlot(v, slot))
+        if (node.arcs[slot].cost % hints_.baseStep != 0) ++tested;
+      if (tested > most) {
+        most = tested;
+        best = v;
+      }
+    }
+    if (best != 0) return best;
+  }
   auto treeDegreeOf = [&](int v) -> std::int64_t {
     return node.treeDegree[v] == maxint ? 0 : node.treeDegree[v];
   };

@@ -30,6 +30,10 @@ public:
     std::int64_t knownLower = 0;
     // When positive, the search stops at the first tree below this value (nothing is proven).
     std::int64_t stopBelow = 0;
+    // When positive, the links whose cost is no multiple of it are the caller's tested links:
+    // the search splits on the vertex with the most of them, so that the child without it loses
+    // them, and a node that has lost them all is closed by its cost step.
+    std::int64_t baseStep = 0;
   };
   int run(ReduceGraph& R, const char* label, int firstStep, const Hints& hints);
   int run(ReduceGraph& R, const char* label, int firstStep) { return run(R, label, firstStep, Hints{}); }

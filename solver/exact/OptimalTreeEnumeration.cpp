@@ -545,15 +545,19 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   // found below the optimum splits the group in halves, and a single edge never yields one
   // (a dearer tree costs at least a step more). A group rules its edges out with one search; the
   // edges of a group that an optimal tree found leaves out are tested again. Groups start at
-  // option enumerationGroup, double while searches rule them out (up to scale - 1) and fall
-  // back once a tree is found.
-  const std::size_t largestGroup = static_cast<std::size_t>(std::max(1, scale - 1));
+  // option enumerationGroup, double while searches rule them out (up to enumerationMaxGroup and
+  // scale - 1) and fall back once a tree is found. The searches split on the vertices of the
+  // tested edges first.
+  std::size_t largestGroup =
+      static_cast<std::size_t>(std::max(1, std::min(scale - 1, shell.Iget("enumerationMaxGroup", 999))));
+  const int quickNodes = shell.Iget("enumerationQuickNodes", 20);
   const std::size_t firstGroup =
       std::min(largestGroup, static_cast<std::size_t>(std::max(1, shell.Iget("enumerationGroup", 100))));
   std::size_t groupLimit = firstGroup;
   const std::int64_t discount =
       std::max<std::int64_t>(1, BranchAndBound::costStep(R) / std::max(1, shell.Iget("enumerationShare", 10)));
   log(3) << "discount of a tested link: " << discount << "\n";
+  const std::int64_t baseStep = BranchAndBound::costStep(R);
   // Edges ruled out are deleted after each search that rules them out, so that the next searches
   // work on fewer; the queue and the known tree hold edge identities, which deletions keep.
   std::vector<int> queue;
@@ -603,6 +607,7 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
     // Any tree below the optimum settles the search: an optimal one through some of the links,
     // or a dearer one that splits the group.
     hints.stopBelow = optimum;
+    hints.baseStep = discount < baseStep ? baseStep : 0;
     const std::int64_t value = search_.run(R, maxint, hints);
     verbose = shell.Iget("verbose", 2);
     logStep(group.front(), value);
@@ -632,6 +637,9 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
       recordTree();
     }
     if (!below) {
+      // A search that had to branch much is a sign of links near the optimal trees, which make
+      // large groups slow: from then on the groups stay below half its size.
+      if (search_.search().steps() > quickNodes) largestGroup = std::max<std::size_t>(1, group.size() / 2);
       groupLimit = std::min(largestGroup, 2 * groupLimit);
       deleteMarkedEdges(R, mark);
       indexSlots(R);

@@ -5,11 +5,12 @@
 // path (a path of the same cost between the two parts the path leaves) are optimal too and need
 // no search. Each edge still unknown takes an exact solve (shared by up to scale - 1 edges,
 // those nearest to being ruled out first): with all costs multiplied by a scale >= 2 and the
-// tested edge made one unit cheaper, the perturbed optimum is a multiple of the scale exactly
-// when no optimal tree uses the edge. A zero-cost edge cannot be made cheaper; it is tested by forcing it in (its ends
-// required), which keeps its cost at 0. Edges of any optimal tree found on the way need no test
-// of their own. Edges in no optimal tree are deleted, so the instance is afterwards the network
-// of all optimal trees.
+// tested edges made cheaper by a share of the costs' common step, the perturbed optimum stays
+// the optimum exactly when no optimal tree uses them; a tree below it is an optimal tree through
+// some of them, or a dearer one through several, which splits the group. A zero-cost edge cannot
+// be made cheaper; it is tested by forcing it in (its ends required), which keeps its cost at 0.
+// Edges of any optimal tree found on the way need no test of their own. Edges in no optimal tree
+// are deleted, so the instance is afterwards the network of all optimal trees.
 //
 // With option pruneEquivalent the degree reductions run before the tests and after the
 // deletions, and the enumeration starts again when they remove a vertex. They keep one of two

@@ -2,6 +2,7 @@
 // time-out, deep searches, a value without a tree, and the log lines callers look for.
 
 #include "BranchAndBound.h"
+#include "Branching.h"
 #include "BruteForceOracle.h"
 #include "DreyfusWagner.h"
 #include "Exact.h"
@@ -227,6 +228,94 @@ INSTANTIATE_TEST_SUITE_P(
                     CoarseCosts{"oneByOneEdge", 10, 1}, CoarseCosts{"tenProgramW", 10, 0, 'W'},
                     CoarseCosts{"tenProgramV", 10, 0, 'V'}),
     [](const testing::TestParamInfo<CoarseCosts>& info) { return std::string(info.param.name); });
+
+// The hints of the enumeration of optimal trees: costs on a step of 10 with every third edge, or
+// only the first, made cheaper by less than a step (tested edges), a known lower bound (tight, or
+// the optimum of the instance without the discounts less them all), the tested edges branched on
+// first, and a search that stops at the first tree below a value.
+struct HintCase {
+  const char* name;
+  int every;  // every so many edges is tested
+  int discount;
+  bool tightLower;
+  bool branchOnTested;
+  bool stopAtFirst;
+};
+
+class SearchHints : public testing::TestWithParam<HintCase> {};
+
+TEST_P(SearchHints, KeepTheOptimumOrStopWithoutClaimingIt) {
+  const HintCase& c = GetParam();
+  // Grids of small costs, whose root bounds leave gaps that only branching closes.
+  std::vector<tesmo::Graph> graphs;
+  std::mt19937 rng(777);
+  for (int i = 0; i < 16; ++i) graphs.push_back(grid(6, 6, rng, 7 + i % 3, 1 + i % 4));
+  tesmotest::LogCapture capture(2);
+  // A bare script and no enumeration of small nodes: the search branches down to nodes that
+  // have lost every tested edge.
+  useScripts(0);
+  tesmo::shell.setAssignment("exactMstMax=0");
+  for (std::size_t i = 0; i < graphs.size(); ++i) {
+    const std::string where = std::string(c.name) + ", instance " + std::to_string(i);
+    tesmo::Graph plain = graphs[i];
+    for (int a = 1; a <= 2 * plain.E; ++a) plain.arcs[a].cost *= 10;
+    plain.maxCost *= 10;
+    tesmo::Graph g = plain;
+    int tested = 0;
+    int edge = 0;
+    for (int a = 1; a <= 2 * g.E; ++a) {
+      const int tail = g.arcs[a].tail, head = g.arcs[a].head;
+      if (tail > head || edge++ % c.every != 0 || g.arcs[a].cost < c.discount) continue;
+      g.arcs[a].cost -= c.discount;
+      g.arcs[g.findArc(head, tail)].cost -= c.discount;
+      ++tested;
+    }
+    const std::int64_t optimum = dreyfusWagner(g);
+    tesmo::BranchAndBound::Hints hints;
+    hints.knownLower = c.tightLower ? optimum : dreyfusWagner(plain) - std::int64_t{tested} * c.discount;
+    ASSERT_LE(hints.knownLower, optimum) << where;
+    if (c.branchOnTested) hints.baseStep = 10;
+    if (c.stopAtFirst) hints.stopBelow = tesmo::maxint - 1;
+    ReduceGraph R(g);
+    R.resetLower();
+    tesmo::Branching search;
+    const int value = search.run(R, tesmo::maxint, hints);
+    std::vector<int> arcs;
+    std::int64_t cost = R.contractCost;
+    for (int k = 1; k <= tesmo::solutionList[0]; ++k) {
+      arcs.push_back(R.ID[tesmo::solutionList[k]]);
+      cost += R.arcs[tesmo::solutionList[k]].cost;
+    }
+    EXPECT_TRUE(isSteinerTree(g, arcs)) << where;
+    EXPECT_EQ(cost, value) << where;
+    EXPECT_LE(R.lowerValue, optimum) << where;  // never a bound above the optimum
+    if (c.stopAtFirst) {
+      EXPECT_GE(value, optimum) << where;
+      continue;
+    }
+    EXPECT_EQ(value, optimum) << where;
+    EXPECT_EQ(R.lowerValue, optimum) << where;
+    // Seeded with a value just above the optimum and no tree: nodes that hold the optimum but no
+    // tested edge must stay open.
+    ReduceGraph seeded(g);
+    seeded.resetLower();
+    seeded.upperValue = static_cast<int>(optimum + 1);
+    seeded.upperValueValid = 0;
+    EXPECT_EQ(search.run(seeded, tesmo::maxint, hints), optimum) << "seeded, " << where;
+    EXPECT_EQ(seeded.lowerValue, optimum) << "seeded, " << where;
+  }
+  // Nodes that lost every tested edge were closed by their own step.
+  if (c.tightLower) EXPECT_NE(capture.text().find("node closed: its trees cost a multiple of 10"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Enumeration, SearchHints,
+    testing::Values(HintCase{"tightLower", 1000, 1, true, false, false},
+                    HintCase{"floorLower", 3, 1, false, false, false},
+                    HintCase{"floorBranchOnTested", 3, 1, false, true, false},
+                    HintCase{"tightBranchOnTested", 1000, 3, true, true, false},
+                    HintCase{"stopAtFirst", 3, 1, false, true, true}),
+    [](const testing::TestParamInfo<HintCase>& info) { return std::string(info.param.name); });
 
 TEST(BranchAndBound, OracleAgreesWithBruteForceOnSmallInstances) {
   // The oracle is itself checked against the enumeration of edge sets.

@@ -29,18 +29,21 @@ struct Outcome {
 // The ways a link gets decided: reduced costs, exchanged key paths and searches of many links
 // (the defaults), exchanges and searches, every link by a search, one link per search; the
 // searches' discount a whole cost step (dearer trees below the optimum at every turn) or a single
-// unit (never one). Each sets every option, so that none is left over from the setting before.
+// unit (never one); small groups that shrink. Each sets every option, so that none is left over
+// from the setting before.
 struct Setting {
   const char* name;
   std::vector<std::pair<const char*, const char*>> options;
 };
 const std::vector<Setting> kSettings = {
-    {"defaults", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}}},
-    {"searches only", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}}},
-    {"one link per search", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "1"}, {"enumerationShare", "10"}}},
-    {"exchanges and searches", {{"enumerationRoots", "0"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}}},
-    {"whole-step discount", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "100"}, {"enumerationShare", "1"}}},
-    {"unit discount", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "1000000"}}},
+    {"defaults", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
+    {"searches only", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
+    {"one link per search", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "1"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
+    {"exchanges and searches", {{"enumerationRoots", "0"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
+    {"whole-step discount", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "100"}, {"enumerationShare", "1"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
+    {"unit discount", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "1000000"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
+    // Groups of two or three that shrink after every search of more than one node.
+    {"small shrinking groups", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "2"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "3"}, {"enumerationQuickNodes", "1"}}},
 };
 
 Outcome enumerate(tesmo::Graph& g, const Setting& setting = kSettings[0]) {
