@@ -486,9 +486,8 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
     keepKnownTree();
     recordTree();
     // Most links lie in no optimal tree, and the reduced costs of a few dual ascents show it
-    // without a search. Deleting them leaves every optimal tree, and so every later search
-    // (whose perturbed optimum lies within scale - 1 of scale times the optimum, while any tree
-    // through a deleted link costs at least scale more) its answer.
+    // without a search. Deleting them leaves every optimal tree, and so every later search its
+    // answer: whether some optimal tree holds one of the tested links.
     const int linksBefore = R.Eanz;
     const int ruledOut = ruleOutByReducedCosts(R, optimum, mark);
     log(2) << "\nlinks in no optimal tree by reduced costs: " << ruledOut << " of " << linksBefore << "\n";
@@ -541,8 +540,8 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   // some of them or a dearer one through several; the search's optimum is the optimum exactly
   // when no optimal tree holds any of them. A discount of a share of the costs' common step
   // (option enumerationShare) leaves the search a margin below the optimum, so that its nodes
-  // close with a lower bound short of it, as when one optimal tree is searched for; a dearer tree
-  // found below the optimum splits the group in halves, and a single edge never yields one
+  // close with a lower bound short of it, as when one optimal tree is searched for; the edges of
+  // a dearer tree found below the optimum are tested later, and a single edge never yields one
   // (a dearer tree costs at least a step more). A group rules its edges out with one search; the
   // edges of a group that an optimal tree found leaves out are tested again. Groups start at
   // option enumerationGroup, double while searches rule them out (up to enumerationMaxGroup and
@@ -554,10 +553,9 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   const std::size_t firstGroup =
       std::min(largestGroup, static_cast<std::size_t>(std::max(1, shell.Iget("enumerationGroup", 100))));
   std::size_t groupLimit = firstGroup;
-  const std::int64_t discount =
-      std::max<std::int64_t>(1, BranchAndBound::costStep(R) / std::max(1, shell.Iget("enumerationShare", 10)));
-  log(3) << "discount of a tested link: " << discount << "\n";
   const std::int64_t baseStep = BranchAndBound::costStep(R);
+  const std::int64_t discount = std::max<std::int64_t>(1, baseStep / std::max(1, shell.Iget("enumerationShare", 10)));
+  log(3) << "discount of a tested link: " << discount << "\n";
   // Edges ruled out are deleted after each search that rules them out, so that the next searches
   // work on fewer; the queue and the known tree hold edge identities, which deletions keep.
   std::vector<int> queue;
