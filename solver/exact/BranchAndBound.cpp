@@ -70,8 +70,8 @@ bool BranchAndBound::closedByNodeStep(ReduceGraph& node) const {
   const std::int64_t step = costStep(node);
   if (step <= costStep_) return false;
   // The node's links and contracted cost may share a larger step than the instance's (the
-  // enumeration's searches, once a node has lost every link made one unit cheaper): its trees
-  // then cost a multiple of that step, at least its lower bound rounded up.
+  // enumeration's searches, once a node has lost every tested link made cheaper than the step):
+  // its trees then cost a multiple of that step, at least its lower bound rounded up.
   const std::int64_t rounded = (lower + step - 1) / step * step;
   if (rounded < nodeBound()) return false;
   log(2) << "node closed: its trees cost a multiple of " << step << ", at least " << rounded << "\n";
