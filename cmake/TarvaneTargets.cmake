@@ -1,8 +1,8 @@
-# tarvane_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI])
+# tarvane_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [GUI])
 # One GoogleTest executable. GUI tests get a QApplication main and run offscreen; the others use
 # gtest_main. Tests find their fixtures through testsupport (TestPaths.h).
 function(tarvane_add_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport GTest::gtest)
   if(T_GUI)
@@ -10,6 +10,13 @@ function(tarvane_add_test name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+  if(T_LABELS)
+    # Labels name groups of tests for `ctest -L`.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0"
+                 LABELS "${T_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+  endif()
 endfunction()

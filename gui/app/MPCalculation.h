@@ -14,8 +14,8 @@
 namespace mp {
 
 inline constexpr const char* kStartNotice =
-    "This calculation can take several minutes. Press CTRL-ALT-DEL to abort Tarvane if this "
-    "sub-program appears to have frozen.";
+    "This calculation can take several minutes. Press Cancel in the panel \"MP calculation "
+    "options\" to stop Tesmo if this sub-program appears to have frozen.";
 inline constexpr const char* kSolverMissing =
     "Error in MP calculation: Tesmo.exe must be in the same folder as Tarvane.exe. (If you have "
     "made a link to Tarvane.exe on your desktop, you must also make a link to Tesmo.exe).";

@@ -49,6 +49,20 @@ inline QRect AvailableScreenArea(QSize requested) {
   return {0, 0, screen_scaling::DesignWidth, screen_scaling::DesignHeight};
 }
 
+// Keeps a top-level `window`, its frame included, inside the free area of a screen of `requested`
+// size (the primary screen's when empty): never larger than that area, and moved up and left as
+// far as needed. Call it after the window's contents changed what the window needs.
+inline void KeepInsideScreen(QWidget& window, QSize requested) {
+  const QRect available = AvailableScreenArea(requested);
+  const QSize frame = window.frameGeometry().size() - window.geometry().size();
+  const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+  window.setMaximumSize(room);
+  if (window.width() > room.width() || window.height() > room.height())
+    window.resize(window.size().boundedTo(room));
+  const QRect outer = window.frameGeometry();
+  if (!available.contains(outer)) window.move(PlaceInside(outer.topLeft(), outer.size(), available));
+}
+
 // Gives `form` its client size for this screen and scales its font by the contents factor.
 inline void ScaleForm(QWidget& form, int designWidth, int designHeight, const ScreenScaling& s) {
   form.resize(s.formWidth(designWidth), s.formHeight(designHeight));

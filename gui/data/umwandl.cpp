@@ -93,8 +93,9 @@ std::string UnclosedComment(std::size_t line) {
          " of the NEXUS file is never closed, so the file holds no matrix. No data file has been written.";
 }
 std::string RenamedLoci(const std::vector<std::string>& renames) {
+  // Each pair "old -> new" stands apart, so that the names cannot be read across pairs.
   std::string text = "Warning: The first six characters of locus names must differ. Renamed:";
-  for (const std::string& r : renames) text += " " + r;
+  for (std::size_t i = 0; i < renames.size(); ++i) text += (i == 0 ? " " : "; ") + renames[i];
   return text;
 }
 
@@ -232,20 +233,31 @@ struct Column {
   std::string states;
 };
 
+// In binary mode a missing-data code is no state: it is neither counted nor chosen as the '0'
+// state, and goes through (upper-cased) for the reduced-median pass to resolve.
+bool MissingBinaryState(char s) {
+  return rdf_states::BinaryAmbiguous.find(static_cast<char>(
+             std::toupper(static_cast<unsigned char>(s)))) != std::string_view::npos;
+}
+
 // Keeps the columns 1..characters that vary; in binary mode recodes them to '0' (the first taxon's
-// state) and '1', dropping multistate ones with a message (at most `maxMessages` of them, then a
-// closing note). Every sequence holds at least `characters` states.
+// state, missing data passed over) and '1', dropping multistate ones with a message (at most
+// `maxMessages` of them, then a closing note). Every sequence holds at least `characters` states.
 std::vector<Column> VariableColumns(const std::vector<Sequence>& taxa, std::size_t characters,
                                     bool binary, int maxMessages) {
   std::vector<Column> kept;
   int messages = 0;
   for (std::size_t c = 0; c < characters; ++c) {
-    const char first = taxa[0].states[c];
+    char first = 0;
     char second = 0;
     bool multistate = false;
     for (const Sequence& taxon : taxa) {
       const char s = taxon.states[c];
-      if (s == first) continue;
+      if (binary && MissingBinaryState(s)) continue;
+      if (first == 0 || s == first) {
+        first = s;
+        continue;
+      }
       if (second == 0)
         second = s;
       else if (s != second)
@@ -261,8 +273,15 @@ std::vector<Column> VariableColumns(const std::vector<Sequence>& taxa, std::size
     }
     Column column{c + 1, {}};
     column.states.reserve(taxa.size());
-    for (const Sequence& taxon : taxa)
-      column.states += binary ? (taxon.states[c] == first ? '0' : '1') : taxon.states[c];
+    for (const Sequence& taxon : taxa) {
+      const char s = taxon.states[c];
+      if (!binary)
+        column.states += s;
+      else if (MissingBinaryState(s))
+        column.states += static_cast<char>(std::toupper(static_cast<unsigned char>(s)));
+      else
+        column.states += s == first ? '0' : '1';
+    }
     kept.push_back(std::move(column));
   }
   return kept;

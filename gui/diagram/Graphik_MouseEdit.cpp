@@ -151,6 +151,7 @@ bool TGraphik_MouseEdit::Deselect(TNetwork_Diagramm& d) {
 void TGraphik_MouseEdit::SaveUndoInformation(const TNetwork_Diagramm& d) {
   UndoTaxa_ = d.Taxa;
   undoHelpPoints_ = d.HelpPointLinks;
+  undoSchemes_ = d.ColorSchemes;
   hasUndo_ = true;
 }
 
@@ -159,7 +160,9 @@ bool TGraphik_MouseEdit::Undo(TNetwork_Diagramm& d) {
   std::copy_n(UndoTaxa_.begin(), std::min(UndoTaxa_.size(), d.Taxa.size()), d.Taxa.begin());
   // A rotation moved the help points of the turned side; they go back with its nodes.
   if (undoHelpPoints_.size() == d.HelpPointLinks.size()) d.HelpPointLinks = undoHelpPoints_;
-  for (SchemeType& scheme : d.ColorSchemes) scheme.SchemeActive = false;
+  // The schemes come back as they were: an undone drag leaves the colouring alone, and an undone
+  // choice of a scheme brings back the one before it.
+  if (undoSchemes_.size() == d.ColorSchemes.size()) d.ColorSchemes = undoSchemes_;
   hasUndo_ = false;
   return true;
 }

@@ -47,10 +47,11 @@ public:
 
   // Gives the selected link its width back and selects none; true when one was selected.
   bool Deselect(TNetwork_Diagramm& diagram);
-  // Copies every node (and the help points, which a rotation moves with them).
+  // Copies every node (and the help points, which a rotation moves with them) and the colour
+  // schemes.
   void SaveUndoInformation(const TNetwork_Diagramm& diagram);
-  // Restores the copy's nodes and help points, switches every colour scheme off and forgets the
-  // copy; false when there is none.
+  // Restores the copy's nodes, help points and colour schemes and forgets the copy; false when
+  // there is none.
   bool Undo(TNetwork_Diagramm& diagram);
   bool HasUndo() const { return hasUndo_; }
   // Forgets selection, hit and undo copy: the diagram was replaced.
@@ -83,4 +84,5 @@ private:
   bool hasUndo_ = false;
   std::vector<TaxonType> UndoTaxa_;
   std::vector<HelpPointLinkType> undoHelpPoints_;
+  std::vector<SchemeType> undoSchemes_;
 };

@@ -188,3 +188,36 @@ std::vector<int> TTimeSelection::PathLinks() const {
 TColor PlainNodeColor(const TaxonType& node) {
   return IsMedianName(node.Name) ? clRed : clYellow;
 }
+
+bool FitDiagramOntoSurface(TNetwork_Diagramm& d, int width, int height, int margin) {
+  if (d.Taxa.empty() || width <= 2 * margin || height <= 2 * margin) return false;
+  double minX = d.Taxa[0].X, maxX = minX, minY = d.Taxa[0].Y, maxY = minY;
+  for (const TaxonType& t : d.Taxa) {
+    minX = std::min(minX, t.X);
+    maxX = std::max(maxX, t.X);
+    minY = std::min(minY, t.Y);
+    maxY = std::max(maxY, t.Y);
+  }
+  const double offX = d.ImageOffsetX(), offY = d.ImageOffsetY();
+  if (minX + offX >= margin && maxX + offX <= width - margin && minY + offY >= margin &&
+      maxY + offY <= height - margin)
+    return false;
+  const double spanX = maxX - minX, spanY = maxY - minY;
+  double f = 1;
+  if (spanX > 0) f = std::min(f, (width - 2.0 * margin) / spanX);
+  if (spanY > 0) f = std::min(f, (height - 2.0 * margin) / spanY);
+  const double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+  for (TaxonType& t : d.Taxa) {
+    t.X = cx + f * (t.X - cx);
+    t.Y = cy + f * (t.Y - cy);
+  }
+  for (HelpPointLinkType& h : d.HelpPointLinks)
+    for (HelpPoint& p : h.Points) {
+      p.X = cx + f * (p.X - cx);
+      p.Y = cy + f * (p.Y - cy);
+    }
+  // The middle of the nodes at the surface's centre.
+  d.ImageCenter.X = d.DiagramCenter.X + static_cast<int>(std::lround(width / 2.0 - cx));
+  d.ImageCenter.Y = d.DiagramCenter.Y + static_cast<int>(std::lround(height / 2.0 - cy));
+  return true;
+}

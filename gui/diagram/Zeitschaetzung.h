@@ -56,6 +56,12 @@ std::string FormatGeneral(double value, int precision, int exponentDigits);
 std::string FormatMutations(double value);        // rho and sigma
 std::string FormatYears(double mutations, int rate);  // "20180 years"
 
+// Brings a diagram laid out for another surface onto a surface of `width` x `height`: when a node
+// lies less than `margin` pixels from an edge or beyond it, the nodes (and help points) are drawn
+// together about their middle until they fit, never spread, and the middle goes to the surface's
+// centre. A diagram that fits is left as it is. True when something moved.
+bool FitDiagramOntoSurface(TNetwork_Diagramm& diagram, int width, int height, int margin);
+
 // The chosen ancestor and descendants of the time-estimation window.
 class TTimeSelection {
 public:

@@ -128,7 +128,8 @@ bool DrawHaplotypeTree(QImage& image, const TPopulation& population) {
 TFrmForwardSimulation::TFrmForwardSimulation(QWidget* parent, QSize screenSize)
     : QWidget(parent),
       popSizeImage_(PlotWidth, PlotHeight, QImage::Format_RGB32),
-      treeImage_(TreeWidth, TreeHeight, QImage::Format_RGB32) {
+      treeImage_(TreeWidth, TreeHeight, QImage::Format_RGB32),
+      screenSize_(screenSize) {
   setObjectName(QStringLiteral("FrmForwardSimulation"));
   setWindowTitle(QStringLiteral("Forward Simulation"));
   const QSize screen = ScreenSizeOr(screenSize);
@@ -407,6 +408,7 @@ void TFrmForwardSimulation::BtnStartSimulationClick() {
 
   ParameterGroup_->hide();
   DisplayGroup_->show();
+  fitToScreen();
   BtnSaveSimulation_->setEnabled(false);
   BtnStartSimulation_->setEnabled(false);
   const uint64_t seed =
@@ -427,9 +429,14 @@ void TFrmForwardSimulation::BtnStartSimulationClick() {
   }
   StatusLabel_->setText(QString::fromStdString(fsim_messages::Finished));
   dialogs().showMessage(fsim_messages::Finished, DialogKind::Information);
+  // The display stays in the parameters' place: both together are taller than a small screen.
   BtnSaveSimulation_->setEnabled(true);
   BtnStartSimulation_->setEnabled(true);
-  ParameterGroup_->show();
+}
+
+void TFrmForwardSimulation::fitToScreen() {
+  if (QLayout* l = layout()) l->activate();
+  KeepInsideScreen(*this, screenSize_);
 }
 
 void TFrmForwardSimulation::BtnSaveSimulationClick() {

@@ -59,6 +59,8 @@ private:
   bool readParameters(TSimParameters& p, std::vector<SimulationEvent>& events);
   bool readStartPopulation();
   void redraw();
+  // The display took the parameters' place: the window keeps to the screen.
+  void fitToScreen();
 
   std::optional<uint64_t> seed_;
   TPopulation start_;
@@ -66,6 +68,7 @@ private:
   bool running_ = false;
   bool abort_ = false;
   bool filling_ = false;
+  QSize screenSize_;
   QImage popSizeImage_;
   QImage treeImage_;
 

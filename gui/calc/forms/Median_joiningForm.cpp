@@ -217,7 +217,8 @@ TMJ_Menue::TMJ_Menue(QWidget* parent)
   };
   editRound_ = field("EditRound", "Round");
   editSequences_ = field("Editsequences", "Sequences");
-  editMedians_ = field("Editmedians", "Median vectors added");
+  // The count of each round, not the network's total: the caption says so.
+  editMedians_ = field("Editmedians", "Median vectors added in the last round");
   editLinks_ = field("EditLinks", "Links");
   editFeasComb_ = field("EditFeasComb", "Feasible combinations");
   linksGauge_ = new QProgressBar(resultsGroup_);

@@ -2,10 +2,21 @@
 
 #include "RDF_Editor_GridForm.h"  // TRdfCellDelegate: the masked cell editors
 
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 QTableView* MakeEditorGrid(const char* name, QWidget* parent) {
   auto* grid = new QTableView(parent);
@@ -103,4 +114,196 @@ void TEditorGrids::sync(QTableView* from, const QModelIndex& current) {
     if (index.isValid() && index != old) view->setCurrentIndex(index);
   }
   syncing_ = false;
+}
+
+// ---- The frame both editor windows are built from --------------------------------------------
+
+TEditorCreationBox MakeCreationBox(QWidget* owner, TCreationSpin sequences, TCreationSpin columns,
+                                   TCreationSpin weight) {
+  TEditorCreationBox c;
+  c.Box = new QGroupBox(QStringLiteral("Data set creation"), owner);
+  c.Box->setObjectName(QStringLiteral("CreationBox"));
+  auto* row = new QHBoxLayout(c.Box);
+  const auto spin = [&](const char* name, const TCreationSpin& d) {
+    auto* s = new QSpinBox(c.Box);
+    s->setObjectName(QLatin1String(name));
+    s->setRange(d.minimum, d.maximum);
+    s->setSingleStep(d.step);
+    row->addWidget(new QLabel(QLatin1String(d.caption), c.Box));
+    row->addWidget(s);
+    return s;
+  };
+  c.Sequences = spin("NumberSequencesSpin", sequences);
+  c.Columns = spin("NumberCharactersSpin", columns);
+  c.Weight = spin("DefaultWeightSpin", weight);
+  c.Create = new QPushButton(QStringLiteral("Create"), c.Box);
+  c.Create->setObjectName(QStringLiteral("CreateButton"));
+  row->addWidget(c.Create);
+  return c;
+}
+
+TEditorEditBox MakeEditBox(QWidget* owner) {
+  TEditorEditBox e;
+  e.Box = new QGroupBox(QStringLiteral("Data editor"), owner);
+  e.Box->setObjectName(QStringLiteral("EditBox"));
+  auto* column = new QVBoxLayout(e.Box);
+  column->addWidget(
+      new QLabel(QStringLiteral("Press right mouse key to get additional functionality"), e.Box));
+  e.GridHost = new QWidget(e.Box);
+  column->addWidget(e.GridHost, 1);
+  e.ButtonHost = new QWidget(e.Box);
+  column->addWidget(e.ButtonHost);
+  return e;
+}
+
+TEditorValueBoxes MakeValueBoxes(QWidget* owner, const TEditorValueBoxNames& names,
+                                 const std::vector<std::string>& entries) {
+  const auto list = [&](const char* name, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string& entry : entries) box->addItem(QString::fromStdString(entry));
+    return box;
+  };
+  const auto group = [owner](const char* title, const char* name) {
+    auto* g = new QGroupBox(QLatin1String(title), owner);
+    g->setObjectName(QLatin1String(name));
+    g->hide();
+    return g;
+  };
+  TEditorValueBoxes v;
+  v.InsertBox = group(names.insertTitle, names.insertBox);
+  auto* insertRow = new QHBoxLayout(v.InsertBox);
+  v.InsertValues = list(names.insertValues, v.InsertBox);
+  v.Ok = new QPushButton(QStringLiteral("OK"), v.InsertBox);
+  v.Ok->setObjectName(QStringLiteral("OKButton"));
+  insertRow->addWidget(v.InsertValues, 1);
+  insertRow->addWidget(v.Ok);
+
+  v.DefaultBox = group(names.defaultTitle, names.defaultBox);
+  auto* defaultRow = new QHBoxLayout(v.DefaultBox);
+  v.NameEdit = new QLineEdit(v.DefaultBox);
+  v.NameEdit->setObjectName(QLatin1String(names.nameEdit));
+  v.NameEdit->setReadOnly(true);
+  v.DefaultValues = list(names.defaultValues, v.DefaultBox);
+  v.Continue = new QPushButton(QStringLiteral("Continue"), v.DefaultBox);
+  v.Continue->setObjectName(QStringLiteral("ContinueButton"));
+  defaultRow->addWidget(v.NameEdit);
+  defaultRow->addWidget(v.DefaultValues, 1);
+  defaultRow->addWidget(v.Continue);
+  return v;
+}
+
+void LayOutEditorFrame(QWidget& window, const TEditorCreationBox& creation,
+                       const TEditorValueBoxes& values, QGroupBox& editBox, bool createMode,
+                       int defaultWeight) {
+  auto* layout = new QVBoxLayout(&window);
+  for (QWidget* w : {static_cast<QWidget*>(creation.Box), static_cast<QWidget*>(values.InsertBox),
+                     static_cast<QWidget*>(values.DefaultBox)})
+    layout->addWidget(w);
+  layout->addWidget(&editBox, 1);
+  creation.Sequences->setValue(10);
+  creation.Columns->setValue(10);
+  creation.Weight->setValue(defaultWeight);
+  creation.Box->setVisible(createMode);
+  editBox.hide();
+}
+
+namespace {
+
+// Wide enough for its header caption ("Frequency") in the header's font, and at least `least`.
+void FitWidthToHeader(QTableView* grid, int least) {
+  QHeaderView* header = grid->horizontalHeader();
+  const QString caption =
+      grid->model() ? grid->model()->headerData(0, Qt::Horizontal).toString() : QString();
+  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+                      2 * grid->frameWidth() + 8;
+  grid->setFixedWidth(std::max(least, QFontMetrics(header->font()).horizontalAdvance(caption) +
+                                          margins));
+}
+
+}  // namespace
+
+TEditorGridViews MakeEditorGridViews(TEditorGrids& grids, QWidget* parent, const char* columnCaption,
+                                     int nameRowHeight, const std::function<void()>& onCommit,
+                                     const std::function<void(QTableView*)>& onMade) {
+  using Kind = TEditorGridModel::Kind;
+  const auto grid = [&](const char* name, Kind kind) {
+    QTableView* view = grids.Make(name, kind, parent, onCommit);
+    if (onMade) onMade(view);
+    return view;
+  };
+  TEditorGridViews v;
+  v.Body = grid("EditGrid", Kind::Body);
+  v.TaxonNames = grid("SequencesGrid", Kind::TaxonNames);
+  v.Frequencies = grid("FrequencyGrid", Kind::Frequencies);
+  v.Information = grid("FurtherInformationGrid", Kind::Information);
+  v.ColumnNames = grid("CharactersGrid", Kind::ColumnNames);
+  v.Weights = grid("WeightGrid", Kind::Weights);
+  v.ColumnNames->verticalHeader()->setDefaultSectionSize(nameRowHeight);
+  v.ColumnNames->setFixedHeight(nameRowHeight + 2);
+  v.Weights->setFixedHeight(EditorGridRowHeight + 2);
+  for (QTableView* g : {v.ColumnNames, v.Weights}) g->horizontalHeader()->hide();
+  // Every taxon-side grid shows its header row, so their rows stand level.
+  for (QTableView* g : {v.TaxonNames, v.Frequencies, v.Information})
+    g->horizontalHeader()->setStretchLastSection(true);
+  v.Information->hide();
+  v.TaxonNames->setFixedWidth(150);
+  FitWidthToHeader(v.Frequencies, 80);
+  for (QTableView* g : {v.Body, v.TaxonNames, v.ColumnNames})
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  v.Vertical = new QScrollBar(Qt::Vertical, parent);
+  v.Vertical->setObjectName(QStringLiteral("ScrollVert"));
+  v.Horizontal = new QScrollBar(Qt::Horizontal, parent);
+  v.Horizontal->setObjectName(QStringLiteral("ScrollHoriz"));
+  CoupleScrollBar(v.Vertical, v.Body, {v.Body, v.TaxonNames, v.Frequencies, v.Information}, true);
+  CoupleScrollBar(v.Horizontal, v.Body, {v.Body, v.ColumnNames, v.Weights}, false);
+
+  // Captions of the column-side grids' single rows, beside them.
+  auto* nameLabel = new QLabel(QLatin1String(columnCaption), parent);
+  auto* weightLabel = new QLabel(QStringLiteral("Weight"), parent);
+  nameLabel->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+  weightLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  v.ColumnLabels = {nameLabel, weightLabel};
+
+  auto* g = new QGridLayout(parent);
+  g->setSpacing(0);
+  g->addWidget(nameLabel, 0, 0, 1, 2);
+  g->addWidget(weightLabel, 1, 0, 1, 2);
+  g->addWidget(v.ColumnNames, 0, 2);
+  g->addWidget(v.Weights, 1, 2);
+  g->addWidget(v.TaxonNames, 2, 0);
+  g->addWidget(v.Frequencies, 2, 1);
+  g->addWidget(v.Body, 2, 2);
+  g->addWidget(v.Information, 2, 2);
+  g->addWidget(v.Vertical, 2, 3);
+  g->addWidget(v.Horizontal, 3, 2);
+  g->setRowStretch(2, 1);
+  g->setColumnStretch(2, 1);
+  return v;
+}
+
+int CurrentBodyRow(const QTableView& body) {
+  const QModelIndex i = body.currentIndex();
+  return i.isValid() ? i.row() + 1 : 0;
+}
+
+int CurrentBodyColumn(const QTableView& body) {
+  const QModelIndex i = body.currentIndex();
+  return i.isValid() ? i.column() + 1 : 0;
+}
+
+void SelectBodyCell(QTableView& body, int row, int column) {
+  if (row < 1 || column < 1) return;
+  const QModelIndex index = body.model()->index(row - 1, column - 1);
+  if (index.isValid()) body.setCurrentIndex(index);
+}
+
+bool EditorMayClose(bool& exitConfirmed, const QWidget& editBox,
+                    const std::function<bool()>& confirmExit) {
+  if (!exitConfirmed && !editBox.isHidden() && !confirmExit()) return false;
+  exitConfirmed = true;
+  return true;
 }

@@ -3,14 +3,23 @@
 
 #include "EditorGridModel.h"
 
+#include <QAction>
+#include <QGridLayout>
+#include <QMenu>
 #include <QObject>
+#include <QPushButton>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
-class QMenu;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
 class QScrollBar;
+class QSpinBox;
 class QTableView;
 class QWidget;
 
@@ -61,3 +70,112 @@ private:
   std::vector<QTableView*> views_;
   bool syncing_ = false;
 };
+
+// ---- The frame both editor windows are built from --------------------------------------------
+
+// "Data set creation": the spins for the numbers of rows and columns and the default weight, and
+// "Create".
+struct TEditorCreationBox {
+  QGroupBox* Box = nullptr;
+  QSpinBox* Sequences = nullptr;
+  QSpinBox* Columns = nullptr;
+  QSpinBox* Weight = nullptr;
+  QPushButton* Create = nullptr;
+};
+struct TCreationSpin {
+  const char* caption;
+  int minimum, maximum, step;
+};
+TEditorCreationBox MakeCreationBox(QWidget* owner, TCreationSpin sequences, TCreationSpin columns,
+                                   TCreationSpin weight);
+
+// "Data editor": its hint, and the hosts of the grids and of the buttons.
+struct TEditorEditBox {
+  QGroupBox* Box = nullptr;
+  QWidget* GridHost = nullptr;
+  QWidget* ButtonHost = nullptr;
+};
+TEditorEditBox MakeEditBox(QWidget* owner);
+
+// The two boxes that ask for a value: for a column about to be inserted (a list and "OK"), and
+// for a column's default (its name, a list and "Continue"). Both hidden; the lists are editable.
+struct TEditorValueBoxes {
+  QGroupBox* InsertBox = nullptr;
+  QComboBox* InsertValues = nullptr;
+  QPushButton* Ok = nullptr;
+  QGroupBox* DefaultBox = nullptr;
+  QLineEdit* NameEdit = nullptr;
+  QComboBox* DefaultValues = nullptr;
+  QPushButton* Continue = nullptr;
+};
+struct TEditorValueBoxNames {
+  const char* insertTitle;
+  const char* insertBox;
+  const char* insertValues;
+  const char* defaultTitle;
+  const char* defaultBox;
+  const char* nameEdit;
+  const char* defaultValues;
+};
+TEditorValueBoxes MakeValueBoxes(QWidget* owner, const TEditorValueBoxNames& names,
+                                 const std::vector<std::string>& entries);
+
+// Stacks the editor's boxes in `window`: creation, the two value boxes, and the data editor, which
+// takes the room that is left. The window starts with the creation box (in create mode only) and
+// its spins at 10 rows, 10 columns and `defaultWeight`; the data editor is hidden.
+void LayOutEditorFrame(QWidget& window, const TEditorCreationBox& creation,
+                       const TEditorValueBoxes& values, QGroupBox& editBox, bool createMode,
+                       int defaultWeight);
+
+// The six grids with their scroll bars and the captions of the column-side rows, laid out in
+// `parent`: names and weights of the columns on top, taxon names and frequencies at the left, the
+// body (or, switched, the information fields) in the middle.
+struct TEditorGridViews {
+  QTableView* Body = nullptr;
+  QTableView* TaxonNames = nullptr;
+  QTableView* Frequencies = nullptr;
+  QTableView* Information = nullptr;
+  QTableView* ColumnNames = nullptr;
+  QTableView* Weights = nullptr;
+  QScrollBar* Vertical = nullptr;
+  QScrollBar* Horizontal = nullptr;
+  std::array<QWidget*, 2> ColumnLabels{};  // the captions of the names and weights rows
+};
+// `onMade` is called with each grid as it is made; `nameRowHeight` is the height of the column
+// names' row (upright names).
+TEditorGridViews MakeEditorGridViews(TEditorGrids& grids, QWidget* parent, const char* columnCaption,
+                                     int nameRowHeight, const std::function<void()>& onCommit,
+                                     const std::function<void(QTableView*)>& onMade = {});
+
+// The 1-based row and column of the body's current cell (0 when none), and selecting one.
+int CurrentBodyRow(const QTableView& body);
+int CurrentBodyColumn(const QTableView& body);
+void SelectBodyCell(QTableView& body, int row, int column);
+
+// Whether an editor window may close: after Exit, before anything was created or opened, or when
+// `confirmExit` agrees (closing by the title bar asks like Exit, so unsaved work is not lost without
+// a word). Marks the exit confirmed when it may.
+bool EditorMayClose(bool& exitConfirmed, const QWidget& editBox,
+                    const std::function<bool()>& confirmExit);
+
+// A button of the editor's button grid, `perRow` to a row, in the order they are added.
+template <class Form>
+QPushButton* AddEditorButton(QGridLayout& grid, int perRow, const char* name, const char* caption,
+                             Form* form, void (Form::*slot)()) {
+  auto* b = new QPushButton(QLatin1String(caption), grid.parentWidget());
+  b->setObjectName(QLatin1String(name));
+  QObject::connect(b, &QPushButton::clicked, form, slot);
+  const int n = grid.count();
+  grid.addWidget(b, n / perRow, n % perRow);
+  return b;
+}
+
+// An entry of a grid's popup menu.
+template <class Form>
+QAction* AddPopupItem(QMenu* menu, const char* name, const char* caption, Form* form,
+                      void (Form::*slot)()) {
+  QAction* a = menu->addAction(QLatin1String(caption));
+  a->setObjectName(QLatin1String(name));
+  QObject::connect(a, &QAction::triggered, form, slot);
+  return a;
+}

@@ -178,54 +178,16 @@ TRDFEditorForm::TRDFEditorForm(const std::string& dataType, bool createMode, QWi
   ScaleForm(*this, DesignClientWidth, DesignClientHeight,
             ComputeScreenScaling(screen.width(), screen.height()));
 
-  auto* layout = new QVBoxLayout(this);
-
-  CreationBox_ = new QGroupBox(QStringLiteral("Data set creation"), this);
-  CreationBox_->setObjectName(QStringLiteral("CreationBox"));
-  auto* creation = new QHBoxLayout(CreationBox_);
-  const auto spin = [this, creation](const char* name, const char* label, int lo, int hi,
-                                     int step) {
-    auto* s = new QSpinBox(CreationBox_);
-    s->setObjectName(QLatin1String(name));
-    s->setRange(lo, hi);
-    s->setSingleStep(step);
-    creation->addWidget(new QLabel(QLatin1String(label), CreationBox_));
-    creation->addWidget(s);
-    return s;
-  };
-  NumberSequencesSpin_ = spin("NumberSequencesSpin", "Number of sequences", 3, 3000, 1);
-  NumberCharactersSpin_ = spin("NumberCharactersSpin", "Number of characters", 1, 1000, 10);
-  DefaultWeightSpin_ = spin("DefaultWeightSpin", "Default weight", 0, rdf_limits::MaxWeight, 1);
-  auto* create = new QPushButton(QStringLiteral("Create"), CreationBox_);
-  create->setObjectName(QStringLiteral("CreateButton"));
-  connect(create, &QPushButton::clicked, this, &TRDFEditorForm::CreateButtonClick);
-  creation->addWidget(create);
-  layout->addWidget(CreationBox_);
-
+  creation_ =
+      MakeCreationBox(this, {"Number of sequences", 3, 3000, 1}, {"Number of characters", 1, 1000, 10},
+                      {"Default weight", 0, rdf_limits::MaxWeight, 1});
+  connect(creation_.Create, &QPushButton::clicked, this, &TRDFEditorForm::CreateButtonClick);
   buildStateBoxes();
-  layout->addWidget(DefaultCharacterStateBox_);
-  layout->addWidget(DefaultCharacterBox_);
-
-  EditBox_ = new QGroupBox(QStringLiteral("Data editor"), this);
-  EditBox_->setObjectName(QStringLiteral("EditBox"));
-  auto* editLayout = new QVBoxLayout(EditBox_);
-  auto* hint = new QLabel(QStringLiteral("Press right mouse key to get additional functionality"),
-                          EditBox_);
-  editLayout->addWidget(hint);
-  auto* gridHost = new QWidget(EditBox_);
-  buildGrids(gridHost);
-  editLayout->addWidget(gridHost, 1);
-  auto* buttonHost = new QWidget(EditBox_);
-  buildButtons(buttonHost);
-  editLayout->addWidget(buttonHost);
-  layout->addWidget(EditBox_, 1);
-
-  // Activation: the spins' start values; the creation box only in create mode.
-  NumberSequencesSpin_->setValue(10);
-  NumberCharactersSpin_->setValue(10);
-  DefaultWeightSpin_->setValue(rdf_limits::DefaultWeight);
-  CreationBox_->setVisible(createMode);
-  EditBox_->hide();
+  const TEditorEditBox edit = MakeEditBox(this);
+  EditBox_ = edit.Box;
+  buildGrids(edit.GridHost);
+  buildButtons(edit.ButtonHost);
+  LayOutEditorFrame(*this, creation_, values_, *EditBox_, createMode, rdf_limits::DefaultWeight);
   refillGrids();
 }
 
@@ -233,102 +195,24 @@ TRDFEditorForm::TRDFEditorForm(const std::string& dataType, bool createMode, QWi
 TRDFEditorForm::~TRDFEditorForm() { delete EditBox_; }
 
 void TRDFEditorForm::buildStateBoxes() {
-  const auto fill = [this](QComboBox* box) {
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    for (const std::string& entry : editor_.StateList()) box->addItem(Q(entry));
-  };
-  DefaultCharacterStateBox_ = new QGroupBox(QStringLiteral("Character state specification"), this);
-  DefaultCharacterStateBox_->setObjectName(QStringLiteral("DefaultCharacterStateBox"));
-  auto* l1 = new QHBoxLayout(DefaultCharacterStateBox_);
-  CharacterStates_ = new QComboBox(DefaultCharacterStateBox_);
-  CharacterStates_->setObjectName(QStringLiteral("CharacterStates"));
-  fill(CharacterStates_);
-  auto* ok = new QPushButton(QStringLiteral("OK"), DefaultCharacterStateBox_);
-  ok->setObjectName(QStringLiteral("OKButton"));
-  connect(ok, &QPushButton::clicked, this, &TRDFEditorForm::OKButtonClick);
-  l1->addWidget(CharacterStates_, 1);
-  l1->addWidget(ok);
-  DefaultCharacterStateBox_->hide();
-
-  DefaultCharacterBox_ =
-      new QGroupBox(QStringLiteral("Specification of default character states"), this);
-  DefaultCharacterBox_->setObjectName(QStringLiteral("DefaultCharacterBox"));
-  auto* l2 = new QHBoxLayout(DefaultCharacterBox_);
-  CharacterNameEdit_ = new QLineEdit(DefaultCharacterBox_);
-  CharacterNameEdit_->setObjectName(QStringLiteral("CharacterNameEdit"));
-  CharacterNameEdit_->setReadOnly(true);
-  CharacterStateBox_ = new QComboBox(DefaultCharacterBox_);
-  CharacterStateBox_->setObjectName(QStringLiteral("CharacterStateBox"));
-  fill(CharacterStateBox_);
-  auto* cont = new QPushButton(QStringLiteral("Continue"), DefaultCharacterBox_);
-  cont->setObjectName(QStringLiteral("ContinueButton"));
-  connect(cont, &QPushButton::clicked, this, &TRDFEditorForm::ContinueButtonClick);
-  l2->addWidget(CharacterNameEdit_);
-  l2->addWidget(CharacterStateBox_, 1);
-  l2->addWidget(cont);
-  DefaultCharacterBox_->hide();
+  values_ = MakeValueBoxes(
+      this,
+      {"Character state specification", "DefaultCharacterStateBox", "CharacterStates",
+       "Specification of default character states", "DefaultCharacterBox", "CharacterNameEdit",
+       "CharacterStateBox"},
+      editor_.StateList());
+  connect(values_.Ok, &QPushButton::clicked, this, &TRDFEditorForm::OKButtonClick);
+  connect(values_.Continue, &QPushButton::clicked, this, &TRDFEditorForm::ContinueButtonClick);
 }
 
 void TRDFEditorForm::buildGrids(QWidget* parent) {
-  using Kind = TEditorGridModel::Kind;
   gridSource_ = std::make_unique<TRdfGridSource>(editor_);
   grids_ = new TEditorGrids(*gridSource_, {"Sequence", "Character"}, CellWidth, this);
-  const auto grid = [this, parent](const char* name, Kind kind) {
-    return grids_->Make(name, kind, parent, [this] { refreshCells(); });
-  };
-  EditGrid_ = grid("EditGrid", Kind::Body);
-  SequencesGrid_ = grid("SequencesGrid", Kind::TaxonNames);
-  FrequencyGrid_ = grid("FrequencyGrid", Kind::Frequencies);
-  FurtherInformationGrid_ = grid("FurtherInformationGrid", Kind::Information);
-  CharactersGrid_ = grid("CharactersGrid", Kind::ColumnNames);
-  WeightGrid_ = grid("WeightGrid", Kind::Weights);
-  CharactersGrid_->verticalHeader()->setDefaultSectionSize(NameRowHeight);
-  CharactersGrid_->setFixedHeight(NameRowHeight + 2);
-  WeightGrid_->setFixedHeight(EditorGridRowHeight + 2);
-  for (QTableView* g : {CharactersGrid_, WeightGrid_}) g->horizontalHeader()->hide();
-  // Every taxon-side grid shows its header row, so their rows stand level.
-  for (QTableView* g : {SequencesGrid_, FrequencyGrid_, FurtherInformationGrid_})
-    g->horizontalHeader()->setStretchLastSection(true);
-  FurtherInformationGrid_->hide();
-  SequencesGrid_->setFixedWidth(150);
-  FrequencyGrid_->setFixedWidth(80);
-  EditGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
-  SequencesGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
-  CharactersGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
-
-  ScrollVert_ = new QScrollBar(Qt::Vertical, parent);
-  ScrollVert_->setObjectName(QStringLiteral("ScrollVert"));
-  ScrollHoriz_ = new QScrollBar(Qt::Horizontal, parent);
-  ScrollHoriz_->setObjectName(QStringLiteral("ScrollHoriz"));
-  CoupleScrollBar(ScrollVert_, EditGrid_,
-                  {EditGrid_, SequencesGrid_, FrequencyGrid_, FurtherInformationGrid_}, true);
-  CoupleScrollBar(ScrollHoriz_, EditGrid_, {EditGrid_, CharactersGrid_, WeightGrid_}, false);
-
-  // Captions of the character-side grids' single rows, beside them.
-  auto* characterLabel = new QLabel(QStringLiteral("Character"), parent);
-  auto* weightLabel = new QLabel(QStringLiteral("Weight"), parent);
-  characterLabel->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-  weightLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  characterLabels_ = {characterLabel, weightLabel};
-
-  auto* g = new QGridLayout(parent);
-  g->setSpacing(0);
-  g->addWidget(characterLabel, 0, 0, 1, 2);
-  g->addWidget(weightLabel, 1, 0, 1, 2);
-  g->addWidget(CharactersGrid_, 0, 2);
-  g->addWidget(WeightGrid_, 1, 2);
-  g->addWidget(SequencesGrid_, 2, 0);
-  g->addWidget(FrequencyGrid_, 2, 1);
-  g->addWidget(EditGrid_, 2, 2);
-  g->addWidget(FurtherInformationGrid_, 2, 2);
-  g->addWidget(ScrollVert_, 2, 3);
-  g->addWidget(ScrollHoriz_, 3, 2);
-  g->setRowStretch(2, 1);
-  g->setColumnStretch(2, 1);
+  views_ =
+      MakeEditorGridViews(*grids_, parent, "Character", NameRowHeight, [this] { refreshCells(); });
 
   // Popup menus.
-  QMenu* states = MakeGridPopup("StatePopup", EditGrid_, this);
+  QMenu* states = MakeGridPopup("StatePopup", views_.Body, this);
   for (const std::string& entry : editor_.StateList()) {
     QAction* a = states->addAction(Q(entry));
     const char state = entry[0];
@@ -338,12 +222,10 @@ void TRDFEditorForm::buildGrids(QWidget* parent) {
       refillGrids();
     });
   }
-  QMenu* sequences = MakeGridPopup("SequencePopup", SequencesGrid_, this);
+  QMenu* sequences = MakeGridPopup("SequencePopup", views_.TaxonNames, this);
   const auto item = [this](QMenu* menu, const char* name, const char* caption,
                            void (TRDFEditorForm::*slot)()) {
-    QAction* a = menu->addAction(QLatin1String(caption));
-    a->setObjectName(QLatin1String(name));
-    connect(a, &QAction::triggered, this, slot);
+    AddPopupItem(menu, name, caption, this, slot);
   };
   item(sequences, "InsertSequence1", "&Insert sequence", &TRDFEditorForm::InsertSequenceClick);
   item(sequences, "AddFinalSequence1", "&Add final sequence",
@@ -351,7 +233,7 @@ void TRDFEditorForm::buildGrids(QWidget* parent) {
   item(sequences, "DuplicateSequence1", "D&uplicate sequence",
        &TRDFEditorForm::DuplicateSequenceClick);
   item(sequences, "DeleteSequence1", "&Delete sequence", &TRDFEditorForm::DeleteSequenceClick);
-  QMenu* characters = MakeGridPopup("CharacterPopup", CharactersGrid_, this);
+  QMenu* characters = MakeGridPopup("CharacterPopup", views_.ColumnNames, this);
   item(characters, "InsertCharacter1", "&Insert character", &TRDFEditorForm::InsertCharacterClick);
   item(characters, "AddFinalCharacter1", "&Add final character",
        &TRDFEditorForm::AddFinalCharacterClick);
@@ -364,15 +246,9 @@ void TRDFEditorForm::buildGrids(QWidget* parent) {
 
 void TRDFEditorForm::buildButtons(QWidget* parent) {
   auto* g = new QGridLayout(parent);
-  int n = 0;
-  const auto button = [this, parent, g, &n](const char* name, const char* caption,
-                                            void (TRDFEditorForm::*slot)()) {
-    auto* b = new QPushButton(QLatin1String(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    connect(b, &QPushButton::clicked, this, slot);
-    g->addWidget(b, n / 8, n % 8);
-    ++n;
-    return b;
+  const auto button = [this, g](const char* name, const char* caption,
+                                void (TRDFEditorForm::*slot)()) {
+    return AddEditorButton(*g, 8, name, caption, this, slot);
   };
   button("InsertSequenceButton", "Insert sequence", &TRDFEditorForm::InsertSequenceClick);
   button("AddFinalSequenceButton", "Add final sequence", &TRDFEditorForm::AddFinalSequenceClick);
@@ -406,7 +282,7 @@ bool TRDFEditorForm::OpenStep() {
 }
 
 void TRDFEditorForm::showEditBox() {
-  CreationBox_->hide();
+  creation_.Box->hide();
   EditBox_->show();
   refillGrids();
 }
@@ -426,26 +302,17 @@ void TRDFEditorForm::refillGrids() {
              std::min(std::max(character, 1), set.CharacterCount()));
 }
 
-int TRDFEditorForm::CurrentTaxon() const {
-  const QModelIndex i = EditGrid_->currentIndex();
-  return i.isValid() ? i.row() + 1 : 0;
-}
+int TRDFEditorForm::CurrentTaxon() const { return CurrentBodyRow(*views_.Body); }
 
-int TRDFEditorForm::CurrentCharacter() const {
-  const QModelIndex i = EditGrid_->currentIndex();
-  return i.isValid() ? i.column() + 1 : 0;
-}
+int TRDFEditorForm::CurrentCharacter() const { return CurrentBodyColumn(*views_.Body); }
 
 void TRDFEditorForm::SelectCell(int taxon, int character) {
-  if (taxon < 1 || character < 1) return;
-  const QModelIndex index = EditGrid_->model()->index(taxon - 1, character - 1);
-  if (!index.isValid()) return;
-  EditGrid_->setCurrentIndex(index);
+  SelectBodyCell(*views_.Body, taxon, character);
 }
 
 void TRDFEditorForm::CreateButtonClick() {
-  if (!editor_.CreateDataSet(NumberSequencesSpin_->value(), NumberCharactersSpin_->value(),
-                             DefaultWeightSpin_->value()))
+  if (!editor_.CreateDataSet(creation_.Sequences->value(), creation_.Columns->value(),
+                             creation_.Weight->value()))
     return;
   showEditBox();
 }
@@ -461,7 +328,7 @@ void TRDFEditorForm::AddFinalSequenceClick() {
   refillGrids();
   if (at > 0) {
     SelectCell(at, std::max(CurrentCharacter(), 1));
-    SequencesGrid_->setFocus();
+    views_.TaxonNames->setFocus();
   }
 }
 
@@ -481,7 +348,7 @@ void TRDFEditorForm::beginCharacterInsert(TRdfInsertKind kind, int position) {
   if (!editor_.CanAddCharacter(kind)) return;
   pendingCharacter_ = position;
   EditBox_->setEnabled(false);
-  DefaultCharacterStateBox_->show();
+  values_.InsertBox->show();
 }
 
 void TRDFEditorForm::InsertCharacterClick() {
@@ -500,9 +367,9 @@ char TRDFEditorForm::chosenState(QComboBox* box) const {
 }
 
 void TRDFEditorForm::OKButtonClick() {
-  const char state = chosenState(CharacterStates_);
-  const bool ok = editor_.InsertCharacter(pendingCharacter_, state, DefaultWeightSpin_->value());
-  DefaultCharacterStateBox_->hide();
+  const char state = chosenState(values_.InsertValues);
+  const bool ok = editor_.InsertCharacter(pendingCharacter_, state, creation_.Weight->value());
+  values_.InsertBox->hide();
   EditBox_->setEnabled(true);
   refillGrids();
   if (ok) SelectCell(std::max(CurrentTaxon(), 1), pendingCharacter_);
@@ -523,17 +390,17 @@ void TRDFEditorForm::DeleteCharacterClick() {
 void TRDFEditorForm::SetDefaultCharacterStateClick() {
   defaultCharacter_ = CurrentCharacter();
   if (defaultCharacter_ == 0) return;
-  CharacterNameEdit_->setText(Q(editor_.DataSet().Character(defaultCharacter_).Name));
+  values_.NameEdit->setText(Q(editor_.DataSet().Character(defaultCharacter_).Name));
   // Held back like the insertion, so the character cannot move away before Continue.
   EditBox_->setEnabled(false);
-  DefaultCharacterBox_->show();
+  values_.DefaultBox->show();
 }
 
 void TRDFEditorForm::ContinueButtonClick() {
-  const char state = chosenState(CharacterStateBox_);
+  const char state = chosenState(values_.DefaultValues);
   if (defaultCharacter_ >= 1 && defaultCharacter_ <= editor_.DataSet().CharacterCount())
     editor_.SetDefaultState(defaultCharacter_, state);
-  DefaultCharacterBox_->hide();
+  values_.DefaultBox->hide();
   EditBox_->setEnabled(true);
   refillGrids();
 }
@@ -562,13 +429,10 @@ void TRDFEditorForm::ExitClick() {
 }
 
 void TRDFEditorForm::closeEvent(QCloseEvent* event) {
-  // Closing by the title bar asks like Exit, so unsaved work is not lost without a word.
-  if (!exitConfirmed_ && !EditBox_->isHidden() && !editor_.ConfirmExit()) {
+  if (EditorMayClose(exitConfirmed_, *EditBox_, [this] { return editor_.ConfirmExit(); }))
+    event->accept();
+  else
     event->ignore();
-    return;
-  }
-  exitConfirmed_ = true;
-  event->accept();
 }
 
 void TRDFEditorForm::UndoClick() {
@@ -599,10 +463,10 @@ void TRDFEditorForm::ChangeMultipleWeightsClick() {
 }
 
 void TRDFEditorForm::SwitchInputWindowClick() {
-  for (QWidget* w : std::initializer_list<QWidget*>{WeightGrid_, CharactersGrid_, EditGrid_,
-                                                     FrequencyGrid_, FurtherInformationGrid_,
-                                                     ScrollHoriz_, characterLabels_[0],
-                                                     characterLabels_[1]})
+  for (QWidget* w : std::initializer_list<QWidget*>{views_.Weights, views_.ColumnNames, views_.Body,
+                                                     views_.Frequencies, views_.Information,
+                                                     views_.Horizontal, views_.ColumnLabels[0],
+                                                     views_.ColumnLabels[1]})
     w->setVisible(w->isHidden());
 }
 
@@ -625,7 +489,7 @@ bool TRDFEditorForm::stateGridKey(QKeyEvent* key) {
 }
 
 bool TRDFEditorForm::informationGridKey(QKeyEvent* key) {
-  const QModelIndex index = FurtherInformationGrid_->currentIndex();
+  const QModelIndex index = views_.Information->currentIndex();
   // Keys reach the grid itself only while no cell editor is open.
   if (!index.isValid()) return false;
   const int field = index.column() + 1;
@@ -647,8 +511,8 @@ bool TRDFEditorForm::informationGridKey(QKeyEvent* key) {
 bool TRDFEditorForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == EditGrid_) return stateGridKey(key);
-    if (watched == FurtherInformationGrid_) return informationGridKey(key);
+    if (watched == views_.Body) return stateGridKey(key);
+    if (watched == views_.Information) return informationGridKey(key);
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 // grids their edit masks. Every command calls the editor and then refills all grids.
 
 #include "EditorGridModel.h"
+#include "EditorGridParts.h"
 #include "RDF_Editor_Grid.h"
 
 #include <QSize>
@@ -110,26 +111,11 @@ private:
   int pendingCharacter_ = 0;
   int defaultCharacter_ = 0;
 
-  QGroupBox* CreationBox_ = nullptr;
-  QSpinBox* NumberSequencesSpin_ = nullptr;
-  QSpinBox* NumberCharactersSpin_ = nullptr;
-  QSpinBox* DefaultWeightSpin_ = nullptr;
+  TEditorCreationBox creation_;
   QGroupBox* EditBox_ = nullptr;
-  QGroupBox* DefaultCharacterStateBox_ = nullptr;
-  QComboBox* CharacterStates_ = nullptr;
-  QGroupBox* DefaultCharacterBox_ = nullptr;
-  QLineEdit* CharacterNameEdit_ = nullptr;
-  QComboBox* CharacterStateBox_ = nullptr;
+  TEditorValueBoxes values_;
+  TEditorGridViews views_;
 
-  QTableView* EditGrid_ = nullptr;
-  QTableView* SequencesGrid_ = nullptr;
-  QTableView* FrequencyGrid_ = nullptr;
-  QTableView* FurtherInformationGrid_ = nullptr;
-  QTableView* CharactersGrid_ = nullptr;
-  QTableView* WeightGrid_ = nullptr;
-  QScrollBar* ScrollVert_ = nullptr;
-  QScrollBar* ScrollHoriz_ = nullptr;
-  std::array<QWidget*, 2> characterLabels_{};
   QPushButton* UndoButton_ = nullptr;
 };
 

@@ -88,49 +88,16 @@ TY_EditorForm::TY_EditorForm(const std::string& dataType, bool createMode, QWidg
   ScaleForm(*this, DesignClientWidth, DesignClientHeight,
             ComputeScreenScaling(screen.width(), screen.height()));
 
-  auto* layout = new QVBoxLayout(this);
-  CreationBox_ = new QGroupBox(QStringLiteral("Data set creation"), this);
-  CreationBox_->setObjectName(QStringLiteral("CreationBox"));
-  auto* creation = new QHBoxLayout(CreationBox_);
-  const auto spin = [this, creation](const char* name, const char* label, int lo, int hi) {
-    auto* s = new QSpinBox(CreationBox_);
-    s->setObjectName(QLatin1String(name));
-    s->setRange(lo, hi);
-    creation->addWidget(new QLabel(QLatin1String(label), CreationBox_));
-    creation->addWidget(s);
-    return s;
-  };
-  NumberSequencesSpin_ = spin("NumberSequencesSpin", "Number of taxa", 3, 3000);
-  NumberCharactersSpin_ = spin("NumberCharactersSpin", "Number of loci", 1, ych_limits::MaxLoci);
-  DefaultWeightSpin_ = spin("DefaultWeightSpin", "Default weight", 0, 99);
-  auto* create = new QPushButton(QStringLiteral("Create"), CreationBox_);
-  create->setObjectName(QStringLiteral("CreateButton"));
-  connect(create, &QPushButton::clicked, this, &TY_EditorForm::CreateButtonClick);
-  creation->addWidget(create);
-  layout->addWidget(CreationBox_);
-
+  creation_ =
+      MakeCreationBox(this, {"Number of taxa", 3, 3000, 1}, {"Number of loci", 1, ych_limits::MaxLoci, 1},
+                      {"Default weight", 0, 99, 1});
+  connect(creation_.Create, &QPushButton::clicked, this, &TY_EditorForm::CreateButtonClick);
   buildValueBoxes();
-  layout->addWidget(RepeatBox_);
-  layout->addWidget(DefaultValueBox_);
-
-  EditBox_ = new QGroupBox(QStringLiteral("Data editor"), this);
-  EditBox_->setObjectName(QStringLiteral("EditBox"));
-  auto* editLayout = new QVBoxLayout(EditBox_);
-  editLayout->addWidget(
-      new QLabel(QStringLiteral("Press right mouse key to get additional functionality"), EditBox_));
-  auto* gridHost = new QWidget(EditBox_);
-  buildGrids(gridHost);
-  editLayout->addWidget(gridHost, 1);
-  auto* buttonHost = new QWidget(EditBox_);
-  buildButtons(buttonHost);
-  editLayout->addWidget(buttonHost);
-  layout->addWidget(EditBox_, 1);
-
-  NumberSequencesSpin_->setValue(10);
-  NumberCharactersSpin_->setValue(10);
-  DefaultWeightSpin_->setValue(10);
-  CreationBox_->setVisible(createMode);
-  EditBox_->hide();
+  const TEditorEditBox edit = MakeEditBox(this);
+  EditBox_ = edit.Box;
+  buildGrids(edit.GridHost);
+  buildButtons(edit.ButtonHost);
+  LayOutEditorFrame(*this, creation_, values_, *EditBox_, createMode, 10);
   refillGrids();
 }
 
@@ -138,101 +105,25 @@ TY_EditorForm::TY_EditorForm(const std::string& dataType, bool createMode, QWidg
 TY_EditorForm::~TY_EditorForm() { delete EditBox_; }
 
 void TY_EditorForm::buildValueBoxes() {
-  const auto fill = [](QComboBox* box) {
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    for (const std::string& entry : RepeatValueList()) box->addItem(Q(entry));
-  };
-  RepeatBox_ = new QGroupBox(QStringLiteral("Repeat specification"), this);
-  RepeatBox_->setObjectName(QStringLiteral("RepeatBox"));
-  auto* l1 = new QHBoxLayout(RepeatBox_);
-  RepeatValues_ = new QComboBox(RepeatBox_);
-  RepeatValues_->setObjectName(QStringLiteral("RepeatValues"));
-  fill(RepeatValues_);
-  auto* ok = new QPushButton(QStringLiteral("OK"), RepeatBox_);
-  ok->setObjectName(QStringLiteral("OKButton"));
-  connect(ok, &QPushButton::clicked, this, &TY_EditorForm::OKButtonClick);
-  l1->addWidget(RepeatValues_, 1);
-  l1->addWidget(ok);
-  RepeatBox_->hide();
-
-  DefaultValueBox_ = new QGroupBox(QStringLiteral("Specification of default values"), this);
-  DefaultValueBox_->setObjectName(QStringLiteral("DefaultValueBox"));
-  auto* l2 = new QHBoxLayout(DefaultValueBox_);
-  LocusNameEdit_ = new QLineEdit(DefaultValueBox_);
-  LocusNameEdit_->setObjectName(QStringLiteral("LocusNameEdit"));
-  LocusNameEdit_->setReadOnly(true);
-  DefaultValues_ = new QComboBox(DefaultValueBox_);
-  DefaultValues_->setObjectName(QStringLiteral("DefaultValues"));
-  fill(DefaultValues_);
-  auto* cont = new QPushButton(QStringLiteral("Continue"), DefaultValueBox_);
-  cont->setObjectName(QStringLiteral("ContinueButton"));
-  connect(cont, &QPushButton::clicked, this, &TY_EditorForm::ContinueButtonClick);
-  l2->addWidget(LocusNameEdit_);
-  l2->addWidget(DefaultValues_, 1);
-  l2->addWidget(cont);
-  DefaultValueBox_->hide();
+  values_ = MakeValueBoxes(
+      this,
+      {"Repeat specification", "RepeatBox", "RepeatValues", "Specification of default values",
+       "DefaultValueBox", "LocusNameEdit", "DefaultValues"},
+      RepeatValueList());
+  connect(values_.Ok, &QPushButton::clicked, this, &TY_EditorForm::OKButtonClick);
+  connect(values_.Continue, &QPushButton::clicked, this, &TY_EditorForm::ContinueButtonClick);
 }
 
 void TY_EditorForm::buildGrids(QWidget* parent) {
-  using Kind = TEditorGridModel::Kind;
   gridSource_ = std::make_unique<TYGridSource>(editor_);
   grids_ = new TEditorGrids(*gridSource_, {"Taxon", "Locus"}, CellWidth, this);
   // After a move to another cell the next digit typed into the repeat table starts a new value.
   grids_->OnSync = [this] { editor_.StartNewEntry(); };
-  const auto grid = [this, parent](const char* name, Kind kind) {
-    QTableView* view = grids_->Make(name, kind, parent, [this] { refreshCells(); });
-    view->viewport()->installEventFilter(this);
-    return view;
-  };
-  EditGrid_ = grid("EditGrid", Kind::Body);
-  SequencesGrid_ = grid("SequencesGrid", Kind::TaxonNames);
-  FrequencyGrid_ = grid("FrequencyGrid", Kind::Frequencies);
-  FurtherInformationGrid_ = grid("FurtherInformationGrid", Kind::Information);
-  CharactersGrid_ = grid("CharactersGrid", Kind::ColumnNames);
-  WeightGrid_ = grid("WeightGrid", Kind::Weights);
-  CharactersGrid_->verticalHeader()->setDefaultSectionSize(NameRowHeight);
-  CharactersGrid_->setFixedHeight(NameRowHeight + 2);
-  WeightGrid_->setFixedHeight(EditorGridRowHeight + 2);
-  for (QTableView* g : {CharactersGrid_, WeightGrid_}) g->horizontalHeader()->hide();
-  for (QTableView* g : {SequencesGrid_, FrequencyGrid_, FurtherInformationGrid_})
-    g->horizontalHeader()->setStretchLastSection(true);
-  FurtherInformationGrid_->hide();
-  SequencesGrid_->setFixedWidth(150);
-  FrequencyGrid_->setFixedWidth(80);
-  for (QTableView* g : {EditGrid_, SequencesGrid_, CharactersGrid_})
-    g->setContextMenuPolicy(Qt::CustomContextMenu);
+  views_ = MakeEditorGridViews(
+      *grids_, parent, "Locus", NameRowHeight, [this] { refreshCells(); },
+      [this](QTableView* view) { view->viewport()->installEventFilter(this); });
 
-  ScrollVert_ = new QScrollBar(Qt::Vertical, parent);
-  ScrollVert_->setObjectName(QStringLiteral("ScrollVert"));
-  ScrollHoriz_ = new QScrollBar(Qt::Horizontal, parent);
-  ScrollHoriz_->setObjectName(QStringLiteral("ScrollHoriz"));
-  CoupleScrollBar(ScrollVert_, EditGrid_,
-                  {EditGrid_, SequencesGrid_, FrequencyGrid_, FurtherInformationGrid_}, true);
-  CoupleScrollBar(ScrollHoriz_, EditGrid_, {EditGrid_, CharactersGrid_, WeightGrid_}, false);
-
-  auto* locusLabel = new QLabel(QStringLiteral("Locus"), parent);
-  auto* weightLabel = new QLabel(QStringLiteral("Weight"), parent);
-  locusLabel->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-  weightLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  locusLabels_ = {locusLabel, weightLabel};
-
-  auto* g = new QGridLayout(parent);
-  g->setSpacing(0);
-  g->addWidget(locusLabel, 0, 0, 1, 2);
-  g->addWidget(weightLabel, 1, 0, 1, 2);
-  g->addWidget(CharactersGrid_, 0, 2);
-  g->addWidget(WeightGrid_, 1, 2);
-  g->addWidget(SequencesGrid_, 2, 0);
-  g->addWidget(FrequencyGrid_, 2, 1);
-  g->addWidget(EditGrid_, 2, 2);
-  g->addWidget(FurtherInformationGrid_, 2, 2);
-  g->addWidget(ScrollVert_, 2, 3);
-  g->addWidget(ScrollHoriz_, 3, 2);
-  g->setRowStretch(2, 1);
-  g->setColumnStretch(2, 1);
-
-  QMenu* values = MakeGridPopup("RepeatPopup", EditGrid_, this);
+  QMenu* values = MakeGridPopup("RepeatPopup", views_.Body, this);
   const std::vector<std::string>& list = RepeatValueList();
   for (std::size_t i = 0; i < list.size(); ++i) {
     QAction* a = values->addAction(Q(list[i]));
@@ -245,16 +136,14 @@ void TY_EditorForm::buildGrids(QWidget* parent) {
   }
   const auto item = [this](QMenu* menu, const char* name, const char* caption,
                            void (TY_EditorForm::*slot)()) {
-    QAction* a = menu->addAction(QLatin1String(caption));
-    a->setObjectName(QLatin1String(name));
-    connect(a, &QAction::triggered, this, slot);
+    AddPopupItem(menu, name, caption, this, slot);
   };
-  QMenu* taxa = MakeGridPopup("SequencePopup", SequencesGrid_, this);
+  QMenu* taxa = MakeGridPopup("SequencePopup", views_.TaxonNames, this);
   item(taxa, "Inserttaxon1", "&Insert taxon", &TY_EditorForm::NewSequenceButtonClick);
   item(taxa, "Deletetaxon1", "&Delete taxon", &TY_EditorForm::DeleteSequenceButtonClick);
   item(taxa, "Duplicatetaxon1", "D&uplicate taxon", &TY_EditorForm::CopySequenceButtonClick);
   item(taxa, "Addfinaltaxon1", "&Add final taxon", &TY_EditorForm::NewFinalSequenceButtonClick);
-  QMenu* loci = MakeGridPopup("LocusPopup", CharactersGrid_, this);
+  QMenu* loci = MakeGridPopup("LocusPopup", views_.ColumnNames, this);
   item(loci, "Insertlocus1", "&Insert locus", &TY_EditorForm::NewCharacterButtonClick);
   item(loci, "Deletelocus1", "&Delete locus", &TY_EditorForm::DeleteCharacterButtonClick);
   item(loci, "Duplicatelocus1", "D&uplicate locus", &TY_EditorForm::CopyCharacterButtonClick);
@@ -265,15 +154,9 @@ void TY_EditorForm::buildGrids(QWidget* parent) {
 
 void TY_EditorForm::buildButtons(QWidget* parent) {
   auto* g = new QGridLayout(parent);
-  int n = 0;
-  const auto button = [this, parent, g, &n](const char* name, const char* caption,
-                                            void (TY_EditorForm::*slot)()) {
-    auto* b = new QPushButton(QLatin1String(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    connect(b, &QPushButton::clicked, this, slot);
-    g->addWidget(b, n / 7, n % 7);
-    ++n;
-    return b;
+  const auto button = [this, g](const char* name, const char* caption,
+                                void (TY_EditorForm::*slot)()) {
+    return AddEditorButton(*g, 7, name, caption, this, slot);
   };
   button("NewSequenceButton", "Insert taxon", &TY_EditorForm::NewSequenceButtonClick);
   button("NewFinalSequenceButton", "Add final taxon", &TY_EditorForm::NewFinalSequenceButtonClick);
@@ -298,7 +181,7 @@ bool TY_EditorForm::OpenStep() {
 }
 
 void TY_EditorForm::showEditBox() {
-  CreationBox_->hide();
+  creation_.Box->hide();
   EditBox_->show();
   refillGrids();
 }
@@ -317,34 +200,24 @@ void TY_EditorForm::refillGrids() {
              std::min(std::max(locus, 1), editor_.LociCount()));
   // After every command the table in view takes the keys again.
   if (EditBox_->isVisible() && EditBox_->isEnabled())
-    (EditGrid_->isHidden() ? FurtherInformationGrid_ : EditGrid_)->setFocus();
+    (views_.Body->isHidden() ? views_.Information : views_.Body)->setFocus();
 }
 
-int TY_EditorForm::CurrentTaxon() const {
-  const QModelIndex i = EditGrid_->currentIndex();
-  return i.isValid() ? i.row() + 1 : 0;
-}
+int TY_EditorForm::CurrentTaxon() const { return CurrentBodyRow(*views_.Body); }
 
-int TY_EditorForm::CurrentLocus() const {
-  const QModelIndex i = EditGrid_->currentIndex();
-  return i.isValid() ? i.column() + 1 : 0;
-}
+int TY_EditorForm::CurrentLocus() const { return CurrentBodyColumn(*views_.Body); }
 
-void TY_EditorForm::SelectCell(int taxon, int locus) {
-  if (taxon < 1 || locus < 1) return;
-  const QModelIndex index = EditGrid_->model()->index(taxon - 1, locus - 1);
-  if (index.isValid()) EditGrid_->setCurrentIndex(index);
-}
+void TY_EditorForm::SelectCell(int taxon, int locus) { SelectBodyCell(*views_.Body, taxon, locus); }
 
 void TY_EditorForm::selectProblem(const TYEditor::Problem& problem) {
   SelectCell(problem.taxon > 0 ? problem.taxon : std::max(CurrentTaxon(), 1),
              problem.locus > 0 ? problem.locus : std::max(CurrentLocus(), 1));
-  (problem.taxon > 0 ? SequencesGrid_ : CharactersGrid_)->setFocus();
+  (problem.taxon > 0 ? views_.TaxonNames : views_.ColumnNames)->setFocus();
 }
 
 void TY_EditorForm::CreateButtonClick() {
-  if (!editor_.CreateDataSet(NumberSequencesSpin_->value(), NumberCharactersSpin_->value(),
-                             DefaultWeightSpin_->value()))
+  if (!editor_.CreateDataSet(creation_.Sequences->value(), creation_.Columns->value(),
+                             creation_.Weight->value()))
     return;
   showEditBox();
 }
@@ -377,7 +250,7 @@ void TY_EditorForm::beginLocusInsert(TYInsertKind kind, int position) {
   if (!editor_.CanAddLocus(kind)) return;
   pendingLocus_ = position;
   EditBox_->setEnabled(false);
-  RepeatBox_->show();
+  values_.InsertBox->show();
 }
 
 void TY_EditorForm::NewCharacterButtonClick() {
@@ -400,11 +273,11 @@ uint8_t TY_EditorForm::chosenValue(QComboBox* box, uint8_t fallback) const {
 }
 
 void TY_EditorForm::OKButtonClick() {
-  const uint8_t value = chosenValue(RepeatValues_, ych_limits::Undetermined);
-  RepeatBox_->hide();
+  const uint8_t value = chosenValue(values_.InsertValues, ych_limits::Undetermined);
+  values_.InsertBox->hide();
   EditBox_->setEnabled(true);
-  const bool ok = editor_.InsertLocus(pendingLocus_, value, DefaultWeightSpin_->value());
-  RepeatValues_->setCurrentIndex(0);
+  const bool ok = editor_.InsertLocus(pendingLocus_, value, creation_.Weight->value());
+  values_.InsertValues->setCurrentIndex(0);
   refillGrids();
   if (ok) SelectCell(std::max(CurrentTaxon(), 1), pendingLocus_);
 }
@@ -424,18 +297,18 @@ void TY_EditorForm::DeleteCharacterButtonClick() {
 void TY_EditorForm::Setdefaultnumberofrepeats1Click() {
   defaultLocus_ = CurrentLocus();
   if (defaultLocus_ == 0) return;
-  LocusNameEdit_->setText(Q(editor_.Locus(defaultLocus_).Name));
+  values_.NameEdit->setText(Q(editor_.Locus(defaultLocus_).Name));
   // Held back like the insertion, so the locus cannot move away before Continue.
   EditBox_->setEnabled(false);
-  DefaultValueBox_->show();
+  values_.DefaultBox->show();
 }
 
 void TY_EditorForm::ContinueButtonClick() {
-  DefaultValueBox_->hide();
+  values_.DefaultBox->hide();
   EditBox_->setEnabled(true);
   if (defaultLocus_ >= 1 && defaultLocus_ <= editor_.LociCount()) {
     // The prompt item keeps the locus's present default.
-    const uint8_t value = chosenValue(DefaultValues_, editor_.Locus(defaultLocus_).DefaultRepeat);
+    const uint8_t value = chosenValue(values_.DefaultValues, editor_.Locus(defaultLocus_).DefaultRepeat);
     editor_.SetDefaultRepeat(defaultLocus_, value);
   }
   refillGrids();
@@ -460,11 +333,11 @@ void TY_EditorForm::UndoButtonClick() {
 }
 
 void TY_EditorForm::SwitchButtonClick() {
-  for (QWidget* w : std::initializer_list<QWidget*>{WeightGrid_, CharactersGrid_, EditGrid_,
-                                                     FurtherInformationGrid_, ScrollHoriz_,
-                                                     locusLabels_[0], locusLabels_[1]})
+  for (QWidget* w : std::initializer_list<QWidget*>{views_.Weights, views_.ColumnNames, views_.Body,
+                                                     views_.Information, views_.Horizontal,
+                                                     views_.ColumnLabels[0], views_.ColumnLabels[1]})
     w->setVisible(w->isHidden());
-  (EditGrid_->isHidden() ? FurtherInformationGrid_ : EditGrid_)->setFocus();
+  (views_.Body->isHidden() ? views_.Information : views_.Body)->setFocus();
 }
 
 void TY_EditorForm::ExitButtonClick() {
@@ -474,13 +347,10 @@ void TY_EditorForm::ExitButtonClick() {
 }
 
 void TY_EditorForm::closeEvent(QCloseEvent* event) {
-  // Closing by the title bar asks like Exit, so unsaved work is not lost without a word.
-  if (!exitConfirmed_ && !EditBox_->isHidden() && !editor_.ConfirmExit()) {
+  if (EditorMayClose(exitConfirmed_, *EditBox_, [this] { return editor_.ConfirmExit(); }))
+    event->accept();
+  else
     event->ignore();
-    return;
-  }
-  exitConfirmed_ = true;
-  event->accept();
 }
 
 bool TY_EditorForm::repeatGridKey(QKeyEvent* key) {
@@ -497,7 +367,7 @@ bool TY_EditorForm::repeatGridKey(QKeyEvent* key) {
 }
 
 bool TY_EditorForm::informationGridKey(QKeyEvent* key) {
-  const QModelIndex index = FurtherInformationGrid_->currentIndex();
+  const QModelIndex index = views_.Information->currentIndex();
   if (!index.isValid()) return false;
   const int field = index.column() + 1;
   const int taxon = index.row() + 1;
@@ -520,9 +390,9 @@ bool TY_EditorForm::informationGridKey(QKeyEvent* key) {
 bool TY_EditorForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == EditGrid_) return repeatGridKey(key);
-    if (watched == FurtherInformationGrid_) return informationGridKey(key);
-  } else if (event->type() == QEvent::MouseButtonPress && watched == EditGrid_->viewport()) {
+    if (watched == views_.Body) return repeatGridKey(key);
+    if (watched == views_.Information) return informationGridKey(key);
+  } else if (event->type() == QEvent::MouseButtonPress && watched == views_.Body->viewport()) {
     editor_.StartNewEntry();
   }
   return QWidget::eventFilter(watched, event);

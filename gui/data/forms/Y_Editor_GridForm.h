@@ -6,6 +6,7 @@
 // refills all grids.
 
 #include "EditorGridModel.h"
+#include "EditorGridParts.h"
 #include "Y_Editor_Grid.h"
 
 #include <QSize>
@@ -86,26 +87,11 @@ private:
   int pendingLocus_ = 0;
   int defaultLocus_ = 0;
 
-  QGroupBox* CreationBox_ = nullptr;
-  QSpinBox* NumberSequencesSpin_ = nullptr;
-  QSpinBox* NumberCharactersSpin_ = nullptr;
-  QSpinBox* DefaultWeightSpin_ = nullptr;
+  TEditorCreationBox creation_;
   QGroupBox* EditBox_ = nullptr;
-  QGroupBox* RepeatBox_ = nullptr;
-  QComboBox* RepeatValues_ = nullptr;
-  QGroupBox* DefaultValueBox_ = nullptr;
-  QLineEdit* LocusNameEdit_ = nullptr;
-  QComboBox* DefaultValues_ = nullptr;
+  TEditorValueBoxes values_;
+  TEditorGridViews views_;
 
-  QTableView* EditGrid_ = nullptr;
-  QTableView* SequencesGrid_ = nullptr;
-  QTableView* FrequencyGrid_ = nullptr;
-  QTableView* FurtherInformationGrid_ = nullptr;
-  QTableView* CharactersGrid_ = nullptr;
-  QTableView* WeightGrid_ = nullptr;
-  QScrollBar* ScrollVert_ = nullptr;
-  QScrollBar* ScrollHoriz_ = nullptr;
-  std::array<QWidget*, 2> locusLabels_{};
   QPushButton* UndoButton_ = nullptr;
 };
 

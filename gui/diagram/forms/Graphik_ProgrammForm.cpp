@@ -53,6 +53,8 @@ constexpr int kColumnSlack = 8;  // beside the scroll bar, so the column needs n
 
 const char* const kWrongFormatMessage = "The chosen file has the wrong format or contains no data.";
 const char* const kExitQuestion = "Do you really want to exit without saving?";
+// Yes opens without saving, No saves first, Cancel keeps the diagram.
+const char* const kOpenQuestion = "Do you really want to open another file without saving?";
 const char* const kExportWarning =
     "Warning: To save your modifications it is required to save as *.dia or *.fdi format "
     "additionally.";
@@ -341,8 +343,8 @@ void TGraphik_Menue::Initialize() {
 // ---- Opening -------------------------------------------------------------------------------
 
 void TGraphik_Menue::Open21Click() {
-  ShortestTrees_->Button(TShortestTreesBox::Choice::Complete)->setEnabled(true);
-  ShortestTrees_->Choose(TShortestTreesBox::Choice::Complete);
+  // Another file replaces the diagram: unsaved work is offered for saving first.
+  if (!MayDiscardDiagram(kOpenQuestion, DialogButtons::YesNoCancel)) return;
   FileDialogRequest request;
   request.title = "Open";
   request.filter = kOpenDiagramFilter;
@@ -350,6 +352,8 @@ void TGraphik_Menue::Open21Click() {
   request.filterIndex = 3;  // "Steiner (MP) output (*.sto)"
   const std::optional<std::string> name = dialogs().openFileName(request);
   if (!name) return;
+  ShortestTrees_->Button(TShortestTreesBox::Choice::Complete)->setEnabled(true);
+  ShortestTrees_->Choose(TShortestTreesBox::Choice::Complete);
 
   ReleaseLayout();
   ReleaseDiagram();
@@ -674,9 +678,10 @@ void TGraphik_Menue::ShowActiveScheme() {
 void TGraphik_Menue::CmbColorSchemeChange() {
   if (!diagram_) return;
   if (CmbColorScheme_->currentIndex() <= 0) {
+    // Saved first, so that Undo brings the scheme back.
+    SaveUndoInformation();
     for (SchemeType& scheme : diagram_->ColorSchemes) scheme.SchemeActive = false;
     MarkChanged();
-    SaveUndoInformation();
     refreshButtonClick();
     return;
   }
@@ -942,14 +947,19 @@ void TGraphik_Menue::ReleaseDiagram() {
   diagram_.reset();
 }
 
+bool TGraphik_Menue::MayDiscardDiagram(const char* question, DialogButtons buttons) {
+  // Only a drawing with something unsaved needs the question; a file that failed to open left
+  // nothing drawn.
+  if (!diagram_ || DiagramSaved_ || !Image1_->isEnabled()) return true;
+  const DialogAnswer answer = dialogs().ask(question, buttons);
+  if (answer == DialogAnswer::Yes) return true;
+  if (answer == DialogAnswer::No) Save1Click();
+  return answer == DialogAnswer::No && DiagramSaved_;
+}
+
 bool TGraphik_Menue::ruecksetzen() {
   if (layingOut_) return false;
-  // Only a diagram with something unsaved needs the question.
-  if (diagram_ && !DiagramSaved_) {
-    const DialogAnswer answer = dialogs().ask(kExitQuestion, DialogButtons::YesNo);
-    if (answer == DialogAnswer::No) Save1Click();
-    if (!DiagramSaved_ && answer != DialogAnswer::Yes) return false;
-  }
+  if (!MayDiscardDiagram(kExitQuestion, DialogButtons::YesNo)) return false;
   Image1_->setEnabled(false);
   ReleaseDiagram();
   if (caller_) caller_->setEnabled(true);

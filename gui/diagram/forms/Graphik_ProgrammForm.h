@@ -10,6 +10,7 @@
 // per tick, so the window stays responsive without a second thread or a nested event loop.
 
 #include "DiagramStyles.h"
+#include "Dialogs.h"
 #include "DrawNetwork_Diagramm.h"
 #include "Graphik_MouseEdit.h"
 #include "Network_Diagramm.h"
@@ -136,6 +137,9 @@ private:
   void ReleaseLayout();
   void ReleaseDiagram();
   bool ruecksetzen();
+  // True when the diagram may go: nothing unsaved, or the user lets it go (Yes) or saves it (No)
+  // after `question`; Cancel, or a save that did not happen, keeps it.
+  bool MayDiscardDiagram(const char* question, DialogButtons buttons);
 
   QPointer<QWidget> caller_;
   std::unique_ptr<TDrawNetwork_Diagramm> diagram_;

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QListWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TTax_info* Tax_info = nullptr;
@@ -40,6 +41,9 @@ void TTax_info::ShowTaxon(const TNetwork_Diagramm& diagram, int node, QPoint top
   const QSize outer = frameGeometry().size().expandedTo(size());
   move(PlaceInside(topLeft, outer, AvailableScreenArea(screenSize_)));
   raise();
+  // A window manager that brings a minimised window back puts it where it stood before, and only
+  // then is its frame known: the window is kept on the screen once more when that is done.
+  QTimer::singleShot(0, this, [this] { KeepInsideScreen(*this, screenSize_); });
 }
 
 void TTax_info::AppendLines(const std::vector<std::string>& lines) {

@@ -5,6 +5,7 @@
 #include "QtCanvas.h"
 #include "UHelp.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,6 +16,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 TColourSwatch::TColourSwatch(const char* name, QSize size, QWidget* parent) : QLabel(parent) {
   setObjectName(QString::fromLatin1(name));
@@ -90,8 +94,17 @@ QPushButton* NamedButton(const char* name, const QString& caption, QWidget* pare
   return b;
 }
 
+int TitleWidth(const QWidget& window) {
+  // The caption with room for the title bar's icon and buttons, in the font title bars commonly use.
+  const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+  const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+  return metrics.horizontalAdvance(window.windowTitle()) * 6 / 5 + 5 * std::max(bar, 20);
+}
+
 void FixAndCentre(QDialog& dialog) {
-  dialog.setFixedSize(dialog.sizeHint().expandedTo(dialog.minimumSizeHint()));
+  // Wide enough that the caption is not cut short.
+  dialog.setFixedSize(dialog.sizeHint().expandedTo(dialog.minimumSizeHint()).expandedTo(
+      QSize(TitleWidth(dialog), 0)));
   const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   QRect frame(QPoint(), dialog.size());

@@ -111,3 +111,5 @@ private:
 // Fixes the dialog's size to its contents and puts it in the middle of its screen; the style
 // dialogs call it when they are shown.
 void FixAndCentre(QDialog& dialog);
+// The width a window needs for its caption to stand uncut in its title bar.
+int TitleWidth(const QWidget& window);

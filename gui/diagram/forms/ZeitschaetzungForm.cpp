@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int kImageWidth = 740;  // the drawing surface on the design screen
 constexpr int kImageHeight = 553;
+constexpr int kSurfaceMargin = 20;  // room kept free at the surface's edges for nodes and names
 constexpr TColor kAncestorColor = clBlue;
 constexpr TColor kDescendantColor = 0x008000;
 constexpr TColor kPathColor = clBlue;
@@ -117,7 +119,41 @@ TTime_estimate::TTime_estimate(QWidget* parent, QSize screenSize)
           });
   buildMenus();
   buildControls();
+  // Measured over every box, shown or not, so the column keeps its width when the results
+  // take the display parameters' place.
+  auto* grid = static_cast<QGridLayout*>(centralWidget()->layout());
+  for (QWidget* w : std::initializer_list<QWidget*>{DisplayParameters_, Results_, SteinerParameters_,
+                                                    ZoomGroup_, NavigationGroup_}) {
+    w->ensurePolished();
+    controlsWidth_ = std::max(controlsWidth_, w->sizeHint().width());
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{StepsBox_, RateBox_}) {
+    w->ensurePolished();
+    belowHeight_ = std::max(belowHeight_, w->sizeHint().height());
+  }
+  grid->setColumnMinimumWidth(1, controlsWidth_);
+  controlsWidth_ += std::max(grid->horizontalSpacing(), 0);
+  belowHeight_ += std::max(grid->verticalSpacing(), 0);
+  FitSurfaceToWindow();
   ResetDisplay();
+}
+
+void TTime_estimate::FitSurfaceToWindow() {
+  constexpr int kMinimumWidth = 300, kMinimumHeight = 200;
+  const QSize room(width() - controlsWidth_,
+                   height() - menuBar()->sizeHint().height() - belowHeight_);
+  Image1_->SetSurfaceSize(room.expandedTo(QSize(kMinimumWidth, kMinimumHeight)));
+}
+
+void TTime_estimate::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  const QSize before = Image1_->Surface().size();
+  FitSurfaceToWindow();
+  if (diagram_ && Image1_->Surface().size() != before) {
+    FitDiagramOntoSurface(*diagram_, Image1_->Surface().width(), Image1_->Surface().height(),
+                          kSurfaceMargin);
+    refreshButtonClick();
+  }
 }
 
 TTime_estimate::~TTime_estimate() = default;
@@ -344,6 +380,9 @@ void TTime_estimate::Open1Click() {
   }
 
   PresetStyles();
+  // A diagram saved from a larger drawing surface is brought onto this one.
+  FitDiagramOntoSurface(*diagram_, Image1_->Surface().width(), Image1_->Surface().height(),
+                        kSurfaceMargin);
   suppressRefresh_ = true;
   NodeNames_->setChecked(options.ShowNodeNames);
   Medianvectors_->setChecked(options.ShowMedians);
@@ -364,7 +403,10 @@ void TTime_estimate::Open1Click() {
 }
 
 void TTime_estimate::PresetStyles() {
-  if (diagram_) ApplyDefaultStyles(*diagram_);
+  if (!diagram_) return;
+  ApplyDefaultStyles(*diagram_);
+  // An active scheme would paint over the colours of the chosen nodes.
+  for (SchemeType& scheme : diagram_->ColorSchemes) scheme.SchemeActive = false;
 }
 
 void TTime_estimate::ShowOnlyStepOne() {

@@ -69,10 +69,14 @@ public slots:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void buildMenus();
   void buildControls();
+  // The drawing surface takes the window's room beside the column of controls and above the node
+  // selection; a diagram that then lies off it is drawn together until it fits.
+  void FitSurfaceToWindow();
   void ResetDisplay();
   void PresetStyles();
   void ShowOnlyStepOne();
@@ -85,6 +89,8 @@ private:
   TRhoResult result_;
   ClickMode mode_ = ClickMode::None;
   bool suppressRefresh_ = false;
+  int controlsWidth_ = 0;  // the column beside the surface, as wide as its widest box
+  int belowHeight_ = 0;    // the row of the node selection under the surface
 
   QAction* Print1_ = nullptr;
   QAction* Saveas1_ = nullptr;

@@ -693,7 +693,8 @@ TEST(ImportRealData, YStrTablesKeepTheirLociApart) {
     fs::copy_file(testpaths::sharedData(rel), input);
     ASSERT_TRUE(ImportYchFile(input));
     std::string renamed = "Warning: The first six characters of locus names must differ. Renamed:";
-    for (const std::string& r : c.renames) renamed += " " + r;
+    for (std::size_t i = 0; i < c.renames.size(); ++i)
+      renamed += (i == 0 ? " " : "; ") + c.renames[i];
     EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{renamed});
 
     // Names are checked for duplicates by the reader: DYS389I and DYS389II stay distinct.

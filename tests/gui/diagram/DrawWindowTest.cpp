@@ -417,8 +417,16 @@ TEST_F(DrawWindow, StoFileAsFreeStandingNetwork) {
   EXPECT_TRUE(Child<QRadioButton>(w, "RadioSteinerNetwork")->isChecked());
   EXPECT_TRUE(Child<QRadioButton>(w, "RadioSteinerNetwork")->isEnabled());
   EXPECT_FALSE(Child<QRadioButton>(w, "RadioCompleteNetwork")->isChecked());
-  // Opening the next file makes the original network the choice again.
+  // A cancelled open changes nothing; the next file chosen makes the original network the
+  // choice again.
+  s.dialogs.answer(DialogAnswer::Yes);  // the unsaved drawing may go
   s.dialogs.openFile(std::nullopt);
+  Trigger(w, "Open21");
+  EXPECT_FALSE(Child<QRadioButton>(w, "RadioCompleteNetwork")->isEnabled());
+  EXPECT_TRUE(Child<QRadioButton>(w, "RadioSteinerNetwork")->isChecked());
+  s.dialogs.answer(DialogAnswer::Yes);
+  s.dialogs.openFile(Fixture("network.out"));
+  s.dialogs.answer(DialogAnswer::No);  // torso
   Trigger(w, "Open21");
   EXPECT_TRUE(Child<QRadioButton>(w, "RadioCompleteNetwork")->isEnabled());
   EXPECT_TRUE(Child<QRadioButton>(w, "RadioCompleteNetwork")->isChecked());
@@ -610,6 +618,8 @@ TEST_F(DrawWindow, DiaFileIsShownAsStored) {
 
   testpaths::TempDir dir;
   testpaths::writeFile(dir.file("broken.dia"), "not a diagram\r\n");
+  // Not yet saved as .fdi: the next open asks first, as Exit does.
+  s.dialogs.answer(DialogAnswer::Yes);
   s.dialogs.openFile(dir.file("broken.dia"));
   Trigger(w, "Open21");
   EXPECT_TRUE(Contains(s.dialogs.messages(), "An error occurred. Please contact Movrel for help."));

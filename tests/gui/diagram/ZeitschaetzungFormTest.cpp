@@ -101,7 +101,10 @@ TEST_F(TimeWindow, StartsEmptyWithOnlyTheMenu) {
     EXPECT_TRUE(Hidden(box)) << box;
   EXPECT_FALSE(Child<QAction>(*window, "Print1")->isEnabled());
   EXPECT_EQ(Child<QSpinBox>(*window, "MutationRateSpin")->value(), 20180);
-  EXPECT_EQ(window->Surface().size(), QSize(740, 553));
+  // The surface takes the room beside the column of controls and above the node selection.
+  EXPECT_GE(window->Surface().width(), 700);
+  EXPECT_GE(window->Surface().height(), 500);
+  EXPECT_LE(window->Surface().width(), window->width());
   // Without a chosen file, cancelling the dialog does nothing.
   s.dialogs.openFile(std::nullopt);
   Child<QAction>(*window, "Open1")->trigger();
