@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         Ascii85Case{bytesOf({0}), "!!~>"},
         Ascii85Case{bytesOf({255, 255, 255, 255}), "s8W-!~>"},
         Ascii85Case{bytesOf({255}), "rr~>"}),
-                         testnames::by([](const Ascii85Case& c) { return testnames::join(c.input); }));
+                         testnames::by([](const Ascii85Case& c) { return testnames::join(c.input, "to", c.expected); }));
 
 TEST(Ascii85, RandomDataRoundTripsAtEveryLength) {
   std::mt19937 random(7);

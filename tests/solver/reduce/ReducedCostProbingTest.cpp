@@ -147,7 +147,7 @@ const MessageCase messageCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, ProbingMessages, testing::ValuesIn(messageCases),
-                         testnames::by([](const MessageCase& c) { std::string s; for (const char* x : c.settings) s += std::string(x) + " "; return s; }));
+                         testnames::by([](const MessageCase& c) { std::string s = "defaults"; for (const char* x : c.settings) s += std::string(" ") + x; return s; }));
 
 // Each root's bound is logged as the raises alone, then with the cost of the edges contracted
 // before, which is the bound the instance gets.
