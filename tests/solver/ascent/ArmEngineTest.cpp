@@ -482,6 +482,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SafetyCase{"xShortenedArms", false, "gUseDist=2 gUseAscent=0 gUseExtBottle=0 gUsePairBottle=0",
                                F::Grids, false},
                     SafetyCase{"yShortenedArms", true, "gUseDist=2 gUseAscent=0 gUseExtBottle=0", F::DegreeThree, true},
+                    // Deep searches, where the trees cut back behind the branchings lose the most.
+                    SafetyCase{"xCutBackDeep", false, "gUseDist=2 gUseAscent=0 gMaxBacktrack=7 restrictToOne=0",
+                               F::DegreeThree, true},
+                    SafetyCase{"yCutBackDeep", true, "gUseDist=2 gUseAscent=0 gMaxBacktrack=7 restrictToOne=0", F::Grids,
+                               false},
                     SafetyCase{"xAllowance", false, "gUseDist=3 gUseAscent=0", F::Mix, false},
                     SafetyCase{"xAllowanceDegree3", false, "gUseDist=3", F::DegreeThree, true},
                     SafetyCase{"yAllowance", true, "gUseDist=3 gUseAscent=0", F::Mix, false},
