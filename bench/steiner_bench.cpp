@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   setProgramDefaults(program);
-  shell.setAssignments(settings);
+  applyCommandLineSettings(settings);
   shell.Sset("problem", file);
   verbose = shell.Iget("verbose", 0);
   if (verbose > 0) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 namespace tesmo {
 
@@ -62,6 +63,28 @@ const char* const heuristicProgramDefaults[] = {
     "tmIterations=200",
     nullptr,
 };
+
+namespace {
+
+void applyCommandLineSetting(std::string_view text) {
+  for (const std::string_view key : {"R-first=", "R-order=", "R-last="})
+    if (text == key) {
+      shell.Sset(text.substr(0, text.size() - 1), "");
+      return;
+    }
+  shell.setAssignment(text);
+}
+
+}  // namespace
+
+void applyCommandLineSettings(const char* const* texts) {
+  if (!texts) return;
+  for (; *texts; ++texts) applyCommandLineSetting(*texts);
+}
+
+void applyCommandLineSettings(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) applyCommandLineSetting(text);
+}
 
 void setProgramDefaults(char program) {
   switch (program) {

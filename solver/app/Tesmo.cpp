@@ -132,7 +132,7 @@ void configureRun(int argc, char** argv) {
   shell.Sset("screen", "1");
   shell.Sset("output", argv[4]);
   shell.Sset("outputAppend", "0");
-  if (argc > 5) shell.setAssignments(argv + 5);
+  if (argc > 5) applyCommandLineSettings(argv + 5);
   verbose = shell.Iget("verbose", 3);
 }
 

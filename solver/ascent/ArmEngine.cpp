@@ -211,9 +211,7 @@ void ArmEngine::readOptions() {
   usePairBottle_ = shell.Iget("gUsePairBottle", 1);
   useExtBottle_ = shell.Iget("gUseExtBottle", 1);
   useSmt_ = shell.Iget("gUseSmt", 0);
-  // In edge mode every deletion invalidates the lists whose searches passed the edge: long lists
-  // would be recomputed over and over, so they stay a factor gMaxDeg shorter there.
-  const std::int64_t wanted = std::int64_t{maxDeg_} * (edgeMode_ ? 1 : maxDeg_) * maxLen_;
+  const std::int64_t wanted = std::int64_t{maxDeg_} * maxDeg_ * maxLen_;
   maxNeighbour_ = static_cast<int>(std::min<std::int64_t>(wanted, R.V / 3));
   maxNeighbour_ = std::clamp(shell.Iget("gMaxNeighbour", maxNeighbour_), 1, std::max(1, R.V));
   const int cacheDefault = std::max(maxBacktrack_ * maxDeg_ * R.V / 1000, 500000 / std::max(1, R.V));
@@ -261,6 +259,11 @@ void ArmEngine::runArmTests(bool precomputed) {
   pointVertex_.reserve(treeRoom);
   onPath_.assign(treeRoom, 0);
   pathStamp_ = 0;
+  kept_.assign(treeRoom, 0);
+  keptDegree_.assign(treeRoom, 0);
+  keepStamp_ = 0;
+  pointNode_.reserve(treeRoom + 1);
+  shortenedPairRefutations_ = shortenedTreeRefutations_ = 0;
   treeRoom_ = treeRoom;
   maxBranch_ = std::min(maxDeg_, 16);
   candidates_.reserve((treeRoom + 1) * static_cast<std::size_t>(maxLeaves_ + 1) * (maxBranch_ + 1));
@@ -631,8 +634,8 @@ void ArmEngine::fillPointDistances(int from, int to) {
     }
 }
 
-// Prim over the listed points: true when they are joined for less than the partial tree costs.
-bool ArmEngine::joinedBelowTotal(const int* points, int count) {
+// Prim over the listed points: true when they are joined for less than bound.
+bool ArmEngine::joinedBelow(const int* points, int count, std::int64_t bound) {
   const std::size_t room = primKey_.size();
   for (int i = 0; i < count; ++i) primKey_[i] = kFar * 4;
   primKey_[0] = 0;
@@ -642,7 +645,7 @@ bool ArmEngine::joinedBelowTotal(const int* points, int count) {
     for (int i = 0; i < count; ++i)
       if (primKey_[i] >= 0 && (pick < 0 || primKey_[i] < primKey_[pick])) pick = i;
     weight += primKey_[pick];
-    if (weight >= total_) return false;
+    if (weight >= bound) return false;
     primKey_[pick] = -1;
     const std::size_t row = static_cast<std::size_t>(points[pick]) * room;
     for (int i = 0; i < count; ++i)
@@ -666,7 +669,7 @@ bool ArmEngine::testDistances() {
       }
   points_.clear();
   for (int i = 0; i < n; ++i) points_.push_back(i);
-  if (joinedBelowTotal(points_.data(), n)) {
+  if (joinedBelow(points_.data(), n, total_)) {
     log(5) << "Success: Dist\n";
     return true;
   }
@@ -677,7 +680,7 @@ bool ArmEngine::testDistances() {
   pointVertex_.push_back(t);
   fillPointDistances(n, n + 1);
   points_.push_back(n);
-  if (joinedBelowTotal(points_.data(), n + 1)) {
+  if (joinedBelow(points_.data(), n + 1, total_)) {
     log(5) << "Success: Dist\n";
     return true;
   }
@@ -707,7 +710,7 @@ bool ArmEngine::testSmt() {
     for (int i = 0; i < n; ++i) points_.push_back(i);
     for (int i = 0; i < m; ++i)
       if (mask & (1u << i)) points_.push_back(n + i);
-    if (joinedBelowTotal(points_.data(), static_cast<int>(points_.size()))) {
+    if (joinedBelow(points_.data(), static_cast<int>(points_.size()), total_)) {
       log(5) << "Success: Smt\n";
       return true;
     }
@@ -776,11 +779,84 @@ bool ArmEngine::testShortenedArms(int k, int s) {
     for (int c = j + 1; c < count && !refuted; ++c)
       if (nodes_[static_cast<std::size_t>(c)].parent == j) refuted = refutes(c);
     if (refuted) {
+      ++shortenedPairRefutations_;
       log(5) << "Success: Dist-NoExt\n";
       return true;
     }
   }
+  if (shortenedTreeJoinedBelow(k, s, false) || shortenedTreeJoinedBelow(k, s, true)) {
+    ++shortenedTreeRefutations_;
+    log(5) << "Success: Dist-NoExt\n";
+    return true;
+  }
   return false;
+}
+
+// The partial tree cut back just behind the branchings on the way from leaf k to the root (or one
+// position further), with s added at k, is a partial tree of its own: every vertex inside keeps
+// all of its tree edges. Its leaves, the head of s and k (which may take further edges beside s)
+// joined for less than its cost refute it, and with it every tree through s. A pair's distance
+// is at most its path in the tree. Uses the path marks of testShortenedArms.
+bool ArmEngine::shortenedTreeJoinedBelow(int k, int s, bool advance) {
+  const ReduceGraph& R = R_;
+  const int count = static_cast<int>(nodes_.size());
+  auto onPath = [&](int j) { return onPath_[static_cast<std::size_t>(j)] == pathStamp_; };
+  // Kept nodes carry keepStamp_; their degrees inside the cut-back tree are counted afresh.
+  ++keepStamp_;
+  bool advanced = false;
+  std::int64_t cost = R.arcs[s].cost;
+  for (int j = 0; j < count; ++j) {
+    Node& n = nodes_[static_cast<std::size_t>(j)];
+    keptDegree_[static_cast<std::size_t>(j)] = 0;
+    bool keep = j == 0 || onPath(j) || onPath(n.parent);
+    if (!keep && advance && kept_[static_cast<std::size_t>(n.parent)] == keepStamp_ &&
+        onPath(nodes_[static_cast<std::size_t>(n.parent)].parent)) {
+      keep = true;
+      advanced = true;
+    }
+    if (!keep) continue;
+    kept_[static_cast<std::size_t>(j)] = keepStamp_;
+    if (j == 0) continue;
+    cost += R.arcs[n.slot].cost;
+    ++keptDegree_[static_cast<std::size_t>(j)];
+    ++keptDegree_[static_cast<std::size_t>(n.parent)];
+  }
+  if (advance && !advanced) return false;  // the same tree as without advancing
+  // Points: the leaves, then k, then the head of s (node -1).
+  pointNode_.clear();
+  for (int j = 0; j < count; ++j)
+    if (j != k && kept_[static_cast<std::size_t>(j)] == keepStamp_ && keptDegree_[static_cast<std::size_t>(j)] == 1)
+      pointNode_.push_back(j);
+  pointNode_.push_back(k);
+  pointNode_.push_back(-1);
+  const int n = static_cast<int>(pointNode_.size());
+  if (n < 3 || n > static_cast<int>(primKey_.size())) return false;
+  pointVertex_.clear();
+  for (const int j : pointNode_) pointVertex_.push_back(j < 0 ? R.arcs[s].head : nodes_[static_cast<std::size_t>(j)].vertex);
+  fillPointDistances(0, n);
+  auto pathLength = [&](int a, int b) {
+    int x = a, y = b;
+    while (x != y) {
+      if (nodes_[static_cast<std::size_t>(x)].length >= nodes_[static_cast<std::size_t>(y)].length)
+        x = nodes_[static_cast<std::size_t>(x)].parent;
+      else
+        y = nodes_[static_cast<std::size_t>(y)].parent;
+    }
+    return nodes_[static_cast<std::size_t>(a)].depthCost + nodes_[static_cast<std::size_t>(b)].depthCost -
+           2 * nodes_[static_cast<std::size_t>(x)].depthCost;
+  };
+  const std::size_t room = primKey_.size();
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < i; ++j) {
+      const int a = pointNode_[static_cast<std::size_t>(i)], b = pointNode_[static_cast<std::size_t>(j)];
+      const std::int64_t path = a < 0 ? pathLength(k, b) + R.arcs[s].cost : pathLength(a, b);
+      std::int64_t& d = leafDist_[i * room + j];
+      d = std::min(d, path);
+      leafDist_[j * room + i] = d;
+    }
+  points_.clear();
+  for (int i = 0; i < n; ++i) points_.push_back(i);
+  return joinedBelow(points_.data(), n, cost);
 }
 
 bool ArmEngine::excludedIn(const std::vector<unsigned char>& pairs, std::size_t offset, unsigned mask, int d) {

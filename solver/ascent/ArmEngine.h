@@ -14,8 +14,8 @@
 // closer than the longer edge, and edges whose merge histories repeat or share an edge of known
 // positive cost (a tree with both would pay for that edge twice).
 // Options widen the distance tests: gUseDist 2 and more also tries the pair test of a
-// continuation against the vertices just behind the branchings on its way to the root (a
-// partial tree cut back there is one of its own); gUseDist -1 lets the terminal an arm reached
+// continuation against the vertices just behind the branchings on its way to the root, and the
+// spanning tree of the leaves of the tree cut back there (a partial tree of its own); gUseDist -1 lets the terminal an arm reached
 // last join the leaves in their spanning tree; gUseSmt tries every selection of the nearest
 // terminals of the leaves as further points. A terminal added that way never lengthens a
 // bottleneck distance, so these spanning trees stay bounds of the leaves' own; for the same
@@ -115,6 +115,10 @@ public:
   int replacedVertices() const { return replaced_; }
   int deletedEdges() const { return deletedEdges_; }
   int maxLeaves() const { return maxLeaves_; }
+  // Continuations refuted behind the branchings (gUseDist 2): by the pair test, by the spanning
+  // tree of the cut-back tree's leaves.
+  int shortenedPairRefutations() const { return shortenedPairRefutations_; }
+  int shortenedTreeRefutations() const { return shortenedTreeRefutations_; }
 
 private:
   struct Node {
@@ -166,7 +170,8 @@ private:
   bool testSmt();
   bool testShortenedArms(int k, int s);
   void fillPointDistances(int from, int to);
-  bool joinedBelowTotal(const int* points, int count);
+  bool joinedBelow(const int* points, int count, std::int64_t bound);
+  bool shortenedTreeJoinedBelow(int k, int s, bool advance);
   std::int64_t treeBottleneck(int a, int b) const;
   int pushNode(int parent, int slot);
   void popNode();
@@ -192,6 +197,11 @@ private:
   std::vector<int> pointVertex_;  // scratch: the leaves' vertices, then further points
   std::vector<int> onPath_;       // per node: pathStamp_ while it is on the path to the root
   int pathStamp_ = 0;
+  std::vector<int> kept_;         // per node: keepStamp_ while it is in the cut-back tree
+  std::vector<int> keptDegree_;   // per node: its edges inside the cut-back tree
+  std::vector<int> pointNode_;    // scratch: the cut-back tree's points as nodes (-1 the new head)
+  int keepStamp_ = 0;
+  int shortenedPairRefutations_ = 0, shortenedTreeRefutations_ = 0;
   int currentTerminal_ = 0;       // the terminal an arm reached last in this test
   std::vector<int> candidates_;   // candidate slots, a slice per recursion level
   std::vector<int> leafStack_;    // leaf nodes, a slice per recursion level

@@ -13,6 +13,8 @@
 
 namespace tesmo {
 
+int PartitionImprove::regionDepth_ = 0;
+
 void PartitionImprove::label(const ReduceGraph& R) {
   for (int v = 1; v <= R.V; ++v) {
     labels_[v] = 0;
@@ -47,9 +49,11 @@ bool PartitionImprove::improveRegion(ReduceGraph& R, int b, int round, int posit
   for (int v = 1; v <= R.V; ++v) size += labels_[v] == b ? 1 : 0;
   int required = 0;
   for (int k = 1; k <= R.R; ++k) required += labels_[R.terminals[k]] == b ? 1 : 0;
-  // A region of every live vertex would be the instance itself, and the branch and bound on it
-  // would run this letter on it again without end: every nesting must shrink the instance.
-  if (size > maxSize_ || size >= R.Vanz || required < minReqs_) return false;
+  if (size > maxSize_ || required < minReqs_) return false;
+  // A region of every live vertex is the instance itself: the outermost call solves it, but a
+  // call inside a region's branch and bound leaves it alone, or the letter would meet the same
+  // instance again without end (every nesting below the first must shrink the instance).
+  if (size >= R.Vanz && regionDepth_ > 0) return false;
 
   // The tree inside the region, the rest of it, and the places where the rest enters.
   std::int64_t oldComp = 0;
@@ -131,6 +135,10 @@ bool PartitionImprove::improveRegion(ReduceGraph& R, int b, int round, int posit
     ScopedVerbosity scope;
     if (shell.Iget("quietComponent", 1) != 0) verbose = 2;
     displaySubproblem(1);
+    struct Nested {
+      Nested() { ++regionDepth_; }
+      ~Nested() { --regionDepth_; }
+    } nested;
     branching(sub, maxint);
     displaySubproblem(0);
   }

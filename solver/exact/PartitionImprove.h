@@ -5,8 +5,9 @@
 // (terminals the rest already joins are merged by contracted edges of cost 0). A cheaper part
 // is spliced into the tree and offered to setUpper. Rounds repeat while one improves the tree.
 //
-// A region of every live vertex (one base, or one base left) is never solved: the branch and
-// bound inside a region may run this letter again, and every nesting must shrink the instance.
+// A region of every live vertex (one base) is solved only by the outermost call: the branch and
+// bound inside a region may run this letter again, and there every nesting must shrink the
+// instance.
 
 #include "ReduceGraph.h"
 #include "UnionFind.h"
@@ -19,6 +20,8 @@ public:
 
   // --- results of the last run ---
   int rounds() const { return rounds_; }
+  // Region searches running now (calls of the letter inside them are nested).
+  static int regionDepth() { return regionDepth_; }
   int solvedRegions() const { return solved_; }
   int largestSolvedRegion() const { return largest_; }
 
@@ -27,6 +30,7 @@ private:
   // Solves the region of base index b; true when it improved R's tree.
   bool improveRegion(ReduceGraph& R, int b, int round, int position);
 
+  static int regionDepth_;
   int maxSize_ = 200;
   int minReqs_ = 2;
   IntArray bases_, labels_, dist_, regionTerminals_, rest_, next_, roots_, order_;

@@ -17,10 +17,15 @@ void nv(ReduceGraph& R) {
   const bool useUpper = shell.Iget("nvUseUpper", 1) != 0;
   bool allow = shell.Iget("allowDestroyUpper", 1) != 0;
   if (!R.upperOk && shell.Iget("preserveUpper", 0) == 0) allow = true;
-  // nvHype would accept a shortest link equal to the second cheapest boundary edge. Each such
-  // contraction keeps some optimal tree, but several of them in one call need not keep one
-  // tree together, so the equality is never used and the option changes nothing.
-  shell.Iget("nvHype", 0);
+  // nvHype: a region whose shortest link runs through its cheapest boundary edge and equals the
+  // second cheapest one. Some optimal tree holds that edge (swap it in for the boundary edge on a
+  // tree's path from the terminal to the link's far terminal), but not every one, so two such
+  // edges, or one beside an equality of the nearest-vertex tests, need not lie in one optimal
+  // tree together. The strict tests name edges that every optimal tree holds; so at most one
+  // equality edge per call is contracted, and only when every other contraction of the call was
+  // strict. (It may drop optimal trees other than the one kept: the enumeration of all optimal
+  // trees leaves the option off.)
+  const bool hype = shell.Iget("nvHype", 0) != 0;
 
   const int V = R.V;
   const int T = R.R;
@@ -28,7 +33,7 @@ void nv(ReduceGraph& R) {
   const std::size_t terminals = static_cast<std::size_t>(T) + 1;
   IntArray dist(vertices, maxint), pred(vertices, 0), base(vertices, 0);
   IntArray best1(terminals, 0), best2(terminals, 0), nearLink(terminals, maxint);
-  IntArray link1Slot(terminals, 0), linkLen(terminals, maxint);
+  IntArray link1Slot(terminals, 0), linkLen(terminals, maxint), linkLenSlot(terminals, 0);
   const Arc none{0, 0, maxint};
   std::vector<Arc> link1(terminals, none), link2(terminals, none);
   IntArray sets(vertices, 0);
@@ -106,7 +111,10 @@ void nv(ReduceGraph& R) {
           }
         }
         for (int k : {kv, kx})
-          if (beats(L, linkLen[k], s)) linkLen[k] = static_cast<int>(L);
+          if (beats(L, linkLen[k], s)) {
+            linkLen[k] = static_cast<int>(L);
+            linkLenSlot[k] = s;
+          }
       }
     }
   }
@@ -119,6 +127,8 @@ void nv(ReduceGraph& R) {
     R.addPendingContraction(s);
     return true;
   };
+  bool tieTaken = false;  // a contraction that only some optimal tree holds
+  int equalLink = 0;      // the first region link that meets only the equality (nvHype)
   for (int k = 1; k <= T; ++k) {
     const int z = R.terminals[k];
     const int s1 = best1[k];
@@ -126,16 +136,25 @@ void nv(ReduceGraph& R) {
       const int x = R.arcs[s1].head;
       const std::int64_t c1 = R.arcs[s1].cost, c2 = slotCost(best2[k]);
       if (std::abs(base[x]) == z) {
-        if (nearLink[k] <= c2 && take(s1)) ++slCount;
+        if (nearLink[k] <= c2 && take(s1)) {
+          ++slCount;
+          tieTaken = tieTaken || nearLink[k] == c2;
+        }
       } else if (pred[x] > 0 && c1 + dist[x] <= c2 && take(s1)) {
         ++nvCount;
+        tieTaken = tieTaken || c1 + dist[x] == c2;
       }
     }
     const int l = link1Slot[k];
     if (l != 0 && !R.delE[l] && (allow || treeEdge(l))) {
-      if (linkLen[k] < link2[k].cost && take(l)) ++vrCount;
+      if (linkLen[k] < link2[k].cost) {
+        if (take(l)) ++vrCount;
+      } else if (hype && equalLink == 0 && linkLen[k] == link2[k].cost && linkLenSlot[k] == l) {
+        equalLink = l;
+      }
     }
   }
+  if (equalLink != 0 && !tieTaken && !R.delE[equalLink] && take(equalLink)) ++vrCount;
   log(3) << "contracted: " << nvCount << "(NV) + " << slCount << "(SL) + " << vrCount
          << "(VR) = " << (nvCount + slCount + vrCount) << "\n";
   R.updateContract(nullptr, true);

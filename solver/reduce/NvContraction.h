@@ -6,7 +6,8 @@
 
 namespace tesmo {
 
-// Options nvUseUpper (1), allowDestroyUpper (1), preserveUpper (0); nvHype is read and ignored.
+// Options nvUseUpper (1), allowDestroyUpper (1), preserveUpper (0); nvHype (0): at most one region link
+// that ties with the second cheapest boundary edge is contracted per call.
 void nv(ReduceGraph& R);
 
 }  // namespace tesmo

@@ -2,6 +2,7 @@
 // small sets of every kind; and the pieces they rest on (popcount kernels, row and key sets, the
 // pair keys kept from round to round).
 
+#include "CaseName.h"
 #include "MJBitDistance.h"
 #include "MJKeySet.h"
 #include "MJPairKeys.h"
@@ -255,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(RealData, MJRoundPathsShared,
                                            SharedPathCase{"h1n1_na_usa.phy", false, 10},
                                            SharedPathCase{"dolphin_dloop.phy", false, 0},
                                            SharedPathCase{"toy_dna_6x12.phy", false, 10},
-                                           SharedPathCase{"ringe_ie_binary.phy", false, 0}));
+                                           SharedPathCase{"ringe_ie_binary.phy", false, 0}),
+                         testnames::Printed{});
 
 // Distances, triple costs and plain differences agree between the kernels and with the data set's
 // own weighted distance, over mixed weights and several words per plane.

@@ -1,6 +1,7 @@
 // The median-joining network of the real data sets: invariants at several epsilons, and the
 // minimum spanning network of the first round against published reference figures.
 
+#include "CaseName.h"
 #include "Median_joining.h"
 #include "PhylipLite.h"
 #include "ScriptedDialogs.h"
@@ -92,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          SharedSet{"ringe_ie_binary.phy", false},
                                          SharedSet{"toy_dna_6x12.phy", false},
                                          SharedSet{"toy_binary_4x9.phy", false}),
-                       ::testing::Values(0)));
+                       ::testing::Values(0)),
+                         testnames::Printed{});
 
 // Larger epsilons on the sets whose networks stay small enough for a sanitizer build.
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(SharedSet{"woodmouse_cytb.phy", false},
                                          SharedSet{"toy_dna_6x12.phy", false},
                                          SharedSet{"toy_binary_4x9.phy", false}),
-                       ::testing::Values(10, 20)));
+                       ::testing::Values(10, 20)),
+                         testnames::Printed{});
 
 namespace {
 
@@ -144,4 +147,5 @@ INSTANTIATE_TEST_SUITE_P(RealData, MJSpanningNetwork,
                          ::testing::Values(SpanningReference{"woodmouse_cytb.phy", "ACGT", 15, 22, 147},
                                            SpanningReference{"dolphin_dloop.phy", "ACGT", 33, 41, 141},
                                            SpanningReference{"h1n1_na_usa.phy", "ACGT", 29, 34, 170},
-                                           SpanningReference{"ringe_ie_binary.phy", "01", 24, 37, 480}));
+                                           SpanningReference{"ringe_ie_binary.phy", "01", 24, 37, 480}),
+                         testnames::by([](const SpanningReference& c) { return testnames::join(c.file, c.states); }));

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "RDF_DataSet_Definition.h"
 
 #include "ScriptedDialogs.h"
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         DistanceCase{'1', '0', 7, "binary"},
         // 'X' is compatible with everything once one state is ambiguous.
         DistanceCase{'X', 'L', 0, "amino"}, DistanceCase{'L', 'X', 0, "amino"},
-        DistanceCase{'L', 'K', 7, "amino"}, DistanceCase{'A', 'R', 7, "amino"}));
+        DistanceCase{'L', 'K', 7, "amino"}, DistanceCase{'A', 'R', 7, "amino"}),
+                         testnames::by([](const DistanceCase& c) { return testnames::join(c.sets, c.x, c.y); }));
 
 TEST(Distance, InactiveCharactersCountOnlyWithTheFlag) {
   Trdf_DataSet set = MakeSet({"AAA", "ACG"});

@@ -1,5 +1,6 @@
 // The rdf editor's rules without its window: creation, names, typed states, limits, the data
 // check, undo, weights, and the open, save and exit steps.
+#include "CaseName.h"
 #include "DlgChangeMultipleWeights.h"
 #include "RDF_Editor_Grid.h"
 #include "RdfMessages.h"
@@ -67,7 +68,8 @@ TEST_P(RdfEditorCreate, NamesTaxaAndCharactersAndFillsTheFirstListedState) {
 
 INSTANTIATE_TEST_SUITE_P(DataTypes, RdfEditorCreate,
                          ::testing::Values(CreateCase{"multistate", 'A'}, CreateCase{"amino", 'A'},
-                                           CreateCase{"binary", '0'}, CreateCase{"rflp", '0'}));
+                                           CreateCase{"binary", '0'}, CreateCase{"rflp", '0'}),
+                         testnames::by([](const CreateCase& c) { return testnames::join(c.dataType, c.firstState); }));
 
 TEST(RdfEditor, NewNamesTakeTheSmallestFreeNumber) {
   ScriptedDialogsScope s;
@@ -162,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"amino", 'w', 'W', ""},
                       KeyCase{"amino", 'o', '\0', "Incorrect character: O"},
                       KeyCase{"binary", '1', '1', ""}, KeyCase{"binary", 'n', 'N', ""},
-                      KeyCase{"rflp", 'a', '\0', "Incorrect character: A"}));
+                      KeyCase{"rflp", 'a', '\0', "Incorrect character: A"}),
+                         testnames::by([](const KeyCase& c) { return testnames::join(c.dataType, c.key); }));
 
 TEST(RdfEditor, AmbiguousStatesFollowTheDataType) {
   TRdfEditor nucleotide("multistate");
@@ -224,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{TRdfInsertKind::Duplicate,
                   "The maximum number of taxa (30000) is attained. Please contact Movrel for help.",
                   "The maximum number of characters (10000)has been reached. Please contact "
-                  "Movrel for help."}));
+                  "Movrel for help."}),
+                         testnames::by([](const LimitCase& c) { return testnames::join("kind", static_cast<int>(c.kind)); }));
 
 TEST(RdfEditor, CreationBeyondTheLimitsIsRefused) {
   ScriptedDialogsScope s;
@@ -614,4 +618,5 @@ INSTANTIATE_TEST_SUITE_P(
         WeightsCase{1, 2, " 5", false, 1, 1, 10, "The entered weight is invalid. Please correct"},
         WeightsCase{1, 2, "+", false, 1, 1, 10, "The entered weight is invalid. Please correct"},
         WeightsCase{1, 2, "99999999999", false, 1, 1, 10,
-                    "The entered weight is invalid. Please correct"}));
+                    "The entered weight is invalid. Please correct"}),
+                         testnames::by([](const WeightsCase& c) { return testnames::join(c.start, c.end, c.text); }));

@@ -1,5 +1,6 @@
 // Documents, pages and pictures: properties, the file layout (objects, xref, trailer), the diagram
 // export, failures, and what the PDF tools make of the files.
+#include "CaseName.h"
 #include "PdfBox.h"
 #include "PdfTestUtil.h"
 
@@ -107,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         PaperCase{"ENVELOPE #10", TLengthUnit::luTenth, TPdfOrientation::poLandscape, 2413, 1048,
                   "Envelope #10"},
         // "Custom" keeps the size it finds.
-        PaperCase{"Custom", TLengthUnit::luTenth, TPdfOrientation::poPortrait, 2100, 2970, "Custom"}));
+        PaperCase{"Custom", TLengthUnit::luTenth, TPdfOrientation::poPortrait, 2100, 2970, "Custom"}),
+                         testnames::by([](const PaperCase& c) { return testnames::join(c.name, c.width, c.height); }));
 
 TEST(PdfBoxProperties, UnknownPaperIsRefused) {
   TPdfBox box;

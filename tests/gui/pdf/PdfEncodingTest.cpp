@@ -1,5 +1,6 @@
 // The encodings under every stream: ASCII85, number and string formatting, the pixel rows of
 // pictures, deflate and JPEG.
+#include "CaseName.h"
 #include "Ascii85.h"
 #include "PdfFormat.h"
 #include "PdfImage.h"
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         Ascii85Case{bytesOf({0, 0}), "!!!~>"},
         Ascii85Case{bytesOf({0}), "!!~>"},
         Ascii85Case{bytesOf({255, 255, 255, 255}), "s8W-!~>"},
-        Ascii85Case{bytesOf({255}), "rr~>"}));
+        Ascii85Case{bytesOf({255}), "rr~>"}),
+                         testnames::by([](const Ascii85Case& c) { return testnames::join(c.input, "to", c.expected); }));
 
 TEST(Ascii85, RandomDataRoundTripsAtEveryLength) {
   std::mt19937 random(7);
@@ -81,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PdfNumberTable,
                                            NumberCase{-0.0001, "0"}, NumberCase{2.5, "2.5"},
                                            NumberCase{-12.3456, "-12.346"},
                                            NumberCase{1.0 / 255, "0.004"},
-                                           NumberCase{1e-9, "0"}, NumberCase{123456789.0, "123456789"}));
+                                           NumberCase{1e-9, "0"}, NumberCase{123456789.0, "123456789"}),
+                         testnames::by([](const NumberCase& c) { return testnames::join(c.text); }));
 
 TEST(PdfFormat, RoundingTakesHalvesToTheEvenNeighbour) {
   EXPECT_EQ(PdfRound(2.5), 2);

@@ -1,6 +1,7 @@
 // The Tesmo program as the desktop program starts it: parameters, exit codes, screen texts, the
 // log it watches and the .sto result.
 
+#include "CaseName.h"
 #include "Graph.h"
 #include "ProgramDefaults.h"
 #include "Tesmo.h"
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedSwitch,
                                            SwitchCase{"0", invalidSwitch.c_str()},
                                            SwitchCase{"6", invalidSwitch.c_str()},
                                            SwitchCase{"x", invalidSwitch.c_str()},
-                                           SwitchCase{"", invalidSwitch.c_str()}));
+                                           SwitchCase{"", invalidSwitch.c_str()}),
+                         testnames::Printed{});
 
 TEST_F(FrontEndTest, ProgramOneSolvesTheStar) {
   useFixture("star.out");
@@ -253,7 +255,8 @@ TEST_P(ProgramOneOptimum, ReachesTheOptimumWithOneTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramOneOptimum,
-                         ::testing::Values(OptimumCase{"network.out", 30}, OptimumCase{"heuristic/reticulate.out", 240}));
+                         ::testing::Values(OptimumCase{"network.out", 30}, OptimumCase{"heuristic/reticulate.out", 240}),
+                         testnames::Printed{});
 
 TEST_F(FrontEndTest, SettingsOnTheCommandLine) {
   useFixture("star.out");
@@ -269,6 +272,27 @@ TEST_F(FrontEndTest, SettingsOnTheCommandLine) {
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(log(), banner + "args: \"" + outPath + "\" \"1\" \"" + stoPath + "\" \"" + logPath +
                        "\" \"verbose=0\" \n\nsteiner computation finished.\n");
+}
+
+// The scripts that run are the ones the log names: the defaults' opening reductions (ptm3) and
+// closing heuristic (upper) are gone when their options are given empty.
+TEST_F(FrontEndTest, EmptyScriptsOnTheCommandLineRunNoDefaultScript) {
+  useFixture("heuristic/reticulate.out");
+  struct Case {
+    std::vector<std::string> settings;
+    std::vector<const char*> present, absent;
+  };
+  const Case cases[] = {
+      {{}, {"ptm3(&R)", "ascentFast(&R)", "upper(&R)"}, {}},
+      {{"R-first=", "R-last="}, {"ascentFast(&R)"}, {"ptm3(&R)", "upper(&R)"}},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run("1", c.settings);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string text = log();
+    for (const char* call : c.present) EXPECT_NE(text.find(call), std::string::npos) << call << "\n" << text;
+    for (const char* call : c.absent) EXPECT_EQ(text.find(call), std::string::npos) << call << "\n" << text;
+  }
 }
 
 TEST_F(FrontEndTest, SaveStpWritesTheInstanceFirst) {
@@ -507,6 +531,23 @@ TEST_F(Configuration, CommandLineSettingsOverrideTheProgramDefaults) {
   EXPECT_STREQ(tesmo::shell.Sget("R-order"), "B");
   EXPECT_STREQ(tesmo::shell.Sget("output"), "other.log");
   EXPECT_EQ(tesmo::verbose, 5);
+}
+
+// A script option given empty on the command line replaces the default script by none (other
+// texts with nothing after '=' stay ignored).
+TEST_F(Configuration, AnEmptyScriptOnTheCommandLineReplacesTheDefault) {
+  configure({});
+  EXPECT_STREQ(tesmo::shell.Sget("R-first"), "(!vGMne)mvse(!v3)");
+  EXPECT_STREQ(tesmo::shell.Sget("R-last"), "u");
+  configure({"R-first=", "R-order=", "R-last=", "tmIterations=", "x="});
+  for (const char* key : {"R-first", "R-order", "R-last"}) {
+    ASSERT_NE(tesmo::shell.Sget(key), nullptr) << key;
+    EXPECT_STREQ(tesmo::shell.Sget(key), "") << key;
+  }
+  EXPECT_EQ(tesmo::shell.Iget("tmIterations", 0), 200);
+  EXPECT_EQ(tesmo::shell.Sget("x"), nullptr);
+  configure({"R-last=", "R-last=mv"});
+  EXPECT_STREQ(tesmo::shell.Sget("R-last"), "mv");
 }
 
 TEST_F(Configuration, ExactProgramsSetTheirThirtySevenDefaults) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -238,6 +239,74 @@ TEST(ArmEngine, ShortenedArmsReplaceMore) {
   EXPECT_GT(replaced[1], replaced[0]);
 }
 
+// The spanning tree of the leaves of the tree cut back behind the branchings (gUseDist 2)
+// refutes continuations that the pair tests leave, in both letters, keeping the optimum.
+TEST(ArmEngine, CutBackTreesRefuteBeyondThePairTest) {
+  int trees[2] = {0, 0}, pairs[2] = {0, 0};
+  for (const auto& instance : steinertest::gridderFamily(steinertest::GridderFamily::DegreeThree))
+    for (const bool edgeMode : {false, true}) {
+      tesmotest::LogCapture capture(0);
+      setShellOptions("gUseAscent=0 gUseDist=2");
+      tesmo::ReduceGraph R(instance.graph);
+      const std::int64_t optimum = steinertest::dreyfusWagner(R);
+      tesmo::ArmEngine engine(R, edgeMode);
+      engine.runArmTests();
+      EXPECT_EQ(steinertest::judgeInstance(instance.graph, R, optimum), "") << instance.description;
+      trees[edgeMode ? 1 : 0] += engine.shortenedTreeRefutations();
+      pairs[edgeMode ? 1 : 0] += engine.shortenedPairRefutations();
+    }
+  std::printf("refuted behind the branchings: vertices %d by pairs, %d by trees; edges %d by pairs, %d by trees\n",
+              pairs[0], trees[0], pairs[1], trees[1]);
+  EXPECT_GT(trees[0], 0);
+  EXPECT_GT(trees[1], 0);
+}
+
+// A 5 x 5 grid with 7 terminals where the cut-back trees decide: vertex mode leaves 12 live edges
+// with them, 18 without them (the pair tests alone).
+TEST(ArmEngine, CutBackTreesDecideAGrid) {
+  const auto grids = steinertest::gridderFamily(steinertest::GridderFamily::Grids);
+  const auto it = std::find_if(grids.begin(), grids.end(), [](const auto& instance) {
+    return instance.description.rfind("grid/small seed 104785 ", 0) == 0;
+  });
+  ASSERT_NE(it, grids.end());
+  tesmotest::LogCapture capture(0);
+  setShellOptions("gUseAscent=0 gUseDist=2");
+  tesmo::ReduceGraph R(it->graph);
+  const std::int64_t optimum = steinertest::dreyfusWagner(R);
+  tesmo::ArmEngine engine(R, false);
+  engine.runArmTests();
+  EXPECT_GT(engine.shortenedTreeRefutations(), 0);
+  EXPECT_EQ(liveEdgeTriples(R).size(), 12u);
+  EXPECT_EQ(steinertest::judgeInstance(it->graph, R, optimum), "");
+}
+
+// The neighbour lists are as long in edge mode as in vertex mode: gMaxDeg^2 * gMaxLen entries,
+// at most a third of the vertices.
+TEST(ArmEngine, NeighbourListsHaveOneDefaultLengthInBothModes) {
+  struct Case {
+    const char* options;
+    int V;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"gMaxDeg=3 gMaxBacktrack=1", 150, "gMaxNeighbour=36 (default)\n"},  // 3 * 3 * 4 below 50
+      {"", 150, "gMaxNeighbour=50 (default)\n"},                          // 8 * 8 * 20 above 50
+      {"gMaxDeg=3 gMaxBacktrack=1 gMaxNeighbour=7", 150, "gMaxNeighbour=7\n"},
+  };
+  for (const Case& c : cases)
+    for (const bool edgeMode : {false, true}) {
+      std::vector<Edge> path;
+      for (int v = 1; v < c.V; ++v) path.push_back({v, v + 1, 1});
+      const tesmo::Graph g = tesmotest::makeGraph(c.V, path, {1, c.V});
+      tesmotest::LogCapture capture(3);
+      setShellOptions(c.options);
+      tesmo::ReduceGraph R(g);
+      tesmo::ArmEngine engine(R, edgeMode);
+      engine.runArmTests();
+      EXPECT_NE(capture.text().find(c.line), std::string::npos) << c.options << (edgeMode ? " edges" : " vertices");
+    }
+}
+
 TEST(ArmEngine, CollisionStatisticsFollowTheOption) {
   // No contractions: the history is empty, so checks are made but none collides.
   const tesmo::Graph g = tesmotest::makeGraph(4, {{1, 2, 5}, {1, 3, 5}, {1, 4, 5}, {2, 3, 1}, {3, 4, 1}, {2, 4, 1}}, {2, 3, 4});
@@ -413,6 +482,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SafetyCase{"xShortenedArms", false, "gUseDist=2 gUseAscent=0 gUseExtBottle=0 gUsePairBottle=0",
                                F::Grids, false},
                     SafetyCase{"yShortenedArms", true, "gUseDist=2 gUseAscent=0 gUseExtBottle=0", F::DegreeThree, true},
+                    // Deep searches, where the trees cut back behind the branchings lose the most.
+                    SafetyCase{"xCutBackDeep", false, "gUseDist=2 gUseAscent=0 gMaxBacktrack=7 restrictToOne=0",
+                               F::DegreeThree, true},
+                    SafetyCase{"yCutBackDeep", true, "gUseDist=2 gUseAscent=0 gMaxBacktrack=7 restrictToOne=0", F::Grids,
+                               false},
                     SafetyCase{"xAllowance", false, "gUseDist=3 gUseAscent=0", F::Mix, false},
                     SafetyCase{"xAllowanceDegree3", false, "gUseDist=3", F::DegreeThree, true},
                     SafetyCase{"yAllowance", true, "gUseDist=3 gUseAscent=0", F::Mix, false},

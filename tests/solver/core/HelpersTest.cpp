@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Heap.h"
 #include "MarkerSet.h"
 #include "Permutation.h"
@@ -191,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SortWithIndex,
                                            SortCase{{5, 1, 4}}, SortCase{{4, 3, 2, 1}},
                                            SortCase{{3, 3, 3, 3, 3, 3, 3}}, SortCase{{9, 1, 8, 2, 7, 3, 6, 4, 5}},
                                            SortCase{randomKeys(1000, 1000000, 1)},
-                                           SortCase{randomKeys(1000, 3, 2)}));
+                                           SortCase{randomKeys(1000, 3, 2)}),
+                         testnames::Printed{});
 
 TEST(SortTest, SmallExampleGivesItsIndex) {
   IntArray keys = oneBased({5, 1, 4});
@@ -223,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Table, UniteSortedLists,
                                            UniteCase{{}, {5, 1, 5}, {1, 5}},
                                            UniteCase{{2, 4}, {}, {2, 4}},
                                            UniteCase{{1, 2, 3}, {3, 2, 1}, {1, 2, 3}},
-                                           UniteCase{{10}, {1, 20, 11, 1}, {1, 10, 11, 20}}));
+                                           UniteCase{{10}, {1, 20, 11, 1}, {1, 10, 11, 20}}),
+                         testnames::Printed{});
 
 // --- permutation and union-find ---
 

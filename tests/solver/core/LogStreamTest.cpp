@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Check.h"
 #include "LogStream.h"
 #include "RunTimer.h"
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{90000.0, 90000,
                  "process time: 90000s, real time: 90000s\n(1 days, 1 hours, 0 minutes, 0 seconds)\n"},
         TimeCase{86400.0, 86400,
-                 "process time: 86400s, real time: 86400s\n(0 hours, 0 minutes, 0 seconds)\n"}));
+                 "process time: 86400s, real time: 86400s\n(0 hours, 0 minutes, 0 seconds)\n"}),
+                         testnames::Printed{});
 
 TEST(RunTimerTest, StartsAtZeroAndLogsAtLevelFive) {
   tesmotest::LogCapture capture(5);

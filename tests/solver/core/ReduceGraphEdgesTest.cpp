@@ -2,6 +2,7 @@
 // rebuild, vertex replacement and tunnels, and random sequences of all of them with the
 // invariants checked after every step.
 
+#include "CaseName.h"
 #include "ReduceGraph.h"
 
 #include "BruteForceOracle.h"
@@ -288,7 +289,8 @@ TEST_P(ReplaceStar, AddsAnEdgePerPairOfNeighbours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Degrees, ReplaceStar,
-                         ::testing::Combine(::testing::Values(2, 3, 4, 6), ::testing::Bool()));
+                         ::testing::Combine(::testing::Values(2, 3, 4, 6), ::testing::Bool()),
+                         testnames::Printed{});
 
 TEST(EdgeStorage, BottleneckTestSkipsPairsJoinedThroughTerminals) {
   tesmotest::LogCapture log(0);

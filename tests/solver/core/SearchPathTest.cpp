@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "SearchPath.h"
 
 #include "LogStream.h"
@@ -27,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MakePath,
                                            PathCase{".", "C:\\data\\f.out", "C:\\data\\f.out"},
                                            PathCase{"a", "f", "a/f"}, PathCase{"b/", "f", "b/f"},
                                            PathCase{"a", "sub/f", "sub/f"},
-                                           PathCase{"/tmp", "x.log", "/tmp/x.log"}));
+                                           PathCase{"/tmp", "x.log", "/tmp/x.log"}),
+                         testnames::Printed{});
 
 TEST(SearchPathTest, SplitsTheListAndTriesEachDirectoryInOrder) {
   testpaths::TempDir tmp;

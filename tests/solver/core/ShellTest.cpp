@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Shell.h"
 
 #include "LogCapture.h"
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ShellNumbers,
                          ::testing::Values(NumberCase{"12abc", 12, 12.0}, NumberCase{"abc", 0, 0.0},
                                            NumberCase{"-3", -3, -3.0}, NumberCase{" 42", 42, 42.0},
                                            NumberCase{"2.5e1", 2, 25.0},
-                                           NumberCase{"99999999999", 2147483647, 99999999999.0}));
+                                           NumberCase{"99999999999", 2147483647, 99999999999.0}),
+                         testnames::Printed{});
 
 TEST_F(ShellTest, DefaultsWhenUnsetAndBasename) {
   EXPECT_EQ(shell.Iget("none", 100), 100);

@@ -1,6 +1,7 @@
 // The flow search for separators of terminals: exact results on hand-built graphs, the list's
 // limits, and on generated instances that every row found really separates terminals.
 
+#include "CaseName.h"
 #include "InstanceBuilders.h"
 #include "InstanceGenerators.h"
 #include "IntMatrix.h"
@@ -76,7 +77,8 @@ TEST_P(LayeredSeparators, FindsExactlyTheSeparatorOfAtMostK) {
 INSTANTIATE_TEST_SUITE_P(Sizes, LayeredSeparators,
                          testing::Values(LayeredCase{1, 4, {range(3, 3)}}, LayeredCase{2, 4, {range(3, 4)}},
                                          LayeredCase{3, 4, {range(3, 5)}}, LayeredCase{4, 4, {range(3, 6)}},
-                                         LayeredCase{4, 3, {}}, LayeredCase{3, 2, {}}));
+                                         LayeredCase{4, 3, {}}, LayeredCase{3, 2, {}}),
+                         testnames::by([](const LayeredCase& c) { return testnames::join("size", c.size, "k", c.k); }));
 
 TEST(SeparatorSearch, TakesTheCutNearestTheSink) {
   // A path of four terminals from the source 1: sink 3 is cut off by {2}, sink 4 by {2} or {3},

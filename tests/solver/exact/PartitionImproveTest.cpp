@@ -1,6 +1,6 @@
 // The improvement of the stored tree region by region (letter V): trees get no dearer and stay
 // trees, a dear tree gets cheaper, regions up to maxSize are solved, and a region of the whole
-// instance never is.
+// instance only by the outermost call.
 
 #include "PartitionImprove.h"
 
@@ -72,15 +72,16 @@ TEST(PartitionImprove, ImprovesDearTreesRegionByRegion) {
   EXPECT_GT(improved, 5);
 }
 
-// However large maxSize is set, the region of a single base is the whole instance, which is left
-// alone (the branch and bound on it would meet the letter again on the same instance); two bases
-// give regions of half the instance or more, and those are solved.
-TEST(PartitionImprove, NeverSolvesTheWholeInstance) {
+// However large maxSize is set, the region of a single base is the whole instance: the outermost
+// call solves it (so the tree becomes optimal), while the calls of the letter inside its branch
+// and bound (the node script runs V) leave it alone, or they would meet the same instance again
+// without end. Two bases give regions of half the instance or more, and those are solved.
+TEST(PartitionImprove, SolvesTheWholeInstanceOnlyInTheOutermostCall) {
   LogCapture capture(0);
   std::mt19937 rng(3);
   int halfOrMore = 0;
   for (const char* bases : {"numberOfBases=1", "numberOfBases=2"}) {
-    setUpShell({"maxSize=100000", bases});
+    setUpShell({"maxSize=100000", bases, "Reduction=vV"});
     for (unsigned seed = 1; seed <= 10; ++seed) {
       const auto inst = steinertest::generateInstance(seed, steinertest::Shape::Sparse, steinertest::Costs::Small, 16, 5);
       ReduceGraph R(inst.graph);
@@ -89,10 +90,16 @@ TEST(PartitionImprove, NeverSolvesTheWholeInstance) {
       R.setUpper(tree, "seed", 0);
       tesmo::PartitionImprove improve;
       improve.run(R);
+      EXPECT_EQ(tesmo::PartitionImprove::regionDepth(), 0);
       EXPECT_EQ(steinertest::judgeInstance(inst.graph, R, optimum), "") << inst.description;
-      EXPECT_LT(improve.largestSolvedRegion(), R.Vanz) << bases << " " << inst.description;
-      if (std::string(bases) == "numberOfBases=1") EXPECT_EQ(improve.solvedRegions(), 0);
-      if (2 * improve.largestSolvedRegion() >= R.Vanz) ++halfOrMore;
+      if (std::string(bases) == "numberOfBases=1") {
+        EXPECT_GT(improve.solvedRegions(), 0) << inst.description;
+        EXPECT_GE(improve.largestSolvedRegion(), R.Vanz) << inst.description;
+        EXPECT_EQ(R.upperValue, optimum) << inst.description;
+      } else {
+        EXPECT_LT(improve.largestSolvedRegion(), R.Vanz) << inst.description;
+        if (2 * improve.largestSolvedRegion() >= R.Vanz) ++halfOrMore;
+      }
     }
   }
   EXPECT_GT(halfOrMore, 0);

@@ -1,5 +1,6 @@
 // Programs 2, 3 and 4 of the real program on small .out files, checked against brute force.
 
+#include "CaseName.h"
 #include "BruteForceOracle.h"
 #include "LogCapture.h"
 #include "ProgramRunner.h"
@@ -147,7 +148,8 @@ TEST_P(Programs, ProgramFourAddsOptimalTreesCoveringTheNetwork) { checkProgramFo
 
 INSTANTIATE_TEST_SUITE_P(OneAndSeveralOptimalTrees, Programs,
                          testing::Values("solver/network.out", "solver/exact/ties.out",
-                                         "solver/exact/two_optima.out", "solver/exact/three_optima.out"));
+                                         "solver/exact/two_optima.out", "solver/exact/three_optima.out"),
+                         testnames::Printed{});
 
 // The fixtures hold as many optimal trees as their names say.
 TEST(ProgramFixtures, HoldTheirNumberOfOptimalTrees) {

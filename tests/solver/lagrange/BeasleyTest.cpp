@@ -2,6 +2,7 @@
 // exact oracles over its option variants, its tree state operations on a small fixture, its
 // ends (bounds met, no stored tree, no upper bound), and the class-V scripts that run it.
 
+#include "CaseName.h"
 #include "Beasley.h"
 #include "Branching.h"
 #include "Exact.h"
@@ -341,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Reach{"Replace: ", {"beasleyReduction=1", "beasleyReduction2=192"}},
                     Reach{"ReduceE: ", {"reduceE=0.5"}}, Reach{"ReduceE: ", {"reduceE=0.5", "correct=1"}},
                     Reach{"Reduce2: ", {"reduce2=0.5"}}, Reach{"Upgraded: ", {"upgrade=3"}},
-                    Reach{"ContractedE: ", {"beasleyReduction2=192"}}));
+                    Reach{"ContractedE: ", {"beasleyReduction2=192"}}),
+                         testnames::by([](const Reach& c) { return testnames::join(c.marker); }));
 
 }  // namespace
 

@@ -24,9 +24,9 @@ TEST(NvContraction, IsSafe) {
 
 // Terminals 4 1 9 6 7 3 5: several regions have two cheapest boundary edges of equal cost, and
 // accepting the equality (nvHype) for each of them contracted edges that no optimal tree holds
-// together (cost 11 against the optimum 10). With nvHype the contractions are those without it,
-// and the optimum stays.
-TEST(NvContraction, EqualLinksAreNotContractedUnderNvHype) {
+// together (cost 11 against the optimum 10). With nvHype at most one such edge is contracted
+// beside the contractions without it, and the optimum stays.
+TEST(NvContraction, EqualLinksUnderNvHypeKeepTheOptimum) {
   const Graph g = makeGraph(9, {{1, 9, 3}, {1, 4, 1}, {2, 9, 2}, {2, 7, 2}, {3, 5, 3}, {3, 9, 3},
                                 {4, 7, 2}, {4, 6, 2}, {5, 6, 3}, {5, 7, 0}, {6, 9, 2}, {7, 8, 0}},
                             {4, 1, 9, 6, 7, 3, 5});
@@ -46,9 +46,63 @@ TEST(NvContraction, EqualLinksAreNotContractedUnderNvHype) {
     edges.push_back(steinertest::liveEdgeTriples(R));
     contracted.push_back(R.contractCost);
   }
+  shell.Sset("nvHype", "0");
   EXPECT_GT(contracted[0], 0);  // the test contracts something here at all
-  EXPECT_EQ(contracted[1], contracted[0]);
-  EXPECT_EQ(edges[1], edges[0]);
+  EXPECT_LE(edges[0].size(), edges[1].size() + 1);
+}
+
+// The step nvHype adds, on small drawn instances (counts from the result line):
+// - "one": terminals 1 and 2; 1-3 (1) 3-2 (2) is the only optimal tree, 1-4 (1) 4-2 (3) costs
+//   one more, 2-5 (1) leads nowhere. The region of 1 leaves through 3-2 (2) and 4-2 (3); its
+//   shortest link 1-3-2 costs 3, as much as the second boundary edge, so only nvHype contracts
+//   3-2 (and no nearest-vertex test takes anything: 2's second edge, 2-3, costs 2 < 1 + 1 + 2).
+// - "two": the same twice, joined at terminal 2 (terminals 1, 2, 6): two equality regions, one
+//   contraction per call.
+// - "tie beside": terminal 2 without its dead end: the nearest-vertex test of 2 takes 2-3 by an
+//   equality (2 + 1 = 3), so nvHype adds nothing to it.
+TEST(NvContraction, NvHypeContractsOneEqualLinkPerCall) {
+  struct Case {
+    const char* name;
+    int vertices;
+    std::vector<Edge> edges;
+    std::vector<int> terminals;
+    const char* without;
+    const char* with;
+  };
+  const Case cases[] = {
+      {"one", 5, {{1, 3, 1}, {3, 2, 2}, {1, 4, 1}, {4, 2, 3}, {2, 5, 1}}, {1, 2},
+       "contracted: 0(NV) + 0(SL) + 0(VR) = 0\n", "contracted: 0(NV) + 0(SL) + 1(VR) = 1\n"},
+      {"two", 9,
+       {{1, 3, 1}, {3, 2, 2}, {1, 4, 1}, {4, 2, 3}, {2, 5, 1}, {6, 7, 1}, {7, 2, 2}, {6, 8, 1}, {8, 2, 3}, {2, 9, 1}},
+       {1, 2, 6},
+       "contracted: 0(NV) + 0(SL) + 0(VR) = 0\n", "contracted: 0(NV) + 0(SL) + 1(VR) = 1\n"},
+      {"tie beside", 4, {{1, 3, 1}, {3, 2, 2}, {1, 4, 1}, {4, 2, 3}}, {1, 2},
+       "contracted: 1(NV) + 0(SL) + 0(VR) = 1\n", "contracted: 1(NV) + 0(SL) + 0(VR) = 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Graph g = makeGraph(c.vertices, c.edges, c.terminals);
+    for (const char* hype : {"0", "1"}) {
+      SCOPED_TRACE(hype);
+      tesmotest::LogCapture log{3};
+      shell.Sset("nvHype", hype);
+      ReduceGraph R(g);
+      const std::int64_t optimum = steinertest::dreyfusWagner(R);
+      nv(R);
+      EXPECT_NE(log.text().find(hype[0] == '1' ? c.with : c.without), std::string::npos) << log.text();
+      EXPECT_EQ(steinertest::judgeInstance(g, R, optimum), "");
+    }
+  }
+  shell.Sset("nvHype", "0");
+}
+
+TEST(NvContraction, IsSafeUnderNvHype) {
+  tesmotest::LogCapture log{0};
+  shell.Sset("nvHype", "1");
+  safetytest::checkSafety(nv);
+  const auto failures = steinertest::checkSafety(nv);
+  shell.Sset("nvHype", "0");
+  EXPECT_TRUE(failures.empty()) << steinertest::join(failures);
 }
 
 TEST(NvContraction, OptionVariantsStaySafe) {

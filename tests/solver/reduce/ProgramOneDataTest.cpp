@@ -2,6 +2,7 @@
 // bound from the graph as its script: a tree of the instance, checked edge by edge, never
 // cheaper than the known optimum.
 
+#include "CaseName.h"
 #include "Graph.h"
 #include "Reduction.h"
 #include "ScriptLetterSetup.h"
@@ -42,6 +43,7 @@ TEST_P(ProgramOneData, GivesValidTreesOfAtLeastTheOptimum) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ProgramOneData, testing::Values("A", "u"));
+INSTANTIATE_TEST_SUITE_P(Scripts, ProgramOneData, testing::Values("A", "u"),
+                         testnames::Printed{});
 
 }  // namespace

@@ -3,6 +3,7 @@
 // unusable arcs; small fixtures for the star it must keep, the hub it must replace, the tie
 // rule, the piece flags and the messages of its options.
 
+#include "CaseName.h"
 #include "AscentEngine.h"
 #include "ReduceGraph.h"
 #include "ReducedCostProbing.h"
@@ -145,7 +146,8 @@ const MessageCase messageCases[] = {
     {{"noMst=1"}, {"computing lower bounds"}, {"Computing distances..."}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Options, ProbingMessages, testing::ValuesIn(messageCases));
+INSTANTIATE_TEST_SUITE_P(Options, ProbingMessages, testing::ValuesIn(messageCases),
+                         testnames::by([](const MessageCase& c) { std::string s = "defaults"; for (const char* x : c.settings) s += std::string(" ") + x; return s; }));
 
 // Each root's bound is logged as the raises alone, then with the cost of the edges contracted
 // before, which is the bound the instance gets.

@@ -2,6 +2,7 @@
 // combination of stored tree files (algorithm combine): valid trees of at least the optimum on
 // the generated instances, and their ends.
 
+#include "CaseName.h"
 #include "CombineTrees.h"
 #include "Kmb.h"
 #include "MstTabu.h"
@@ -53,7 +54,8 @@ TEST_P(KmbRoots, GivesValidTreesOfAtLeastTheOptimum) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Iterations, KmbRoots, testing::Values(1, 3, 100));
+INSTANTIATE_TEST_SUITE_P(Iterations, KmbRoots, testing::Values(1, 3, 100),
+                         testnames::Printed{});
 
 TEST(Kmb, EndsOfTheRootLoop) {
   // Path 1-2-3-4 with terminals 1 and 4, and a cheaper detour 1-5-4.
