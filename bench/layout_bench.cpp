@@ -8,6 +8,7 @@
 //   layout_bench <network.out|.sto> [--size WxH] [--png picture.png]
 //   layout_bench --generate <nodes> <network.out> [--seed n]
 
+#include "BenchPaths.h"
 #include "Dia_File.h"
 #include "Dialogs.h"
 #include "DrawEdgesThread.h"
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
   }
 
   const std::string& file = args[0];
+  if (RefuseOutputOverInput("layout_bench", png, {file})) return 1;
   TDrawNetwork_Diagramm diagram;
   std::string error;
   const bool sto = file.size() > 4 && file.substr(file.size() - 4) == ".sto";
@@ -209,7 +211,10 @@ int main(int argc, char** argv) {
     drawMs = Millis(t);
   }
   const TLayoutQuality quality = MeasureLayout(diagram, picture.width(), picture.height(), TDrawOptions{});
-  if (!png.empty() && !picture.save(QString::fromStdString(png))) std::cerr << "layout_bench: cannot write " << png << '\n';
+  if (!png.empty() && !picture.save(QString::fromStdString(png), "PNG")) {
+    std::cerr << "layout_bench: cannot write " << png << '\n';
+    return 1;
+  }
 
   std::printf("nodes=%d links=%d torso_links=%d active_links=%d placed=%d done=%d unit=%.3f read_ms=%.1f parts_ms=%.1f "
               "layout_ms=%.1f placement_ms=%.1f spread_ms=%.1f total_ms=%.1f draw_ms=%.1f "

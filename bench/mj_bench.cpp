@@ -5,6 +5,7 @@
 // The last line holds wall time, peak memory, sequences, median vectors, links and the total link
 // length as key=value pairs.
 
+#include "BenchPaths.h"
 #include "MJDataFile.h"
 #include "Median_joining.h"
 #include "OutFile.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
       options.Epsilon = static_cast<uint8_t>(e);
     }
   }
+  if (RefuseOutputOverInput("mj_bench", outName, {file})) return 1;
   Trdf_DataSet data;
   std::string usedFile;
   if (!LoadData(file, options.AminoAcids, data, usedFile)) {
@@ -139,7 +141,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kept tree: built=%d appended=%d leaves=%d pieces=%d retested=%d\n",
                  k.built, k.appended, k.leaves, k.pieces, k.retested);
   }
-  if (!outName.empty() && !outfile::WriteOutText(outName, MJOutText(calc, usedFile))) return 1;
+  if (!outName.empty()) {
+    // The window's own refusal: a network whose nodes the file cannot name apart is not written.
+    if (const std::string problem = MJNetworkOutProblem(calc); !problem.empty()) {
+      std::fprintf(stderr, "mj_bench: %s\n", problem.c_str());
+      return 1;
+    }
+    if (!outfile::WriteOutText(outName, MJOutText(calc, usedFile))) {
+      std::fprintf(stderr, "mj_bench: cannot write %s\n", outName.c_str());
+      return 1;
+    }
+  }
   int distinct = 0;
   for (int p = 1; p <= calc.InputSequenceCount(); ++p) distinct += data.Taxon(p).Representative == 0;
   rusage usage{};

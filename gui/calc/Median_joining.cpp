@@ -57,7 +57,7 @@ bool LoadMJDataSet(Trdf_DataSet& data, const std::string& fileName, bool aminoAc
 std::string MedianVectorName(int k) {
   std::string digits = std::to_string(k);
   if (digits.size() < 4) digits.insert(0, 4 - digits.size(), ' ');
-  return ("mv" + digits).substr(0, 6);
+  return "mv" + digits;
 }
 
 TMJCalculation::TMJCalculation(Trdf_DataSet& data, const TMJOptions& options,
@@ -993,10 +993,8 @@ void TMJCalculation::RenameMedianVectors() {
     Trdf_Sequence& t = data_.Taxon(n0_ + k);
     --held[t.Name];
     t.Name.clear();
-    // From 10000 on the cut names repeat; such a network cannot be written anyway (the .out
-    // columns hold 9999 median vectors), so those names are set without the uniqueness check.
     const std::string name = MedianVectorName(k);
-    if (k > 9999 || held[name] == 0)
+    if (held[name] == 0)
       t.Name = name;
     else
       data_.RenameTaxon(n0_ + k, name);

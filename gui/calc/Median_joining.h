@@ -57,7 +57,7 @@ bool LoadMJDataSet(Trdf_DataSet& data, const std::string& fileName, bool aminoAc
 // How median joining reads its data file; the other calculations' readings start from it.
 TDataSetReading MJReading(bool aminoAcids, bool showMessages, bool checkNames);
 
-// The "mv" name of the k-th median vector: "mv" + k right-justified in 4, cut to 6 characters.
+// The "mv" name of the k-th median vector: "mv" + k right-justified in 4 (longer numbers whole).
 std::string MedianVectorName(int k);
 
 class TMJCalculation {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace outfile {
 
@@ -227,9 +228,39 @@ std::string MJOutText(const TMJCalculation& calc, const std::string& dataFileNam
   return out;
 }
 
+namespace {
+// The node keys in the order of the frequency lines: the sequences, then the removed list.
+std::vector<std::string> MJNodeKeys(const TMJCalculation& calc) {
+  const Trdf_DataSet& data = calc.Data();
+  const int n = data.TaxaCount();
+  std::vector<std::string> keys;
+  for (int i = 1; i <= n; ++i) keys.push_back(SequenceKey(data.Taxon(i).Name, i));
+  const auto& removed = calc.RemovedList();
+  for (std::size_t r = 0; r < removed.size(); ++r)
+    keys.push_back(SequenceKey(removed[r].Name, n + static_cast<int>(r) + 1));
+  return keys;
+}
+}  // namespace
+
+std::string OutKeysProblem(const std::vector<std::string>& keys) {
+  std::unordered_set<std::string_view> seen;
+  for (const std::string& key : keys) {
+    if (key.size() > MaxKeyLength)
+      return "The node \"" + key + "\" has a name longer than " + std::to_string(MaxKeyLength) +
+             " characters, which the network file cannot hold. The file has not been written.";
+    if (!seen.insert(key).second)
+      return "Two nodes of the network are named \"" + key +
+             "\"; the network file would join them into one. The file has not been written.";
+  }
+  return {};
+}
+
+std::string MJNetworkOutProblem(const TMJCalculation& calc) { return OutKeysProblem(MJNodeKeys(calc)); }
+
 bool MJNetworkFitsOutFile(const TMJCalculation& calc) {
-  if (calc.MedianVectorCount() > MaxMedianVectors) {
-    dialogs().showMessage(TooLargeMessage, DialogKind::Error);
+  const std::string problem = MJNetworkOutProblem(calc);
+  if (!problem.empty()) {
+    dialogs().showMessage(problem, DialogKind::Error);
     return false;
   }
   return true;

@@ -18,12 +18,11 @@ inline constexpr std::string_view LineEnd = "\r\n";
 inline constexpr const char* SavedMessage =
     "File saved successfully. You may proceed to the Draw Network menu to draw your *.out file.";
 inline constexpr const char* MJFilter = "Tarvane output files (*.out)|*.out";
-// The fixed columns hold median-vector names up to mv9999. Link numbers have no limit: from
-// 100000 on they push the rest of their line to the right, which the readers allow for.
-inline constexpr int MaxMedianVectors = 9999;
-inline constexpr const char* TooLargeMessage =
-    "The network is too large for the .out file format (at most 9999 median vectors). The file "
-    "has not been written.";
+// A node key (a median vector's name or a sequence number) fills a field of 6 columns; a longer
+// key is written whole and pushes the rest of its line to the right, as link numbers from 100000
+// on do. Both readers allow for it. The solver keeps node names of at most 8 characters, so a
+// longer key cannot be written faithfully.
+inline constexpr std::size_t MaxKeyLength = 8;
 
 // Padded with leading blanks to `width`; a longer value is kept whole.
 std::string RightJustify(std::string_view text, std::size_t width);
@@ -81,7 +80,13 @@ bool WriteOutText(const std::string& fileName, const std::string& text);
 
 // The median-joining .out text of a finished calculation. `dataFileName` is the name in the header.
 std::string MJOutText(const TMJCalculation& calc, const std::string& dataFileName);
-// True when the network fits the file's fixed columns; otherwise shows why and returns false.
+// Why the nodes of a network cannot be written faithfully (a key longer than MaxKeyLength, two
+// nodes with one key); empty when they can. keys: the key of every node, in file order.
+std::string OutKeysProblem(const std::vector<std::string>& keys);
+// OutKeysProblem for the nodes of a median-joining network.
+std::string MJNetworkOutProblem(const TMJCalculation& calc);
+// True when every node of the network has a key of its own that the readers take back unchanged;
+// otherwise shows why and returns false.
 bool MJNetworkFitsOutFile(const TMJCalculation& calc);
 // The save dialog, the file and the closing message. False when cancelled, refused or not written.
 bool WriteMJOutFile(const TMJCalculation& calc, const std::string& dataFileName);

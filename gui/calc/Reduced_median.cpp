@@ -512,7 +512,7 @@ bool TRMCalculation::GenerateMedians() {
       states[static_cast<std::size_t>(chars[static_cast<std::size_t>(s)])] = Test(x, s) ? '1' : '0';
     if (known.insert(key(states)).second) medians.push_back(std::move(states));
   }
-  if (static_cast<int>(medians.size()) > outfile::MaxMedianVectors ||
+  if (static_cast<int>(medians.size()) > rm_limits::MaxMedianVectors ||
       data_.TaxaCount() + static_cast<int>(medians.size()) > rdf_limits::MaxTaxaWithMedians) {
     dialogs().showMessage(rm_messages::TooManyMedians, DialogKind::Error);
     return false;

@@ -16,6 +16,11 @@ struct TRMOptions {
   bool GenerateLinks = true;
 };
 
+namespace rm_limits {
+// Median vectors of one reduced-median network.
+inline constexpr int MaxMedianVectors = 9999;
+}
+
 namespace rm_messages {
 inline constexpr const char* Multistate =
     "This appears to be a multistate rdf file and the implemented automatic binarisation failed. "

@@ -121,6 +121,19 @@ private:
     character.Active = weight != 0;
   }
 
+  // A whole number outside the range of a frequency (it would otherwise read as no number at all): ends
+  // the reading after the message.
+  bool FrequencyOutOfRange(const Trdf_Sequence& taxon, std::string_view text) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos) return false;
+    const std::size_t last = text.find_last_not_of(' ');
+    text = text.substr(i, last - i + 1);
+    const std::string_view digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? text.substr(1) : text;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    Fail(rdf_messages::FrequencyOutOfRange(taxon.Name, text));
+    return true;
+  }
+
   // A frequency read from the file; a negative one ends the reading (after the message).
   bool SetFrequency(Trdf_Sequence& taxon, int frequency) {
     if (frequency < 0) {
@@ -220,9 +233,13 @@ private:
         Warn(rdf_messages::Renamed(oldName, taxon.Name));
       }
       int frequency = 0;
-      if (fields.size() > 1 && ParseInteger(fields[1], frequency) &&
-          !SetFrequency(taxon, frequency))
-        return;
+      if (fields.size() > 1) {
+        if (ParseInteger(fields[1], frequency)) {
+          if (!SetFrequency(taxon, frequency)) return;
+        } else if (FrequencyOutOfRange(taxon, fields[1])) {
+          return;
+        }
+      }
       for (std::size_t k = 0; k < taxon.Info.size() && k + 2 < fields.size(); ++k)
         taxon.Info[k] = Cut(fields[k + 2], rdf_limits::InfoLength);
     }
@@ -271,8 +288,11 @@ private:
       if (!AppendStates(states, true)) return;
       if (line.size() > nameWidth + characters) {
         int frequency = 0;
-        if (ParseInteger(std::string_view(line).substr(nameWidth + characters), frequency)) {
+        const std::string_view text = std::string_view(line).substr(nameWidth + characters);
+        if (ParseInteger(text, frequency)) {
           if (!SetFrequency(taxon, frequency)) return;
+        } else if (FrequencyOutOfRange(taxon, text)) {
+          return;
         } else {
           Warn(rdf_messages::OldFrequency(set_.TaxaCount()));
         }

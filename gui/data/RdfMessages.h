@@ -126,6 +126,10 @@ inline const std::string NotADataFile =
     "This file is not a data file: it holds no sequences in the rdf layout. Please choose an rdf "
     "data file (.rdf, .ami, .rmf, .sco) or a file to translate (.tor, .ych, .phy, .nex).";
 // A negative frequency would reach the .out file, which then no longer reads as a network.
+inline std::string FrequencyOutOfRange(const std::string& taxon, std::string_view frequency) {
+  return "Sequence " + taxon + " has the frequency " + std::string(frequency) + ", which is outside "
+         "0..2147483647. Please correct the data file and then try again.";
+}
 inline std::string NegativeFrequency(const std::string& taxon, long long frequency) {
   return "Sequence " + taxon + " has the frequency " + std::to_string(frequency) + ", but a "
          "frequency cannot be negative. Please correct the data file and then try again.";

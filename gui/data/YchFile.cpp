@@ -141,9 +141,17 @@ bool ReadYchText(std::string_view Text, TDataSet& Data) {
   }
   TDataSet read;
   if (!ReadHeader(lines, read)) return false;
-  // Blocks of three lines per taxon; a remainder of one or two lines is ignored.
-  for (std::size_t block = 3; block + 3 <= lines.size(); block += 3)
+  // Blocks of three lines per taxon; a remainder of one or two lines holding text is a taxon cut
+  // off (blank lines at the end are passed over).
+  std::size_t block = 3;
+  for (; block + 3 <= lines.size(); block += 3)
     if (!ReadTaxon(lines[block], lines[block + 1], block + 2, lines[block + 2], read)) return false;
+  for (std::size_t i = block; i < lines.size(); ++i)
+    if (!TrimBlanks(lines[i]).empty()) {
+      const std::string_view name = SplitAt(lines[block], ';')[0];
+      dialogs().showMessage(ych_messages::CutTaxon(name, block + 1), DialogKind::Error);
+      return false;
+    }
   Data = std::move(read);
   return true;
 }

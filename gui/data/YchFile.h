@@ -49,6 +49,12 @@ inline std::string BadRepeat(std::string_view value, std::string_view taxon, std
          " (line " + std::to_string(line) + ") at locus " + std::string(locus) +
          " is not a number. Please correct the data file and then try again.";
 }
+// A last taxon block of one or two lines: the file was cut off. `line` is the 1-based line of
+// its name.
+inline std::string CutTaxon(std::string_view taxon, std::size_t line) {
+  return "The data file ends inside the taxon " + std::string(taxon) + " (line " + std::to_string(line) +
+         "): its repeat values or its frequency are missing. Please correct the data file and then try again.";
+}
 }  // namespace ych_messages
 
 // One taxon (haplotype).

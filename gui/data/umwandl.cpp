@@ -81,6 +81,17 @@ std::string WrongFrequency(int group) {
   return "Wrong frequency format of sequence " + std::to_string(group) +
          ". Frequency has been set to 1.";
 }
+// A .tor taxon block that does not hold a name, a site list and a frequency in this order (lines
+// shuffled, doubled or cut): `line` is 1-based.
+std::string TorBlockError(std::size_t line, const std::string& what) {
+  return "Line " + std::to_string(line) + " of the RFLP file: " + what +
+         " Each taxon takes three lines (name, site list, frequency), and the list ends with a line "
+         "\"-1\". No data file has been written.";
+}
+std::string UnclosedComment(std::size_t line) {
+  return "The comment opened with '[' in line " + std::to_string(line) +
+         " of the NEXUS file is never closed, so the file holds no matrix. No data file has been written.";
+}
 std::string RenamedLoci(const std::vector<std::string>& renames) {
   std::string text = "Warning: The first six characters of locus names must differ. Renamed:";
   for (const std::string& r : renames) text += " " + r;
@@ -379,12 +390,45 @@ bool ImportTorFile(const std::string& FileName) {
   std::vector<std::string> lines;
   if (!ReadLines(FileName, lines)) return false;
 
-  // Three lines per taxon up to the name line "-1".
+  // Three lines per taxon up to the name line "-1". A name line that reads as a site list, a
+  // site list holding other words, or a frequency that is no number means the lines are out of
+  // their order: refused, as a cut last block is.
+  const auto isSite = [](std::string_view token) {
+    return token.size() >= 2 && (token[0] == '+' || token[0] == '-' || token[0] == '?');
+  };
   std::vector<TorTaxon> taxa;
-  for (std::size_t i = 0; i + 3 <= lines.size(); i += 3) {
+  std::size_t i = 0;
+  for (; i + 3 <= lines.size(); i += 3) {
     if (TrimBlanks(lines[i]) == "-1") break;
-    taxa.push_back({lines[i], SiteTokens(lines[i + 1]), std::string(TrimBlanks(lines[i + 2]))});
+    const std::vector<std::string> nameWords = SiteTokens(lines[i]);
+    if (nameWords.size() >= 2 && std::all_of(nameWords.begin(), nameWords.end(), isSite)) {
+      Show(TorBlockError(i + 1, "the taxon name \"" + lines[i] + "\" reads as a site list."));
+      return false;
+    }
+    const std::string name = lines[i];
+    for (const std::string& token : SiteTokens(lines[i + 1]))
+      if (!isSite(token)) {
+        Show(TorBlockError(i + 2, "the site list of taxon " + name + " holds \"" + token +
+                                      "\", which is no site (+label, -label or ?label)."));
+        return false;
+      }
+    const std::string frequency(TrimBlanks(lines[i + 2]));
+    if (!frequency.empty()) {
+      const std::optional<int32_t> value = Int32Number(frequency);
+      if (!value) {
+        Show(TorBlockError(i + 3, "the frequency \"" + frequency + "\" of taxon " + name +
+                                      " is no whole number of at most 2147483647."));
+        return false;
+      }
+    }
+    taxa.push_back({lines[i], SiteTokens(lines[i + 1]), frequency});
   }
+  if (i < lines.size() && TrimBlanks(lines[i]) != "-1")
+    for (std::size_t k = i; k < lines.size(); ++k)
+      if (!TrimBlanks(lines[k]).empty()) {
+        Show(TorBlockError(i + 1, "the taxon " + lines[i] + " is cut off."));
+        return false;
+      }
   if (taxa.empty()) {
     Show(NoData);
     return false;
@@ -423,7 +467,7 @@ bool ImportTorFile(const std::string& FileName) {
   for (const TorTaxon& taxon : taxa) {
     Trdf_Sequence sequence;
     sequence.Name = taxon.name.substr(0, 6);
-    sequence.Frequency = taxon.frequency.empty() ? 1 : Int32Number(taxon.frequency).value_or(1);
+    sequence.Frequency = taxon.frequency.empty() ? 1 : *Int32Number(taxon.frequency);
     // The rdf reader refuses it; refused here, no .rdf is written from it.
     if (sequence.Frequency < 0) {
       Show(rdf_messages::NegativeFrequency(sequence.Name, sequence.Frequency));
@@ -485,6 +529,15 @@ bool ImportYchFile(const std::string& FileName) {
     else
       dialogs().showMessage(rdf_messages::WeightNotNumber(loci[l].name), DialogKind::Warning);
   }
+
+  // A last group of one or two lines holding text is a taxon cut off (blank lines at the end are
+  // passed over).
+  const std::size_t rest = 3 + (lines.size() - 3) / 3 * 3;
+  for (std::size_t i = rest; i < lines.size(); ++i)
+    if (!TrimBlanks(lines[i]).empty()) {
+      Show(ych_messages::CutTaxon(lines[rest].substr(0, lines[rest].find(';')), rest + 1));
+      return false;
+    }
 
   // Taxa in complete three-line groups; a taxon with '?' in its repeats, or whose repeats do not
   // start with a digit, is left out.
@@ -642,23 +695,42 @@ bool ImportNexusFile(const std::string& FileName, bool Binary, bool* AminoAcids)
   std::size_t characters = 0;
   std::size_t row = 1;
   bool matrix = false;
-  for (; row < lines.size() && !matrix; ++row) {
+  bool interleaved = false;
+  // Words inside a comment ("[...]", which may span lines) are no commands.
+  int commentDepth = 0;
+  std::size_t commentRow = 0;
+  for (; row < lines.size() && !matrix && !interleaved; ++row) {
     std::string word;
-    const std::string line = Upper(lines[row]) + ' ';
-    for (char c : line) {
-      if (c != ' ' && c != '\t' && c != ';') {
-        word += c;
-        continue;
-      }
+    const auto endWord = [&] {
       if (word.rfind("NTAX=", 0) == 0) taxaCount = NumberAfterEquals(word);
       if (word.rfind("NCHAR=", 0) == 0) characters = NumberAfterEquals(word);
       if (word == "MATRIX") matrix = true;
-      if (word == "INTERLEAVE" || word == "INTERLEAVE=YES") {
-        Show(Interleaved);
-        return false;
-      }
+      if (word == "INTERLEAVE" || word == "INTERLEAVE=YES") interleaved = true;
       word.clear();
+    };
+    const std::string line = Upper(lines[row]) + ' ';
+    for (char c : line) {
+      if (c == '[') {
+        endWord();
+        if (commentDepth++ == 0) commentRow = row;
+      } else if (c == ']' && commentDepth > 0) {
+        --commentDepth;
+      } else if (commentDepth > 0) {
+        continue;
+      } else if (c != ' ' && c != '\t' && c != ';') {
+        word += c;
+      } else {
+        endWord();
+      }
     }
+  }
+  if (interleaved) {
+    Show(Interleaved);
+    return false;
+  }
+  if (commentDepth > 0 && !matrix) {
+    Show(UnclosedComment(commentRow + 1));
+    return false;
   }
   if (taxaCount == 0 || characters == 0) {
     Show(NexusCounts);

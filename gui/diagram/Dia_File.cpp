@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <stdexcept>
 
 using namespace diagramtext;
@@ -42,46 +46,108 @@ std::string CleanMutationField(std::string field) {
   return out;
 }
 
-// The link number stands right-justified in columns 5-9; from link 100000 on its extra digits
-// push the rest of the line to the right. The line is read as if they were not there.
-std::string WithoutLinkNumberOverflow(const std::string& line) {
-  std::size_t end = 4;
-  while (end < line.size() && line[end] == ' ') ++end;
-  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
-  return end > 9 ? line.substr(0, 9) + line.substr(end) : line;
+// A reader error: the message names the line.
+std::runtime_error LineError(std::size_t lineIndex, const std::string& what) {
+  return std::runtime_error("Line " + std::to_string(lineIndex + 1) + ": " + what);
 }
 
-void ReadOutLink(TNetwork_Diagramm& d, const std::string& fileLine) {
-  const std::string line = WithoutLinkNumberOverflow(fileLine);
+// The end of a node key that starts at index `from`: the first `delimiter` at or after from + 6.
+// A key of up to 6 characters stands right-justified in 6 columns; a longer one is written whole
+// and pushes the rest of the line to the right. npos when the delimiter is missing.
+std::size_t KeyEnd(std::string_view line, std::size_t from, std::string_view delimiter) {
+  return from + 6 > line.size() ? std::string_view::npos : line.find(delimiter, from + 6);
+}
+
+// The fields of a "Link" line: "Link", the number right-justified in 5 (longer numbers whole), a
+// blank, the state, " Seq. ", the first key, " with Seq. ", the second key, ", mutations at " and
+// the 9-column mutation fields. The keys are kept as written (6 columns, or the longer key).
+struct OutLinkFields {
+  long long number = 0;
+  char state = ' ';
+  std::string a, b;
+  std::size_t mutations = 0;  // 0-based index of the first mutation field
+};
+
+bool IsOneWordKey(std::string_view key) {
+  return key.size() <= 6 || key.find(' ') == std::string_view::npos;
+}
+
+std::optional<OutLinkFields> ParseOutLink(std::string_view line) {
+  std::size_t end = 4;
+  while (end < line.size() && line[end] == ' ') ++end;
+  const std::size_t digits = end;
+  long long number = 0;
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') {
+    if (number < 100000000000LL) number = number * 10 + (line[end] - '0');
+    ++end;
+  }
+  if (end == digits || end < 9 || line.size() < end + 8 || line[end] != ' ' ||
+      line.substr(end + 2, 6) != " Seq. ")
+    return std::nullopt;
+  OutLinkFields f;
+  f.number = number;
+  f.state = line[end + 1];
+  const std::size_t firstKey = end + 8;
+  const std::size_t firstEnd = KeyEnd(line, firstKey, " with Seq. ");
+  if (firstEnd == std::string_view::npos) return std::nullopt;
+  const std::size_t secondKey = firstEnd + 11;
+  const std::size_t secondEnd = KeyEnd(line, secondKey, ", mutations at");
+  if (secondEnd == std::string_view::npos) return std::nullopt;
+  f.a = std::string(line.substr(firstKey, firstEnd - firstKey));
+  f.b = std::string(line.substr(secondKey, secondEnd - secondKey));
+  if (NoBlanks(f.a).empty() || NoBlanks(f.b).empty() || !IsOneWordKey(f.a) || !IsOneWordKey(f.b))
+    return std::nullopt;
+  f.mutations = secondEnd + 15;
+  return f;
+}
+
+// The node key of a frequency line ("Frequ. of taxon   " + key + " : " + frequency), as written,
+// and the index of the frequency after it; nothing when the line is malformed.
+std::optional<std::pair<std::string, std::size_t>> ParseFrequencyKey(std::string_view line) {
+  constexpr std::size_t keyStart = 18;
+  const std::size_t end = KeyEnd(line, keyStart, " : ");
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string key(line.substr(keyStart, end - keyStart));
+  if (NoBlanks(key).empty() || !IsOneWordKey(key)) return std::nullopt;
+  return std::make_pair(std::move(key), end + 3);
+}
+
+void ReadOutLink(TNetwork_Diagramm& d, const std::string& line, std::size_t lineIndex) {
+  const std::optional<OutLinkFields> parsed = ParseOutLink(line);
+  if (!parsed) throw LineError(lineIndex, "the link line is malformed.");
+  const OutLinkFields& f = *parsed;
   LinkType link;
-  link.Taxon1 = Columns(line, 18, 6);
-  link.Taxon2 = Columns(line, 35, 6);
-  const char state = line.size() >= 11 ? line[10] : ' ';
-  if (state == '*' || (state >= '1' && state <= '9') || state == 'a') {
+  link.Taxon1 = f.a;
+  link.Taxon2 = f.b;
+  if (f.state == '*' || (f.state >= '1' && f.state <= '9') || f.state == 'a') {
     link.InTorso = true;
     link.TorsoPart = 1;
   }
   std::size_t count = 0;
-  if (line.size() > 55) count = (line.size() - 55 + 8) / 9;  // a last, shorter field counts
+  if (line.size() > f.mutations) count = (line.size() - f.mutations + 8) / 9;  // a last, shorter field counts
   if (count > static_cast<std::size_t>(kMaxMutationsPerLink)) {
     count = kMaxMutationsPerLink;
     ++d.LongEdges;
   }
   link.Mutations.resize(count);
   for (std::size_t k = 0; k < count; ++k)
-    link.Mutations[k].Character = CleanMutationField(Columns(line, 56 + 9 * k, 8));
+    link.Mutations[k].Character = CleanMutationField(Columns(line, f.mutations + 1 + 9 * k, 8));
   d.Links.push_back(std::move(link));
 }
 
-// A reader error: the message names the line.
-std::runtime_error LineError(std::size_t lineIndex, const std::string& what) {
-  return std::runtime_error("Line " + std::to_string(lineIndex + 1) + ": " + what);
-}
-
 void ReadOutFrequency(TNetwork_Diagramm& d, const std::string& line, std::size_t lineIndex) {
+  const auto key = ParseFrequencyKey(line);
+  if (!key) throw LineError(lineIndex, "the frequency line is malformed.");
   TaxonType t;
-  t.Name = Columns(line, 19, 6);
-  t.Frequency = ParseInteger(ColumnsFrom(line, 28).substr(0, 10)).value_or(1);
+  t.Name = key->first;
+  const std::string text = ColumnsFrom(line, key->second + 1).substr(0, 10);
+  const std::optional<int> frequency = ParseInteger(text);
+  // A text that is no number reads as 1; a number too large for the frequency is refused.
+  const std::string digits = NoBlanks(text);
+  if (!frequency && !digits.empty() && digits.find_first_not_of("+-0123456789") == std::string::npos)
+    throw LineError(lineIndex, "the frequency " + digits + " of " + NoBlanks(t.Name) +
+                                   " is larger than 2147483647.");
+  t.Frequency = frequency.value_or(1);
   if (t.Frequency < 0)
     throw LineError(lineIndex, "the frequency " + std::to_string(t.Frequency) + " is negative.");
   t.OrigFrequency = t.Frequency;
@@ -174,14 +240,37 @@ int IntegerOrThrow(const std::string& text, std::size_t lineIndex) {
 
 bool IsEnd(const std::string& line) { return line.starts_with("End"); }
 
-// The link number of a "Link<TAB>number<TAB>name<TAB>name" line; nothing when the line has fewer
-// than two separators.
-std::optional<int> StoLinkNumber(const std::string& line, std::size_t lineIndex) {
-  const std::size_t first = line.find_first_of("\t;");
-  if (first == std::string::npos) return std::nullopt;
-  const std::size_t second = line.find_first_of("\t;", first + 1);
-  if (second == std::string::npos) return std::nullopt;
-  return IntegerOrThrow(line.substr(first + 1, second - first - 1), lineIndex);
+// A link of a tree or network section as the .sto line names it, checked against the network
+// once that is read.
+struct StoLinkRef {
+  int number = 0;
+  std::optional<std::pair<std::string, std::string>> ends;  // when the line names them
+  std::size_t lineIndex = 0;
+};
+
+std::string TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+// The link of a "Link<TAB>number<TAB>name<TAB>name" line; nothing when the line has fewer than two
+// separators.
+std::optional<StoLinkRef> StoLink(const std::string& line, std::size_t lineIndex) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t sep = line.find_first_of("\t;", start);
+    fields.push_back(line.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+    if (sep == std::string::npos) break;
+    start = sep + 1;
+  }
+  if (fields.size() < 3) return std::nullopt;
+  StoLinkRef ref;
+  ref.number = IntegerOrThrow(fields[1], lineIndex);
+  ref.lineIndex = lineIndex;
+  if (fields.size() >= 4) ref.ends = std::make_pair(TrimBlanks(fields[2]), TrimBlanks(fields[3]));
+  return ref;
 }
 
 // A section that the file ends in before its "End" line: the file was cut off.
@@ -192,7 +281,7 @@ std::runtime_error Unclosed(const std::string& section) {
 // The link lines of a tree or network section up to its "End" line. A count line ("Tree-Edges n",
 // "MP-Edges n") must agree with the link lines that follow it.
 void ReadStoLinks(const std::vector<std::string>& lines, std::size_t& pos, SubTree& links,
-                  const std::string& section) {
+                  const std::string& section, std::vector<StoLinkRef>& refs) {
   std::optional<int> announced;
   std::size_t announcedAt = 0;
   int linkLines = 0;
@@ -215,9 +304,30 @@ void ReadStoLinks(const std::vector<std::string>& lines, std::size_t& pos, SubTr
     }
     if (!line.starts_with("Link")) continue;
     ++linkLines;
-    if (const std::optional<int> k = StoLinkNumber(line, index)) links.push_back(*k);
+    if (std::optional<StoLinkRef> ref = StoLink(line, index)) {
+      links.push_back(ref->number);
+      refs.push_back(std::move(*ref));
+    }
   }
   throw Unclosed(section);
+}
+
+// Every link of the trees and the network must be a link of the network section, with the same
+// two ends when the line names them.
+void CheckStoLinks(const TNetwork_Diagramm& d, const std::vector<StoLinkRef>& refs) {
+  for (const StoLinkRef& r : refs) {
+    if (r.number < 1 || r.number > d.LinkCount())
+      throw LineError(r.lineIndex, "link " + std::to_string(r.number) + " is no link of the network (1.." +
+                                       std::to_string(d.LinkCount()) + ").");
+    if (!r.ends) continue;
+    const LinkType& l = d.Links[static_cast<std::size_t>(r.number - 1)];
+    const std::string a = TrimBlanks(l.Taxon1), b = TrimBlanks(l.Taxon2);
+    const auto& [x, y] = *r.ends;
+    if (!((x == a && y == b) || (x == b && y == a)))
+      throw LineError(r.lineIndex, "link " + std::to_string(r.number) + " joins " + x + " and " + y +
+                                       ", but link " + std::to_string(r.number) + " of the network joins " +
+                                       a + " and " + b + ".");
+  }
 }
 
 void ReadStoSubnetworkList(TNetwork_Diagramm& d, const std::vector<std::string>& lines,
@@ -233,15 +343,15 @@ void ReadStoSubnetworkList(TNetwork_Diagramm& d, const std::vector<std::string>&
 }
 
 void ReadStoSubnetwork(TNetwork_Diagramm& d, const std::vector<std::string>& lines,
-                       std::size_t& pos) {
+                       std::size_t& pos, std::vector<StoLinkRef>& refs) {
   d.SteinerTrees.emplace_back();
-  ReadStoLinks(lines, pos, d.SteinerTrees.back(), "Sub " + std::to_string(d.SteinerTrees.size()));
+  ReadStoLinks(lines, pos, d.SteinerTrees.back(), "Sub " + std::to_string(d.SteinerTrees.size()), refs);
 }
 
 void ReadStoMPNetwork(TNetwork_Diagramm& d, const std::vector<std::string>& lines,
-                      std::size_t& pos) {
+                      std::size_t& pos, std::vector<StoLinkRef>& refs) {
   d.SteinerNetwork.clear();
-  ReadStoLinks(lines, pos, d.SteinerNetwork, "MP-Network");
+  ReadStoLinks(lines, pos, d.SteinerNetwork, "MP-Network", refs);
 }
 
 // Reads the file's lines; `cutLine` tells whether the last line has no line end, as in a file cut
@@ -255,42 +365,122 @@ bool ReadLines(const std::string& fileName, std::vector<std::string>& lines, boo
   }
   cutLine = !text.empty() && text.back() != '\n' && text.back() != '\r';
   lines = SplitTextLines(text);
+  if (text.empty() || text.find('\0') != std::string::npos) {
+    if (error) *error = fileName + (text.empty() ? ": The file is empty." : ": The file is binary, not text.");
+    return false;
+  }
   return true;
 }
 
 bool IsStarLine(const std::string& line) { return line.starts_with("*****"); }
 
-// What is missing from the network lines [from, to) of a network file cut short at a line end;
-// empty when nothing is. A network file closes its weights with its third star line and then
-// names every weighted character and every taxon (median vectors aside); a file without the
-// third star line (hand-made, or from elsewhere) is taken as it is. `named` tells whether the
-// names were there to check (the third star line was found).
-std::string MissingNetworkLines(const std::vector<std::string>& lines, std::size_t from,
-                                std::size_t to, bool* named = nullptr) {
-  int stars = 0;
-  std::size_t weights = 0, characterNames = 0;
+// The "End" line that closes the network lines from `from` (the end of the file when none does).
+std::size_t NetworkEnd(const std::vector<std::string>& lines, std::size_t from) {
+  while (from < lines.size() && !IsEnd(lines[from])) ++from;
+  return from;
+}
+
+// The weight of a "Weight of character" line: the character in columns 21-26, ':' in column 28,
+// then a whole number of 0..1600000000 (the solver's limit: its infinity means "no link").
+std::string WeightProblem(const std::string& line, std::string& position) {
+  position = NoBlanks(Columns(line, 21, 6));
+  const std::string value = ColumnsFrom(line, 29);
+  const std::string digits = NoBlanks(value);
+  if (line.size() < 29 || line[27] != ':' || position.empty() || digits.empty() ||
+      digits.find_first_not_of("+-0123456789") != std::string::npos)
+    return "the weight line is malformed.";
+  const std::optional<int> weight = ParseInteger(value);
+  if (!weight || *weight < 0 || *weight > 1600000000)
+    return "the weight " + digits + " of character " + position + " is outside 0..1600000000.";
+  return {};
+}
+
+// Why the network lines [from, to) cannot be read faithfully; empty when they can. The lines
+// must agree with each other: link numbers count 1, 2, ...; each node has a frequency line of its
+// own and every link joins two of them; every mutated character has its weight line; the link
+// list, the frequencies and the weights are each closed by their star line, and a file with its
+// third star line names every weighted character and every taxon. The solver refuses the same
+// files.
+std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
+  const auto at = [](std::size_t i) { return "Line " + std::to_string(i + 1) + ": "; };
+  std::unordered_set<std::string> nodes, weighted, namedTaxa;
+  std::vector<std::pair<std::string, std::size_t>> ends, positions;  // with their line
   std::vector<std::string> taxa;
-  std::set<std::string> namedTaxa;
-  for (std::size_t i = from; i < to && i < lines.size(); ++i) {
+  long long expected = 1;
+  bool inLinks = false;
+  std::size_t lastStar = 0, lastFrequency = 0, lastWeight = 0, linkList = 0;
+  int stars = 0;
+  std::size_t characterNames = 0;
+  to = std::min(to, lines.size());
+  for (std::size_t i = from; i < to; ++i) {
     const std::string& line = lines[i];
-    if (IsStarLine(line)) ++stars;
-    else if (line.starts_with("Weight of character")) ++weights;
-    else if (line.starts_with("Mapping of character;")) ++characterNames;
-    else if (line.starts_with("Freq")) taxa.push_back(Columns(line, 19, 6));
-    else if (line.starts_with("Mapping of taxon;")) {
+    if (line.starts_with("Final links : ")) {
+      inLinks = true;
+      linkList = i;
+      continue;
+    }
+    if (inLinks && !line.starts_with("*")) {
+      if (!line.starts_with("Link")) continue;
+      const std::optional<OutLinkFields> f = ParseOutLink(line);
+      if (!f) return at(i) + "the link line is malformed.";
+      if (f->number != expected)
+        return at(i) + "the link number " + std::to_string(f->number) + " should be " +
+               std::to_string(expected) + ".";
+      ++expected;
+      ends.emplace_back(f->a, i);
+      ends.emplace_back(f->b, i);
+      for (std::size_t c = f->mutations; c < line.size(); c += 9) {
+        std::string position = NoBlanks(line.substr(c, 6));
+        if (!position.empty()) positions.emplace_back(std::move(position), i);
+      }
+      continue;
+    }
+    inLinks = false;
+    if (line.starts_with("Link")) return at(i) + "a link line outside the link list.";
+    if (line.starts_with("*")) {
+      lastStar = i + 1;
+      if (IsStarLine(line)) ++stars;
+    } else if (line.starts_with("Weight of character")) {
+      std::string position;
+      const std::string problem = WeightProblem(line, position);
+      if (!problem.empty()) return at(i) + problem;
+      weighted.insert(position);
+      lastWeight = i + 1;
+    } else if (line.starts_with("Mapping of character;")) {
+      ++characterNames;
+    } else if (line.starts_with("Freq")) {
+      const auto key = ParseFrequencyKey(line);
+      if (!key) return at(i) + "the frequency line is malformed.";
+      if (!nodes.insert(key->first).second)
+        return at(i) + "a second node is named " + NoBlanks(key->first) + ".";
+      taxa.push_back(key->first);
+      lastFrequency = i + 1;
+    } else if (line.starts_with("Mapping of taxon;")) {
       std::string rest = line;
       CutField(rest);
       namedTaxa.insert(CutField(rest));
     }
   }
-  if (named) *named = stars >= 3;
-  if (stars < 3) return {};
-  if (characterNames < weights)
-    return std::to_string(weights) + " characters are weighted but only " +
-           std::to_string(characterNames) + " are named.";
-  for (const std::string& taxon : taxa)
-    if (!IsMedianName(taxon) && !namedTaxa.contains(taxon))
-      return "Taxon " + NoBlanks(taxon) + " is not named.";
+  if (inLinks)
+    return "The file is cut off: the link list from line " + std::to_string(linkList + 1) +
+           " has no closing star line.";
+  if (lastFrequency > 0 && std::max(lastFrequency, lastWeight) > lastStar)
+    return std::string("The file is cut off: its ") +
+           (lastWeight > lastFrequency ? "weights have" : "frequencies have") + " no closing star line.";
+  if (!nodes.empty())
+    for (const auto& [end, i] : ends)
+      if (!nodes.contains(end)) return at(i) + "the link end " + NoBlanks(end) + " is no node of the file.";
+  for (const auto& [position, i] : positions)
+    if (!weighted.contains(position))
+      return at(i) + "character " + position + " of the link has no weight line.";
+  if (stars >= 3) {
+    if (characterNames < weighted.size())
+      return "The file is cut off: " + std::to_string(weighted.size()) +
+             " characters are weighted but only " + std::to_string(characterNames) + " are named.";
+    for (const std::string& taxon : taxa)
+      if (!IsMedianName(NoBlanks(taxon)) && !namedTaxa.contains(taxon))
+        return "The file is cut off: taxon " + NoBlanks(taxon) + " is not named.";
+  }
   return {};
 }
 
@@ -303,7 +493,7 @@ void ReadOutNetworkSection(TNetwork_Diagramm& d, const std::vector<std::string>&
     if (line.starts_with("End")) break;
     const std::string key = line.substr(0, 4);
     if (key == "F2Cr" || key == "Spec") d.SpecialFileType = true;
-    else if (key == "Link") ReadOutLink(d, line);
+    else if (key == "Link") ReadOutLink(d, line, pos - 1);
     else if (key == "Taxa" || key == "Tax.")
       d.EquivalentTaxa.push_back({Columns(line, 6, 6), Columns(line, 23, 6)});
     else if (key == "Freq") ReadOutFrequency(d, line, pos - 1);
@@ -318,18 +508,19 @@ bool LoadOutFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
   std::vector<std::string> lines;
   bool cutLine = false;
   if (!ReadLines(fileName, lines, cutLine, error)) return false;
-  bool named = false;
-  std::string missing = MissingNetworkLines(lines, 0, lines.size(), &named);
-  // Without its names to vouch for it, a file ending in mid-line may have lost anything.
-  if (missing.empty() && cutLine && !named) missing = "its last line is incomplete.";
-  if (!missing.empty()) {
-    if (error) *error = "The file " + fileName + " is cut off: " + missing;
+  // Every line the writers write ends in a line end: a last line without one was cut off.
+  std::string problem = cutLine ? "The file is cut off: its last line (" +
+                                      std::to_string(lines.size()) + ") has no line end."
+                                : OutNetworkProblem(lines, 0, NetworkEnd(lines, 0));
+  if (!problem.empty()) {
+    if (error) *error = fileName + ": " + problem;
     return false;
   }
   try {
     std::size_t pos = 0;
     ReadOutNetworkSection(d, lines, pos);
   } catch (const std::runtime_error& e) {
+    d.ClearDiagram();
     if (error) *error = e.what();
     return false;
   }
@@ -345,6 +536,7 @@ bool LoadStoFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
   if (!ReadLines(fileName, lines, cutLine, error)) return false;
   try {
     bool network = false;
+    std::vector<StoLinkRef> refs;
     std::size_t pos = 0;
     while (pos < lines.size()) {
       const std::string& line = lines[pos];
@@ -353,25 +545,25 @@ bool LoadStoFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
         ReadStoSubnetworkList(d, lines, pos);
       } else if (line.starts_with("Section Sub ")) {
         IntegerOrThrow(ColumnsFrom(line, 13), index);
-        ReadStoSubnetwork(d, lines, pos);
+        ReadStoSubnetwork(d, lines, pos, refs);
       } else if (line.starts_with("Section Network")) {
-        const std::size_t from = pos;
+        const std::size_t end = NetworkEnd(lines, pos);
+        if (end == lines.size()) throw Unclosed("Network");
+        const std::string problem = OutNetworkProblem(lines, pos, end);
+        if (!problem.empty()) throw std::runtime_error("Network section: " + problem);
         ReadOutNetworkSection(d, lines, pos);
-        if (pos == from || !IsEnd(lines[pos - 1])) throw Unclosed("Network");
-        const std::string missing = MissingNetworkLines(lines, from, pos - 1);
-        if (!missing.empty()) throw std::runtime_error("The file is cut off: " + missing);
         network = true;
       } else if (line.starts_with("Section MP-Network")) {
-        ReadStoMPNetwork(d, lines, pos);
+        ReadStoMPNetwork(d, lines, pos, refs);
       }
     }
     if (!network) throw std::runtime_error("The file holds no network section.");
+    CheckStoLinks(d, refs);
   } catch (const std::runtime_error& e) {
+    d.ClearDiagram();
     if (error) *error = e.what();
     return false;
   }
-  // The trees are read before the network they index.
-  d.DropInvalidSteinerLinks();
   return true;
 }
 

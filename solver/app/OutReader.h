@@ -6,9 +6,22 @@
 #include "Graph.h"
 #include "NameSpace.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tesmo {
+
+// One "Link" line of the link list: its number, its two node names (trimmed) and the column
+// (1-based) of its first mutation field. Keys longer than their 6 columns, like link numbers
+// longer than 5 digits, push the rest of the line to the right.
+struct OutLink {
+  int number = 0;
+  std::string_view a, b;
+  std::size_t mutations = 0;
+};
+// Nothing when the line is not a well-formed link line.
+std::optional<OutLink> parseLinkLine(std::string_view line);
 
 // Fills g (arc pairs 2k-1/2k for the k-th link, ID = k, terminals) and names, without building
 // the adjacency. Returns false with a message for an unreadable or malformed file; mutation

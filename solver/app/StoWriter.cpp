@@ -1,18 +1,22 @@
 #include "StoWriter.h"
 
+#include "OutReader.h"
+
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string_view>
 
 namespace tesmo {
 
 namespace {
 
-// Node names as the .sto shows them: trimmed, at most 6 characters.
-std::string_view shortName(std::string_view name) {
+// Node names as the .sto shows them: trimmed of blanks.
+std::string_view trimmed(std::string_view name) {
   const auto first = name.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
-  name = name.substr(first, name.find_last_not_of(' ') - first + 1);
-  return name.substr(0, 6);
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -20,17 +24,49 @@ std::string_view shortName(std::string_view name) {
 StoWriter::StoWriter(const Graph& input, const IntArray& labels, const NameSpace& names)
     : input_(input), labels_(labels), names_(names) {}
 
-void StoWriter::writeLink(std::ostream& out, int arc) const {
+void StoWriter::readNetwork(const std::string& outPath) const {
+  error_.clear();
+  network_.clear();
+  outEnds_.assign(1, {});
+  std::ifstream in(outPath, std::ios::binary);
+  network_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  for (std::size_t start = 0; start < network_.size();) {
+    std::size_t end = network_.find('\n', start);
+    if (end == std::string::npos) end = network_.size();
+    std::string_view line(network_.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Link numbers count 1, 2, ... (the reader refused any other file); a gap leaves the later
+    // links unknown, so that every link written from them is refused.
+    if (const std::optional<OutLink> link = parseLinkLine(line);
+        link && static_cast<std::size_t>(link->number) == outEnds_.size())
+      outEnds_.emplace_back(std::string(link->a), std::string(link->b));
+    start = end + 1;
+  }
+}
+
+bool StoWriter::writeLink(std::ostream& out, int arc) const {
   const Arc& a = input_.arcs[arc];
-  const std::string_view head = shortName(names_.name(a.head));
-  const std::string_view tail = shortName(names_.name(a.tail));
-  out << "Link\t" << labels_[arc] << '\t' << head << '\t' << tail << '\n';
+  const std::string_view head = trimmed(names_.name(a.head));
+  const std::string_view tail = trimmed(names_.name(a.tail));
+  const int label = labels_[arc];
+  // The last check before success is reported: the link must be the .out's link of that number.
+  const bool known = label >= 1 && static_cast<std::size_t>(label) < outEnds_.size();
+  if (!known || !((outEnds_[label].first == head && outEnds_[label].second == tail) ||
+                  (outEnds_[label].first == tail && outEnds_[label].second == head))) {
+    error_ = "link " + std::to_string(label) + " of the result joins " + std::string(head) + " and " +
+             std::string(tail) + (known ? ", but link " + std::to_string(label) + " of the out file joins " +
+                                              outEnds_[label].first + " and " + outEnds_[label].second
+                                        : ", but the out file has no such link");
+    return false;
+  }
+  out << "Link\t" << label << '\t' << head << '\t' << tail << '\n';
+  return true;
 }
 
 bool StoWriter::writeTree(const std::string& stoPath, const std::string& outPath, char program,
                           std::int64_t cost, const IntArray& tree) const {
-  std::ofstream out(stoPath, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+  readNetwork(outPath);
+  std::ostringstream out;
   out << header << "\n\n";
   out << "Section Subnetworks\nNumber 1\nCost " << cost << '\n';
   out << (program == '1' ? "Comment 'A not necessarily optimal tree from ASCEND-AND-PRUNE'\n"
@@ -38,20 +74,22 @@ bool StoWriter::writeTree(const std::string& stoPath, const std::string& outPath
   out << "End\n\n";
   const int count = tree.empty() ? 0 : tree[0];
   out << "Section Sub 1\n" << "Tree-Edges " << count << '\n';
-  for (int i = 1; i <= count; ++i) writeLink(out, tree[i]);
+  for (int i = 1; i <= count; ++i)
+    if (!writeLink(out, tree[i])) return false;
   out << "End\n\n";
-  return finish(out, outPath);
+  return finish(stoPath, out.str());
 }
 
 bool StoWriter::writeNetwork(const std::string& stoPath, const std::string& outPath, char program,
                              const IntArray& network, std::int64_t optimalValue,
                              const IntArray& store, const IntArray& starts, int treeCount) const {
-  std::ofstream out(stoPath, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+  readNetwork(outPath);
+  std::ostringstream out;
   out << header << "\n\n";
   const int count = network.empty() ? 0 : network[0];
   out << "Section MP-Network\n" << "MP-Edges " << count << '\n';
-  for (int i = 1; i <= count; ++i) writeLink(out, network[i]);
+  for (int i = 1; i <= count; ++i)
+    if (!writeLink(out, network[i])) return false;
   out << "End\n\n";
   if (program == '4') {
     out << "Section Subnetworks\n" << "Number " << (treeCount < 1 ? 1 : treeCount) << '\n';
@@ -60,26 +98,29 @@ bool StoWriter::writeNetwork(const std::string& stoPath, const std::string& outP
       int links = 0;
       for (int i = starts[s]; store[i] != 0; ++i) ++links;
       out << "Section Sub " << s << "\n" << "Tree-Edges " << links << '\n';
-      for (int i = starts[s]; store[i] != 0; ++i) writeLink(out, store[i]);
+      for (int i = starts[s]; store[i] != 0; ++i)
+        if (!writeLink(out, store[i])) return false;
       out << "End\n\n";
     }
   }
-  return finish(out, outPath);
+  return finish(stoPath, out.str());
 }
 
-bool StoWriter::finish(std::ofstream& out, const std::string& outPath) const {
-  out << "Section Network\n";
-  std::ifstream network(outPath, std::ios::binary);
-  char buffer[1 << 16];
-  while (network) {
-    network.read(buffer, sizeof buffer);
-    out.write(buffer, network.gcount());
+bool StoWriter::finish(const std::string& stoPath, const std::string& text) const {
+  std::ofstream out(stoPath, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    error_ = "cannot write sto file: " + stoPath;
+    return false;
   }
-  out << "End\n\n" << "EOF\n";
+  out << text << "Section Network\n" << network_ << "End\n\n" << "EOF\n";
   out.flush();
   const bool ok = out.good();
   out.close();
-  return ok && !out.fail();
+  if (!ok || out.fail()) {
+    error_ = "cannot write sto file: " + stoPath;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tesmo

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tesmo {
 
@@ -26,16 +28,26 @@ public:
                     const IntArray& network, std::int64_t optimalValue, const IntArray& store,
                     const IntArray& starts, int treeCount) const;
 
+  // Why the last write failed: the file could not be written, or a link to be written does not
+  // join the ends of the .out file's link of that number (then nothing is written).
+  const std::string& error() const { return error_; }
+
   static constexpr const char* header = "STO File, Tarvane package, Format Version 1.0";
 
 private:
-  void writeLink(std::ostream& out, int arc) const;
-  // The network section and the end; closes the file. False when anything failed.
-  bool finish(std::ofstream& out, const std::string& outPath) const;
+  // Reads the .out file and the ends of its links; false when it cannot be read.
+  void readNetwork(const std::string& outPath) const;
+  // Appends the link line of `arc` after checking it against the .out's link of its label.
+  bool writeLink(std::ostream& out, int arc) const;
+  // Writes the text, the network section and the end. False when anything failed.
+  bool finish(const std::string& stoPath, const std::string& text) const;
 
   const Graph& input_;
   const IntArray& labels_;
   const NameSpace& names_;
+  mutable std::string network_;  // the .out file's bytes
+  mutable std::vector<std::pair<std::string, std::string>> outEnds_;  // [label] -> its two ends
+  mutable std::string error_;
 };
 
 }  // namespace tesmo

@@ -187,8 +187,8 @@ int runOnce(int argc, char** argv) {
     const HandedTree tree = program == '1' ? runReduction() : runExact();
     const std::int64_t cost = expandTree(tree, input);
     refuseFalseResult(input, solutionList, cost, true);
-    if (!StoWriter(input, labels, names).writeTree(stoPath, outPath, program, cost, solutionList))
-      exitWithError("cannot write sto file: " + stoPath);
+    const StoWriter writer(input, labels, names);
+    if (!writer.writeTree(stoPath, outPath, program, cost, solutionList)) exitWithError(writer.error());
   } else {
     int count = 0;
     IntArray store;
@@ -204,9 +204,9 @@ int runOnce(int argc, char** argv) {
       expandSolution(instance, network, input);
     }
     refuseFalseResult(input, network, instance.upperValue, false);
-    if (!StoWriter(input, labels, names)
-             .writeNetwork(stoPath, outPath, program, network, instance.upperValue, store, starts, count))
-      exitWithError("cannot write sto file: " + stoPath);
+    const StoWriter writer(input, labels, names);
+    if (!writer.writeNetwork(stoPath, outPath, program, network, instance.upperValue, store, starts, count))
+      exitWithError(writer.error());
   }
   TreeCompletion::reportEmptyHeaps(std::cerr);
   runTimer.printTime(1);

@@ -15,6 +15,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -206,6 +207,136 @@ TEST(RoadLarge, AHundredThousandLinksReachTheSolverAndTheDrawing) {
     ASSERT_EQ(d.SteinerTreeCount(), 1);
     EXPECT_EQ(d.SteinerLength, 447);
     EXPECT_EQ(checkTree(d, d.SteinerTrees[0], weightOf), 447);
+  }
+}
+
+// The .out file's links as the file itself names them: number -> the two keys, trimmed.
+std::map<int, std::pair<std::string, std::string>> OutLinks(const std::string& text) {
+  const auto trim = [](std::string t) {
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+  };
+  std::map<int, std::pair<std::string, std::string>> links;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("Link")) continue;
+    const std::size_t seq = line.find(" Seq. "), with = line.find(" with Seq. "), muts = line.find(", mutations at");
+    links[std::stoi(line.substr(4))] = {trim(line.substr(seq + 6, with - seq - 6)),
+                                        trim(line.substr(with + 11, muts - with - 11))};
+  }
+  return links;
+}
+
+// Every link line of the .sto ("Link", number, name, name) must name the ends of the .out's link
+// of that number.
+void ExpectStoLinksMatchTheOut(const std::string& sto, const std::map<int, std::pair<std::string, std::string>>& out) {
+  std::istringstream in(sto);
+  int checked = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("Link\t")) continue;
+    std::istringstream fields(line.substr(5));
+    std::string number, a, b;
+    std::getline(fields, number, '\t');
+    std::getline(fields, a, '\t');
+    std::getline(fields, b, '\t');
+    const auto link = out.find(std::stoi(number));
+    ASSERT_NE(link, out.end()) << line;
+    EXPECT_TRUE((link->second == std::pair{a, b}) || (link->second == std::pair{b, a}))
+        << line << " but the .out joins " << link->second.first << " and " << link->second.second;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// Median vectors from mv10000 on have keys longer than their 6 columns: written whole, they read
+// back unchanged in the solver and in the drawing window. A path of 10012 nodes whose states follow
+// a Gray code (one character changes per link): taxa at both ends and in the middle, 10009 median
+// vectors between them, and one shortcut across mv9999 .. mv10006.
+TEST(RoadLarge, TenThousandMedianVectorsReadBackUnchanged) {
+  testpaths::TempDir dir;
+  ScriptedDialogsScope dialogs;
+  constexpr int last = 10011, characters = 14;
+  const auto gray = [](int i) { return i ^ (i >> 1); };
+  Trdf_DataSet data;
+  for (int c = 1; c <= characters; ++c) data.Characters.push_back(Trdf_Character{.Name = "c" + std::to_string(c), .Weight = 1});
+  // Data-set positions: the taxa first (path nodes 0, 5000 and last), then the median vectors.
+  std::vector<int> position(last + 1);
+  int medians = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int node = 0; node <= last; ++node) {
+      const bool taxon = node == 0 || node == 5000 || node == last;
+      if (taxon != (pass == 0)) continue;
+      Trdf_Sequence s;
+      for (int bit = characters - 1; bit >= 0; --bit) s.States += (gray(node) >> bit) & 1 ? '1' : '0';
+      s.Name = taxon ? "T" + std::to_string(node) : MedianVectorName(++medians);
+      s.Frequency = taxon ? 1 : 0;
+      data.Taxa.push_back(s);
+      position[node] = static_cast<int>(data.Taxa.size());
+    }
+  ASSERT_EQ(medians, 10009);
+  TMJLinkList links;
+  for (int node = 0; node < last; ++node) links.push_back({position[node], position[node + 1], 1});
+  const int from = position[10000], to = position[10007];  // mv9999 and mv10006
+  ASSERT_EQ(data.Taxon(from).Name, "mv9999");
+  ASSERT_EQ(data.Taxon(to).Name, "mv10006");
+  links.push_back({from, to, 1});
+  const int shortcut = __builtin_popcount(static_cast<unsigned>(gray(10000) ^ gray(10007)));
+  ASSERT_LT(shortcut, 7);
+
+  std::vector<std::string> keys;
+  std::string text;
+  outfile::AppendLine(text, "Results of file large.rdf with Epsilon=10");
+  outfile::AppendLine(text, "");
+  outfile::AppendEquivalentTaxa(text, data, true);
+  outfile::AppendLinks(text, data, links, outfile::MutationMarks::Blank);
+  outfile::AppendLine(text, outfile::StarLine());
+  for (int t = 1; t <= data.TaxaCount(); ++t) {
+    keys.push_back(outfile::SequenceKey(data.Taxon(t).Name, t));
+    outfile::AppendLine(text, outfile::FrequencyLine(keys.back(), data.Taxon(t).Frequency, 4));
+  }
+  outfile::AppendLine(text, outfile::StarLine());
+  outfile::AppendWeights(text, data, false);
+  outfile::AppendLine(text, outfile::StarLine());
+  outfile::AppendCharacterMappings(text, data);
+  for (int t = 1; t <= data.TaxaCount(); ++t) outfile::AppendTaxonMapping(text, keys[static_cast<std::size_t>(t - 1)], data.Taxon(t));
+  EXPECT_EQ(OutKeysProblem(keys), "");
+  const std::string out = (dir.path() / "large.out").string();
+  ASSERT_TRUE(outfile::WriteOutText(out, text));
+  ASSERT_NE(text.find("Seq. mv9999 with Seq. mv10000, mutations at "), std::string::npos);
+
+  // The file names every node once.
+  const std::map<int, std::pair<std::string, std::string>> outLinks = OutLinks(text);
+  ASSERT_EQ(outLinks.size(), links.size());
+  std::set<std::string> ends;
+  for (const auto& [k, pair] : outLinks) ends.insert({pair.first, pair.second});
+  EXPECT_EQ(ends.size(), static_cast<std::size_t>(last + 1));
+
+  // The drawing window reads the same nodes and links.
+  TNetwork_Diagramm drawn;
+  std::string error;
+  ASSERT_TRUE(LoadOutFile(drawn, out, &error)) << error;
+  ASSERT_EQ(drawn.NodeCount(), last + 1);
+  ASSERT_EQ(drawn.LinkCount(), static_cast<int>(links.size()));
+  std::set<std::string> drawnNames;
+  for (const TaxonType& t : drawn.Taxa) drawnNames.insert(t.Name);
+  EXPECT_EQ(drawnNames.size(), static_cast<std::size_t>(last + 1));
+  EXPECT_EQ(drawn.Links[10000].Taxon1, "mv9999");
+  EXPECT_EQ(drawn.Links[10000].Taxon2, "mv10000");
+  EXPECT_EQ(drawn.Links.back().Taxon2, "mv10006");
+
+  std::map<int, int> weightOf;
+  for (int k = 1; k <= characters; ++k) weightOf[k] = 1;
+  for (int program : {1, 2}) {
+    SCOPED_TRACE("program " + std::to_string(program));
+    const TNetwork_Diagramm d = solve(dir.path(), out, program);
+    ExpectStoLinksMatchTheOut(testpaths::readFile(dir.path() / ("p" + std::to_string(program) + ".sto")), outLinks);
+    ASSERT_EQ(d.SteinerTreeCount(), 1);
+    const long long length = checkTree(d, d.SteinerTrees[0], weightOf);
+    EXPECT_EQ(length, d.SteinerLength);
+    if (program == 2) {
+      EXPECT_EQ(length, last - 7 + shortcut);
+    }
   }
 }
 

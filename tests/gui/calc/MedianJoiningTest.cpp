@@ -33,11 +33,12 @@ std::vector<std::pair<int, int>> Ends(const TMJLinkList& links) {
 
 }  // namespace
 
-TEST(MedianVectorNames, AreRightJustifiedInFourAndCutToSix) {
+TEST(MedianVectorNames, AreRightJustifiedInFourAndKeepEveryDigit) {
   EXPECT_EQ(MedianVectorName(1), "mv   1");
   EXPECT_EQ(MedianVectorName(42), "mv  42");
   EXPECT_EQ(MedianVectorName(1234), "mv1234");
-  EXPECT_EQ(MedianVectorName(12345), "mv1234");
+  EXPECT_EQ(MedianVectorName(12345), "mv12345");
+  EXPECT_EQ(MedianVectorName(123456), "mv123456");
 }
 
 TEST(MedianJoining, TripleGetsItsMedianAndDuplicatesStayOutOfTheLinks) {

@@ -49,6 +49,37 @@ TEST(OutLayout, KeysAndFixedWidthLines) {
   EXPECT_EQ(ScientificThreshold(12345), " 1.23450000000000E+0004");
 }
 
+// Median vectors from mv10000 on: the key is written whole and pushes the rest of its line to the
+// right, so that the readers take it back unchanged.
+TEST(OutLayout, LongKeysAreWrittenWhole) {
+  EXPECT_EQ(LinkLine(1, 0, "mv10000", "mv9999", ""), "Link    1 0 Seq. mv10000 with Seq. mv9999, mutations at ");
+  EXPECT_EQ(LinkLine(2, 0, "7", "mv123456", "1      a "),
+            "Link    2 0 Seq.      7 with Seq. mv123456, mutations at 1      a ");
+  EXPECT_EQ(FrequencyLine("mv10000", 0, 4), "Frequ. of taxon   mv10000 :    0");
+}
+
+// A network whose nodes the file cannot tell apart, or whose key the solver cannot hold, is not
+// written; the message says why.
+TEST(OutLayout, KeysThatCannotBeReadBackAreRefused) {
+  struct Case {
+    std::vector<std::string> keys;
+    std::string problem;  // empty: the keys can be written
+  };
+  const Case cases[] = {
+      {{"1", "2", "mv   1", "mv10000", "mv123456"}, ""},
+      {{"1", "mv1234567"},
+       "The node \"mv1234567\" has a name longer than 8 characters, which the network file cannot hold. "
+       "The file has not been written."},
+      {{"1", "mv   1", "2", "mv   1"},
+       "Two nodes of the network are named \"mv   1\"; the network file would join them into one. The "
+       "file has not been written."},
+      {{"MV1", "2", "MV1"},
+       "Two nodes of the network are named \"MV1\"; the network file would join them into one. The file "
+       "has not been written."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OutKeysProblem(c.keys), c.problem);
+}
+
 TEST(OutLayout, EquivalentTaxaAreGroupedByRepresentative) {
   Trdf_DataSet d = MakeSet({"A", "C", "A", "C", "A"});
   d.FindEquivalentTaxa();

@@ -110,10 +110,9 @@ TEST(YchFile, SplitsTheTaxonLine) {
       "a\r\n10\r\n\r\n"
       "OnlyAName\r\n1\r\n\r\n"
       "Name;Pheno\r\n1\r\n3\r\n"
-      "A16CharacterName;;Geo;;;;G3;extra;\r\n1\r\nx\r\n"
-      "short remainder\r\n1\r\n";
+      "A16CharacterName;;Geo;;;;G3;extra;\r\n1\r\nx\r\n";
   ASSERT_TRUE(ReadYchText(text, data));
-  ASSERT_EQ(data.Sequences.size(), 3u);  // the last two lines are no complete taxon
+  ASSERT_EQ(data.Sequences.size(), 3u);
   const std::array<std::string, 6> none{};
   EXPECT_EQ(data.Sequences[0].Name, "OnlyAName");
   EXPECT_EQ(data.Sequences[0].Info, none);

@@ -7,12 +7,37 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
 std::string Key(const std::string& k) { return std::string(6 - k.size(), ' ') + k; }
 
 const std::string kLinkHead = "Link    1 1 Seq.      1 with Seq.      2, mutations at ";  // 55 chars
+
+// A link list of `links` (numbered as given), closed by its star line, and a weight line for every
+// character they mutate (the 6 columns of each 9-column field from column 56, blanks removed).
+std::string LinkList(const std::vector<std::string>& links) {
+  std::string text = "Final links : \r\n\r\n";
+  std::set<std::string> positions;
+  for (const std::string& l : links) {
+    text += l + "\r\n";
+    for (std::size_t c = 55; c < l.size(); c += 9) {
+      std::string p = l.substr(c, 6);
+      std::erase(p, ' ');
+      if (!p.empty()) positions.insert(p);
+    }
+  }
+  text += "*****\r\n";
+  for (const std::string& p : positions) text += "Weight of character " + p + std::string(p.size() < 6 ? 6 - p.size() : 0, ' ') + " :   1\r\n";
+  return text;
+}
+
+// The same link line with another number.
+std::string Numbered(std::string line, int number) {
+  const std::string n = std::to_string(number);
+  return line.replace(4, 5, n.size() < 5 ? std::string(5 - n.size(), ' ') + n : n);
+}
 
 TEST(OutReader, DemoFileReadsIntoExactNodesLinksAndInformation) {
   ScriptedDialogsScope scope;
@@ -87,11 +112,19 @@ TEST_P(OutLinkLine, ReadsColumns) {
   const LinkLineCase& c = GetParam();
   ScriptedDialogsScope scope;
   testpaths::TempDir dir;
-  testpaths::writeFile(dir.file("l.out"), "Final links : \r\n\r\n" + c.line + "\r\n");
+  // Links count 1, 2, ...: a line of a larger number follows links of the numbers before it.
+  std::size_t digits = 4;
+  while (c.line[digits] == ' ') ++digits;
+  const int number = std::stoi(c.line.substr(digits));
+  std::vector<std::string> links;
+  for (int k = 1; k < number; ++k) links.push_back(Numbered(kLinkHead, k));
+  links.push_back(c.line);
+  testpaths::writeFile(dir.file("l.out"), LinkList(links));
   TNetwork_Diagramm d;
-  ASSERT_TRUE(LoadOutFile(d, dir.file("l.out")));
-  ASSERT_EQ(d.LinkCount(), 1);
-  const LinkType& l = d.Links[0];
+  std::string error;
+  ASSERT_TRUE(LoadOutFile(d, dir.file("l.out"), &error)) << error;
+  ASSERT_EQ(d.LinkCount(), number);
+  const LinkType& l = d.Links.back();
   EXPECT_EQ(l.Taxon1, Key("1"));
   EXPECT_EQ(l.Taxon2, Key("2"));
   EXPECT_EQ(l.InTorso, c.torso);
@@ -127,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         // From link 100000 on the number's extra digits push the rest of the line to the right.
         LinkLineCase{"SixDigitNumber", "Link100000 1 Seq.      1 with Seq.      2, mutations at 12     a 3",
                      {"12     a", "3       "}, 2, true},
-        LinkLineCase{"SevenDigitNumberOutsideTheTorso",
-                     "Link1234567 0 Seq.      1 with Seq.      2, mutations at 7      b ", {"7      b"}, 1, false},
+        LinkLineCase{"SixDigitNumberOutsideTheTorso",
+                     "Link100001 0 Seq.      1 with Seq.      2, mutations at 7      b ", {"7      b"}, 1, false},
         LinkLineCase{"FiveDigitNumber", "Link99999 a Seq.      1 with Seq.      2, mutations at 4", {"4       "}, 1,
                      true}),
     [](const testing::TestParamInfo<LinkLineCase>& info) { return std::string(info.param.name); });
@@ -137,9 +170,11 @@ TEST(OutReader, LinksBeyondThousandMutationsAreCutWithOneWarning) {
   ScriptedDialogsScope scope;
   testpaths::TempDir dir;
   const std::string longLine = kLinkHead + Fields(1200);
-  testpaths::writeFile(dir.file("l.out"), longLine + "\r\n" + longLine + "\r\n" + kLinkHead + "1\r\n");
+  testpaths::writeFile(dir.file("l.out"),
+                       LinkList({longLine, Numbered(longLine, 2), Numbered(kLinkHead + "1", 3)}));
   TNetwork_Diagramm d;
-  ASSERT_TRUE(LoadOutFile(d, dir.file("l.out")));
+  std::string error;
+  ASSERT_TRUE(LoadOutFile(d, dir.file("l.out"), &error)) << error;
   ASSERT_EQ(d.LinkCount(), 3);
   EXPECT_EQ(d.Links[0].MutationCount(), 1000);
   EXPECT_EQ(d.Links[0].Mutations[999].Character, "1000   a");
@@ -159,6 +194,7 @@ TEST(OutReader, FrequencyMappingAndInformationEdgeCases) {
                        "Frequ. of taxon        1 :  abc\n"
                        "Frequ. of taxon   mv   2 :    0\n"
                        "Frequ. of taxon        3 :    2\n"
+                       "*****\n"
                        "F2Criterion: Frequency>=2\n"
                        "Mapping of taxon;     1;A;b\n"
                        "Mapping of taxon;     9;nobody\n"
@@ -168,7 +204,8 @@ TEST(OutReader, FrequencyMappingAndInformationEdgeCases) {
                        "End\n"
                        "Frequ. of taxon        4 :    1\n");
   TNetwork_Diagramm d;
-  ASSERT_TRUE(LoadOutFile(d, dir.file("e.out")));
+  std::string error;
+  ASSERT_TRUE(LoadOutFile(d, dir.file("e.out"), &error)) << error;
   ASSERT_EQ(d.NodeCount(), 3);  // reading stops at "End"
   EXPECT_EQ(d.Taxa[0].Frequency, 1);  // not a number
   EXPECT_EQ(d.Taxa[0].Label, "A;b");  // everything after the second ';'
@@ -293,7 +330,7 @@ TEST(StoReader, DemoFileReadsNetworkTreesAndSteinerNetwork) {
   EXPECT_EQ(d.SteinerNetwork, (SubTree{1, 2, 3}));
   ASSERT_EQ(d.SteinerTreeCount(), 2);
   EXPECT_EQ(d.SteinerTrees[0], (SubTree{1, 3}));
-  EXPECT_EQ(d.SteinerTrees[1], (SubTree{2, 3}));  // link 9 lies outside the network: dropped
+  EXPECT_EQ(d.SteinerTrees[1], (SubTree{2, 3}));
 
   TNetwork_Diagramm out;
   ASSERT_TRUE(LoadOutFile(out, testpaths::testData("diagram/demo.out").string()));
@@ -329,15 +366,16 @@ TEST(StoReader, SectionsAfterTheNetworkAreReadAndSubnetworksIsNoSub) {
   ScriptedDialogsScope scope;
   testpaths::TempDir dir;
   testpaths::writeFile(dir.file("s.sto"),
-                       "Section Network\n" + kLinkHead + "1 \r\n" + kLinkHead + "2 \r\nEnd\n\n"
-                       "Section Subnetworks\nNumber 1\nCost 4\nEnd\n\n"
-                       "Section MP-Network\nLink;2;a;b\nLink 1 only one field\nLink\t0\ta\tb\nEnd\n");
+                       "Section Network\n" + LinkList({kLinkHead + "1 ", Numbered(kLinkHead + "2 ", 2)}) +
+                           "End\n\n"
+                           "Section Subnetworks\nNumber 1\nCost 4\nEnd\n\n"
+                           "Section MP-Network\nLink;2;2;1\nLink 1 only one field\nEnd\n");
   TNetwork_Diagramm d;
   ASSERT_TRUE(LoadStoFile(d, dir.file("s.sto")));
   EXPECT_EQ(d.LinkCount(), 2);
   EXPECT_EQ(d.SteinerLength, 4);
   EXPECT_EQ(d.SteinerTreeCount(), 0);
-  EXPECT_EQ(d.SteinerNetwork, (SubTree{2}));  // 0 is no link
+  EXPECT_EQ(d.SteinerNetwork, (SubTree{2}));
 }
 
 TEST(StoReader, NonIntegerCountsAndLinkNumbersFail) {
@@ -402,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"Network\" has no End line"},
         BrokenFile{"StoAfterItsNetwork", "demo.sto", "End\n\nEOF", nullptr, nullptr,
                    "\"Network\" has no End line"},
-        BrokenFile{"StoInATree", "demo.sto", "Link\t9\tmv   1\t9", nullptr, nullptr,
+        BrokenFile{"StoInATree", "demo.sto", "Link\t2\tmv   1\t2\nLink\t3", nullptr, nullptr,
                    "\"Sub 2\" has no End line"},
         BrokenFile{"StoBeforeItsNetwork", "demo.sto", "Section Network", nullptr, nullptr,
                    "no network section"},
@@ -411,28 +449,28 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"StoNetworkCountDisagrees", "demo.sto", nullptr, "MP-Edges 3", "MP-Edges 2",
                    "announces 2 links but lists 3"},
         BrokenFile{"OutInMidLine", "demo.out", "of character 5 ", nullptr, nullptr,
-                   "last line is incomplete"},
+                   "has no line end"},
         BrokenFile{"OutInCharacterNames", "demo.out", "Mapping of character;    14", nullptr, nullptr,
                    "20 characters are weighted but only 13 are named"},
         BrokenFile{"OutBeforeTaxonNames", "demo.out", "Mapping of taxon;     1", nullptr, nullptr,
-                   "Taxon 1 is not named"},
+                   "taxon 1 is not named"},
         BrokenFile{"OutInTaxonNames", "demo.out", "Mapping of taxon;     4", nullptr, nullptr,
-                   "Taxon 4 is not named"}),
+                   "taxon 4 is not named"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(OutReader, AWholeFileWithoutItsLastLineEndStillReads) {
-  // As a text editor may save it.
+TEST(OutReader, AWholeFileWithoutItsLastLineEndIsRefusedAsCut) {
+  // Every writer ends its last line; without its line end the last line may have lost characters
+  // (a weight "12" cut to "1" reads as another weight).
   ScriptedDialogsScope scope;
   std::string text = testpaths::readFile(testpaths::testData("diagram/demo.out"));
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   testpaths::TempDir dir;
   testpaths::writeFile(dir.file("edited.out"), text);
-  TNetwork_Diagramm d, whole;
+  TNetwork_Diagramm d;
   std::string error;
-  ASSERT_TRUE(LoadOutFile(d, dir.file("edited.out"), &error)) << error;
-  ASSERT_TRUE(LoadOutFile(whole, testpaths::testData("diagram/demo.out").string()));
-  EXPECT_EQ(d.Taxa, whole.Taxa);
-  EXPECT_EQ(d.Links, whole.Links);
+  EXPECT_FALSE(LoadOutFile(d, dir.file("edited.out"), &error));
+  EXPECT_NE(error.find("is cut off: its last line (75) has no line end."), std::string::npos) << error;
+  EXPECT_EQ(d.NodeCount(), 0);
 }
 
 TEST(StoReader, AFileCutAfterItsEndLinesStillReads) {

@@ -95,11 +95,9 @@ TEST_F(OutReaderTest, LineEndsAndLongLines) {
   for (int i = 1; i <= 2000; ++i) lines.push_back(weightLine(std::to_string(i), 1));
   ASSERT_TRUE(parse(join(lines, "\n"))) << error;
   EXPECT_EQ(costs(), (std::vector<int>{2000, 1}));
-  std::string noFinalEnd = join(lines, "\r\n");
-  noFinalEnd.resize(noFinalEnd.size() - 2);
   graph = Graph();
   names = NameSpace(9, 100, false);
-  ASSERT_TRUE(parse(noFinalEnd)) << error;
+  ASSERT_TRUE(parse(join(lines, "\r\n"))) << error;
   EXPECT_EQ(costs(), (std::vector<int>{2000, 1}));
 }
 
@@ -125,12 +123,31 @@ TEST_F(OutReaderTest, ParallelLinksKeepTheCheaperOne) {
   EXPECT_EQ(graph.ID[arc], 2);  // the label of the link kept
 }
 
-TEST_F(OutReaderTest, LinesOutsideTheListAreNotLinks) {
-  ASSERT_TRUE(parse(join({linkLine(9, "8", "9", {}), "Final links : ", linkLine(1, "1", "2", {}),
-                          "Some other line", "*", linkLine(2, "3", "4", {})})))
-      << error;
+TEST_F(OutReaderTest, LinesInTheListThatAreNoLinksArePassedOver) {
+  ASSERT_TRUE(parse(join({"Final links : ", linkLine(1, "1", "2", {}), "Some other line", "*"}))) << error;
   EXPECT_EQ(nodeNames(), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(graph.E, 1);
+}
+
+std::string frequencyLine(const std::string& key, int frequency) {
+  std::ostringstream s;
+  s << "Frequ. of taxon   " << std::setw(6) << key << " : " << std::setw(4) << frequency;
+  return s.str();
+}
+
+// Keys longer than their 6 columns (median vectors from mv10000 on) push the rest of their line to
+// the right and read back unchanged, in link and frequency lines alike.
+TEST_F(OutReaderTest, KeysLongerThanSixColumnsReadBackWhole) {
+  const std::vector<std::string> lines = {
+      "Final links : ", "", linkLine(1, "mv10000", "1", {"7"}), linkLine(2, "mv9999", "mv10000", {"7", "8"}),
+      linkLine(3, "mv123456", "mv10000", {"8"}), "*****",
+      frequencyLine("1", 1), frequencyLine("mv9999", 0), frequencyLine("mv10000", 0), frequencyLine("mv123456", 0),
+      "*****", weightLine("7", 2), weightLine("8", 5), "*****"};
+  ASSERT_EQ(lines[3].substr(0, 48), "Link    2 0 Seq. mv9999 with Seq. mv10000, mutat");
+  ASSERT_TRUE(parse(join(lines))) << error;
+  EXPECT_EQ(nodeNames(), (std::vector<std::string>{"mv10000", "1", "mv9999", "mv123456"}));
+  EXPECT_EQ(costs(), (std::vector<int>{2, 7, 5}));
+  EXPECT_EQ(graph.R, 1);
 }
 
 struct BadCase {
@@ -159,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"tabInFirstName", {"Final links : ", "Link    1 0 Seq.    1\t2 with Seq.      2, mutations at "},
                 "tab in node name in line 2 of "},
         BadCase{"tabInSecondName",
-                {"Final links : ", "Link100000 0 Seq.      1 with Seq. \tmv2  , mutations at "},
+                {"Final links : ", "Link    1 0 Seq.      1 with Seq. \tmv2  , mutations at "},
                 "tab in node name in line 2 of "},
         BadCase{"noSecondName", {"Final links : ", "Link    1 0 Seq.      1 with Seq.       , mutations at "},
                 "malformed link line 2 of "},
@@ -171,7 +188,43 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"weightTooLarge", {"Weight of character 1      : 1600000001"},
                 "weight out of range 0..1600000000 in line 1 of "},
         BadCase{"weightHuge", {"Weight of character 1      : 99999999999999999999999"},
-                "weight out of range 0..1600000000 in line 1 of "}),
+                "weight out of range 0..1600000000 in line 1 of "},
+        // Lines that disagree with the rest of the file.
+        BadCase{"linkOutsideTheList", {"Link    1 0 Seq.      1 with Seq.      2, mutations at "},
+                "link line outside the link list in line 1 of "},
+        BadCase{"linkNumberOutOfStep",
+                {"Final links : ", "Link    1 0 Seq.      1 with Seq.      2, mutations at ",
+                 "Link    3 0 Seq.      1 with Seq.      3, mutations at ", "*"},
+                "link number 3 where link 2 was expected in line 3 of "},
+        BadCase{"twoNodesWithOneName",
+                {"Final links : ", "Link    1 0 Seq.      1 with Seq.    mv1, mutations at ", "*",
+                 "Frequ. of taxon        1 :    1", "Frequ. of taxon      mv1 :    0",
+                 "Frequ. of taxon      mv1 :    0", "*"},
+                "a second node named 'mv1' in line 6 of "},
+        BadCase{"linkEndNoNode",
+                {"Final links : ", "Link    1 0 Seq.      1 with Seq.    mv1, mutations at ",
+                 "Link    2 0 Seq.      1 with Seq.    mv2, mutations at ", "*",
+                 "Frequ. of taxon        1 :    1", "Frequ. of taxon      mv1 :    0", "*"},
+                "link end 'mv2' in line 3 of "},
+        BadCase{"malformedFrequency", {"Frequ. of taxon    mv1 :    0"}, "malformed frequency line 1 of "},
+        BadCase{"nameTooLong",
+                {"Final links : ", "Link    1 0 Seq. mv1234567 with Seq.      2, mutations at ", "*"},
+                "node name 'mv1234567' longer than 8 characters in line 2 of "},
+        BadCase{"longKeyWithBlank",
+                {"Final links : ", "Link    1 0 Seq. mv 10000 with Seq.      2, mutations at ", "*"},
+                "malformed link line 2 of "},
+        // Files cut short at a line end.
+        BadCase{"linkListUnclosed", {"Final links : ", "Link    1 0 Seq.      1 with Seq.      2, mutations at "},
+                "out file cut short: the link list has no closing star line ("},
+        BadCase{"frequenciesUnclosed",
+                {"Final links : ", "Link    1 0 Seq.      1 with Seq.      2, mutations at ", "*",
+                 "Frequ. of taxon        1 :    1"},
+                "out file cut short after line 4: the frequencies have no closing star line ("},
+        BadCase{"weightsUnclosed",
+                {"Final links : ", "Link    1 0 Seq.      1 with Seq.      2, mutations at 1      a ", "*",
+                 "Frequ. of taxon        1 :    1", "Frequ. of taxon        2 :    1", "*",
+                 "Weight of character 1      :  12"},
+                "out file cut short after line 7: the weights have no closing star line ("}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // The solver's infinity 1600000000 means "no edge": a link must cost less.
@@ -188,7 +241,9 @@ TEST_F(OutReaderTest, ALinkMustCostLessThanTheInfinity) {
 
 // From link 100000 on the number pushes the rest of its line to the right by its extra digits.
 TEST_F(OutReaderTest, LinkNumbersOfSixDigitsAndMoreShiftTheirLines) {
+  // Links 1..99998 join the same two nodes; the parallel copies do not matter here.
   std::vector<std::string> lines = {"Final links : "};
+  for (int k = 1; k <= 99998; ++k) lines.push_back(linkLine(k, "1", "2", {"2"}));
   struct Link {
     int k;
     const char* a;
@@ -196,15 +251,16 @@ TEST_F(OutReaderTest, LinkNumbersOfSixDigitsAndMoreShiftTheirLines) {
     std::vector<std::string> muts;
   };
   for (const Link& l : {Link{99999, "3", "mv4", {"1"}}, Link{100000, "5", "mv0", {"2"}},
-                        Link{1234567, "4", "mv2", {"1", "2"}}})
+                        Link{100001, "4", "mv2", {"1", "2"}}})
     lines.push_back(linkLine(l.k, l.a, l.b, l.muts));
   lines.push_back("*");
   lines.push_back(weightLine("1", 3));
   lines.push_back(weightLine("2", 5));
   ASSERT_TRUE(parse(join(lines))) << error;
-  EXPECT_EQ(lines[2].substr(10, 8), " 0 Seq. ");  // one column further than in link 99999
-  EXPECT_EQ(nodeNames(), (std::vector<std::string>{"3", "mv4", "5", "mv0", "4", "mv2"}));
-  EXPECT_EQ(costs(), (std::vector<int>{3, 5, 8}));
+  EXPECT_EQ(lines[100000].substr(10, 8), " 0 Seq. ");  // one column further than in link 99999
+  EXPECT_EQ(nodeNames(), (std::vector<std::string>{"1", "2", "3", "mv4", "5", "mv0", "4", "mv2"}));
+  const std::vector<int> all = costs();
+  EXPECT_EQ(std::vector<int>(all.end() - 3, all.end()), (std::vector<int>{3, 5, 8}));
 }
 
 TEST_F(OutReaderTest, ALinkAboveTheLimitIsTooLarge) {
@@ -225,6 +281,32 @@ TEST_F(OutReaderTest, PositionsWithoutWeightAreEachReported) {
 TEST_F(OutReaderTest, AMissingFileIsNotFound) {
   EXPECT_FALSE(tesmo::parseOutFile(path_ + ".none", graph, names, error));
   EXPECT_EQ(error, "out file not found: " + path_ + ".none");
+}
+
+// Files that are no complete text: each refusal says which it is.
+TEST_F(OutReaderTest, EmptyBinaryAndCutFilesAreNamedAsSuch) {
+  const std::string full = join({"Final links : ", linkLine(1, "1", "2", {"1"}), "*****",
+                                 frequencyLine("1", 1), frequencyLine("2", 1), "*****",
+                                 weightLine("1", 12), "*****"});
+  ASSERT_TRUE(parse(full)) << error;
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string errorStart;
+  };
+  // Cut inside the last weight line ("12" cut to "1").
+  const std::string cut = full.substr(0, full.find(" 12\r\n") + 2);
+  for (const Case& c : {Case{"empty", "", "incorrect input: the out file is empty: "},
+                        Case{"binary", std::string("Final links : \r\n\0\x01\x02\r\n", 20),
+                             "incorrect input: the out file is binary, not text: "},
+                        Case{"cutInLastWeight", cut, "out file cut short: its last line (7) has no line end ("}}) {
+    SCOPED_TRACE(c.label);
+    graph = Graph();
+    names = NameSpace(9, 100, false);
+    EXPECT_FALSE(parse(c.text));
+    EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << error;
+    EXPECT_NE(error.find(path_), std::string::npos) << error;
+  }
 }
 
 TEST_F(OutReaderTest, ReadOutFileBuildsAndReportsTheSize) {

@@ -104,6 +104,27 @@ TEST_F(StoWriterTest, AnUnwritablePathFails) {
   }
 }
 
+// The last check before success: every link written must join the ends of the .out's link of its
+// number. A result that does not is refused, and an earlier .sto stays as it was.
+TEST_F(StoWriterTest, ALinkThatIsNotTheOutsLinkOfItsNumberIsRefused) {
+  testpaths::writeFile(stoPath, "earlier result");
+  tesmo::NameSpace swapped(9, 100, false);  // taxa 2 and 3 change names
+  for (const char* name : {"1", "mv1", "3", "2"}) swapped.add(name);
+  const tesmo::StoWriter writer(graph, labels, swapped);
+  EXPECT_FALSE(writer.writeTree(stoPath, outPath, '2', 3, arcs({{2, 1}, {3, 2}, {2, 4}})));
+  EXPECT_EQ(writer.error(), "link 2 of the result joins mv1 and 3, but link 2 of the out file joins 2 and mv1");
+  EXPECT_FALSE(writer.writeNetwork(stoPath, outPath, '3', arcs({{4, 2}}), 1, IntArray{0}, IntArray{0}, 0));
+  EXPECT_EQ(writer.error(), "link 3 of the result joins mv1 and 2, but link 3 of the out file joins 3 and mv1");
+  EXPECT_EQ(testpaths::readFile(stoPath), "earlier result");
+
+  IntArray wrongLabels = labels;
+  wrongLabels[graph.findArc(2, 1)] = wrongLabels[graph.findArc(1, 2)] = 99;
+  const tesmo::StoWriter unknown(graph, wrongLabels, names);
+  EXPECT_FALSE(unknown.writeTree(stoPath, outPath, '1', 1, arcs({{2, 1}})));
+  EXPECT_EQ(unknown.error(), "link 99 of the result joins 1 and mv1, but the out file has no such link");
+  EXPECT_EQ(testpaths::readFile(stoPath), "earlier result");
+}
+
 TEST_F(StoWriterTest, AnArcOutsideTheNameTableFailsTheCheck) {
   names = tesmo::NameSpace(9, 100, false);
   names.add("1");
