@@ -850,7 +850,16 @@ void DynSteiner::run(ReduceGraph& R, std::int64_t& solutionCount) {
     int live = 0;
     for (int v = 1; v <= R.V; ++v) live += liveDegree_[v] > 0 ? 1 : 0;
     int tries = std::max(R.V, std::min(R.R, 10));
-    if (const char* given = shell.lookup("dynMaxTrys")) tries = std::max(1, std::atoi(given));
+    if (const char* given = shell.lookup("dynMaxTrys")) {
+      tries = std::max(1, std::atoi(given));
+    } else {
+      // Each candidate after the first three costs a search over the whole instance: trying
+      // every vertex of a large network (tens of thousands of them) would take hours before
+      // the program could even start, so the searches share a budget of arc scans.
+      const std::int64_t work = std::max(1, shell.Iget("dynStartWork", 50000000));
+      const std::int64_t perSearch = 2 * std::int64_t{R.Eanz} + R.Vanz + 1;
+      tries = static_cast<int>(std::min<std::int64_t>(tries, 3 + work / perSearch));
+    }
     IntArray chosen(static_cast<std::size_t>(tries) + 3, 0);
     chosen[0] = R.terminals[1];
     chosen[1] = R.terminals[R.R];

@@ -194,6 +194,14 @@ void OptimalTreeEnumeration::indexSlots(const ReduceGraph& R) {
     if (isLiveEdge(R, s)) slotOfIdentity_[R.ID[s]] = s;
 }
 
+int OptimalTreeEnumeration::sideOf(int v) const {
+  if (treeStamp_[v] != treeStampNow_) return 0;
+  const int t = enter_[v];
+  if (t >= enter_[bottom_] && t < leave_[bottom_]) return bottomSide_;
+  if (t >= enter_[belowTop_] && t < leave_[belowTop_]) return 0;  // inside the key path
+  return 3 - bottomSide_;
+}
+
 void OptimalTreeEnumeration::sideDistances(const ReduceGraph& R, int from, std::int64_t limit) {
   const int other = 3 - from;
   IntArray& dist = distance_[from];
@@ -205,23 +213,44 @@ void OptimalTreeEnumeration::sideDistances(const ReduceGraph& R, int from, std::
   sideStamp_[from] = current;
   heap.clearHeap();
   int count = 0;
-  for (int k = 1; k <= tree_[0]; ++k)
-    for (int v : {R.arcs[tree_[k]].tail, R.arcs[tree_[k]].head}) {
-      if (side_[v] != from || stamp[v] == current) continue;
-      stamp[v] = current;
-      pred[v] = 0;
-      reached[++count] = v;
-      heap.heapInsert(v, 0);
+  auto addSource = [&](int v) {
+    if (stamp[v] == current) return;
+    stamp[v] = current;
+    pred[v] = 0;
+    reached[++count] = v;
+    heap.heapInsert(v, 0);
+  };
+  // Side 1 is the smaller part and is searched in full. Side 2 is searched only through the
+  // vertices side 1 reached within the limit: a vertex on a path of cost at most the limit
+  // between the parts lies no farther from side 1 than the limit less its distance to side 2,
+  // and so does every vertex on its shortest path to side 2.
+  const bool restricted = from == 2;
+  const IntArray& firstStamp = reachedStamp_[1];
+  const IntArray& firstDist = distance_[1];
+  const int firstCurrent = sideStamp_[1];
+  if (!restricted) {
+    const int lo = enter_[bottom_], hi = leave_[bottom_];
+    if (bottomSide_ == from) {
+      for (int t = lo; t < hi; ++t) addSource(treeOrder_[t]);
+    } else {
+      const int innerLo = enter_[belowTop_], innerHi = leave_[belowTop_];
+      for (int t = 0; t < innerLo; ++t) addSource(treeOrder_[t]);
+      for (int t = innerHi; t < treeVertexCount_; ++t) addSource(treeOrder_[t]);
     }
+  } else {
+    for (int r = sourceCount_[1] + 1; r <= reached_[1][0]; ++r)
+      if (sideOf(reached_[1][r]) == from) addSource(reached_[1][r]);
+  }
   sourceCount_[from] = count;
   for (int w = heap.heapExtractMin(); w >= 0; w = heap.heapExtractMin()) {
-    if (side_[w] == other) continue;  // reached, not passed
+    if (sideOf(w) == other) continue;  // reached, not passed
     for (int i = sortedStart_[w]; i < sortedStart_[w + 1]; ++i) {
       const int s = sortedSlots_[i];
       const std::int64_t d = std::int64_t{dist[w]} + R.arcs[s].cost;
       if (d > limit) break;  // the slots come cheapest first
       const int y = R.arcs[s].head;
-      if (side_[y] == from) continue;
+      if (sideOf(y) == from) continue;
+      if (restricted && (firstStamp[y] != firstCurrent || firstDist[y] + d > limit)) continue;
       if (stamp[y] != current) {
         stamp[y] = current;
         pred[y] = s;
@@ -244,11 +273,15 @@ void OptimalTreeEnumeration::sideDistances(const ReduceGraph& R, int from, std::
 template <class OnTree>
 int OptimalTreeEnumeration::exchangeKeyPaths(const ReduceGraph& R, const IntArray& mark, OnTree&& onTree) {
   const std::size_t vertexSlots = static_cast<std::size_t>(R.V) + 1;
-  if (side_.size() != vertexSlots) {
-    side_.assign(vertexSlots, 0);
+  if (treeDegree_.size() != vertexSlots) {
     treeDegree_.assign(vertexSlots, 0);
     treeFirst_.assign(vertexSlots, 0);
     onPath_.assign(vertexSlots, 0);
+    treeStamp_.assign(vertexSlots, 0);
+    enter_.assign(vertexSlots, 0);
+    leave_.assign(vertexSlots, 0);
+    treeOrder_.assign(vertexSlots, 0);
+    treeStampNow_ = 0;
     for (int k = 1; k <= 2; ++k) {
       distance_[k].assign(vertexSlots, 0);
       predecessor_[k].assign(vertexSlots, 0);
@@ -294,6 +327,44 @@ int OptimalTreeEnumeration::exchangeKeyPaths(const ReduceGraph& R, const IntArra
       return a.tail == v ? a.head : a.tail;
     };
     auto isKey = [&](int v) { return R.isReq[v] != 0 || treeDegree_[v] != 2; };
+    // The tree rooted at a key vertex, its vertices numbered in depth-first order: a subtree is
+    // then a range of numbers, and every key path runs down from its upper end, so that the part
+    // below it is the subtree of its lower end and the rest lies outside the subtree of the
+    // path's first link.
+    ++treeStampNow_;
+    treeVertexCount_ = 0;
+    if (n > 0) {
+      int root = R.arcs[tree_[1]].tail;
+      if (!isKey(root)) root = R.arcs[tree_[1]].head;
+      for (int k = 1; k <= n && !isKey(root); ++k)
+        for (int v : {R.arcs[tree_[k]].tail, R.arcs[tree_[k]].head})
+          if (isKey(v)) root = v;
+      // walk_ holds the vertices being visited; walked_ per vertex the next incidence to try,
+      // and the parent's incidence rides in leave_ until the vertex is left.
+      walk_.assign(1, root);
+      treeStamp_[root] = treeStampNow_;
+      enter_[root] = treeVertexCount_;
+      treeOrder_[treeVertexCount_++] = root;
+      leave_[root] = treeFirst_[root];
+      while (!walk_.empty()) {
+        const int u = walk_.back();
+        const int i = leave_[u];
+        if (i == 0) {
+          leave_[u] = treeVertexCount_;
+          walk_.pop_back();
+          continue;
+        }
+        leave_[u] = treeLinks_[2 * (i - 1) + 1];
+        const int w = otherEnd(treeLinks_[2 * (i - 1)], u);
+        if (treeStamp_[w] == treeStampNow_) continue;
+        treeStamp_[w] = treeStampNow_;
+        enter_[w] = treeVertexCount_;
+        treeOrder_[treeVertexCount_++] = w;
+        leave_[w] = treeFirst_[w];
+        walk_.push_back(w);
+      }
+      TESMO_CHECK(treeVertexCount_ != n + 1, "OptimalTreeEnumeration");
+    }
     walked_.assign(static_cast<std::size_t>(n) + 1, 0);
     for (int start = 0; start < 2 * n; ++start) {
       const Arc& startArc = R.arcs[tree_[start / 2 + 1]];
@@ -319,32 +390,18 @@ int OptimalTreeEnumeration::exchangeKeyPaths(const ReduceGraph& R, const IntArra
         }
         pathLinks_[0] = static_cast<int>(pathLinks_.size()) - 1;
         if (pathCost == 0) continue;
-        // Sides: 2 for every tree vertex, 0 for the path's inner ones, 1 for a's part.
-        for (int t = 1; t <= n; ++t) {
-          side_[R.arcs[tree_[t]].tail] = 2;
-          side_[R.arcs[tree_[t]].head] = 2;
-          onPath_[t] = 0;
-        }
+        // The path's ends: the upper one is an ancestor of the lower one. The smaller of the
+        // two parts the path leaves is side 1, the one searched in full.
         for (int p = 1; p <= pathLinks_[0]; ++p) onPath_[pathLinks_[p]] = 1;
         {
-          int u = a;
-          for (int p = 1; p < pathLinks_[0]; ++p) {
-            u = otherEnd(pathLinks_[p], u);
-            side_[u] = 0;
-          }
-        }
-        walk_.assign(1, a);
-        side_[a] = 1;
-        while (!walk_.empty()) {
-          const int u = walk_.back();
-          walk_.pop_back();
-          for (int j = treeFirst_[u]; j != 0; j = treeLinks_[2 * (j - 1) + 1]) {
-            const int t = treeLinks_[2 * (j - 1)];
-            const int w = otherEnd(t, u);
-            if (onPath_[t] || side_[w] == 1) continue;
-            side_[w] = 1;
-            walk_.push_back(w);
-          }
+          const bool aOnTop = enter_[a] < enter_[v];
+          const int top = aOnTop ? a : v;
+          bottom_ = aOnTop ? v : a;
+          const int nearTop = aOnTop ? pathLinks_[1] : pathLinks_[pathLinks_[0]];
+          belowTop_ = otherEnd(nearTop, top);
+          const int below = leave_[bottom_] - enter_[bottom_];
+          const int above = treeVertexCount_ - (leave_[belowTop_] - enter_[belowTop_]);
+          bottomSide_ = below <= above ? 1 : 2;
         }
         sideDistances(R, 1, pathCost);
         sideDistances(R, 2, pathCost);
@@ -352,7 +409,7 @@ int OptimalTreeEnumeration::exchangeKeyPaths(const ReduceGraph& R, const IntArra
         // side 1, or y outside side 2 (then x may lie on side 1 and y on side 2).
         auto tryLink = [&](int s, int x, int y) {
           const std::int64_t c = R.arcs[s].cost;
-          if (c <= 0 || mark[s] != 0 || side_[x] == 2 || side_[y] == 1) return;
+          if (c <= 0 || mark[s] != 0 || sideOf(x) == 2 || sideOf(y) == 1) return;
           if (reachedStamp_[1][x] != sideStamp_[1] || reachedStamp_[2][y] != sideStamp_[2]) return;
           if (std::int64_t{distance_[1][x]} + c + distance_[2][y] != pathCost) return;
           // The new tree: the two parts, the path to x, the link, the path from y.
@@ -386,20 +443,20 @@ int OptimalTreeEnumeration::exchangeKeyPaths(const ReduceGraph& R, const IntArra
               const int w = R.arcs[s].head;
               if (from == 1) {
                 if (R.arcs[s].cost <= room) tryLink(s, u, w);
-                if (side_[u] == 2) tryLink(s, w, u);
+                if (sideOf(u) == 2) tryLink(s, w, u);
               } else if (R.arcs[s].cost <= room) {
                 tryLink(s, w, u);
               }
             }
           }
         }
+        for (int p = 1; p <= pathLinks_[0]; ++p) onPath_[pathLinks_[p]] = 0;
       }
     }
     for (int k = 1; k <= n; ++k)
       for (int v : {R.arcs[tree_[k]].tail, R.arcs[tree_[k]].head}) {
         treeDegree_[v] = 0;
         treeFirst_[v] = 0;
-        side_[v] = 0;
       }
   }
   return found;

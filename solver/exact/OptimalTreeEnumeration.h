@@ -76,9 +76,13 @@ private:
   template <class OnTree>
   int exchangeKeyPaths(const ReduceGraph& R, const IntArray& mark, OnTree&& onTree);
   // Distances of at most limit from the tree vertices of side `from` (1 or 2), through vertices
-  // outside both sides; vertices of the other side are reached but not passed. The vertices
+  // outside both sides; vertices of the other side are reached but not passed. Side 2 is
+  // searched after side 1 and only through what side 1 reached within the limit. The vertices
   // reached are listed in reached_[from], the sources first.
   void sideDistances(const ReduceGraph& R, int from, std::int64_t limit);
+  // Side of a vertex for the key path at hand: 1 or 2 for the two parts of the tree it leaves,
+  // 0 for the path's inner vertices and for vertices off the tree.
+  int sideOf(int v) const;
 
   Branching search_;  // one working copy for every step
   IntArray knownTree_;  // an optimal tree found so far, as edge identities (count first)
@@ -94,7 +98,15 @@ private:
   // Key-path exchange: the trees still to vary (slot lists, count first, one after the other),
   // the tree's vertices and links, and per side the distances, their predecessor slots and stamps.
   std::vector<int> pendingTrees_;
-  IntArray tree_, walked_, treeFirst_, treeLinks_, treeDegree_, side_, onPath_, pathLinks_, walk_;
+  IntArray tree_, walked_, treeFirst_, treeLinks_, treeDegree_, onPath_, pathLinks_, walk_;
+  // The tree rooted at a key vertex: per vertex its depth-first number (enter_) and the number
+  // after its subtree (leave_), stamped per tree; treeOrder_ the vertices by number. For the key
+  // path at hand: its lower end, the path's vertex below its upper end, and the side (1 or 2)
+  // of the part below it.
+  IntArray treeStamp_, enter_, leave_, treeOrder_;
+  int treeStampNow_ = 0;
+  int treeVertexCount_ = 0;
+  int bottom_ = 0, belowTop_ = 0, bottomSide_ = 1;
   IntArray distance_[3], predecessor_[3], reachedStamp_[3], reached_[3];
   IntArray sortedStart_, sortedSlots_;  // per vertex its live slots, cheapest first
   int stamp_ = 0;

@@ -95,7 +95,8 @@ int countOf(const std::string& text, const std::string& piece) {
 }
 
 // Start vertices tried: by default as many as the instance has vertices, never more than the
-// first three (the first, last and middle terminal, which may repeat) and the other live vertices.
+// first three (the first, last and middle terminal, which may repeat) and the other live vertices,
+// nor more than the budget of the searches that find them pays for.
 TEST(DynSteiner, TriesAsManyStartVerticesAsTheDefaultAllows) {
   struct Case {
     const char* name;
@@ -108,6 +109,10 @@ TEST(DynSteiner, TriesAsManyStartVerticesAsTheDefaultAllows) {
   const Case cases[] = {
       {"every vertex of a chain", 12, {1, 6, 12}, {}, {}, 12},
       {"set by the option", 12, {1, 6, 12}, {}, {"dynMaxTrys=5"}, 5},
+      // The searches for further candidates share a budget of arc scans: 11 links and 12
+      // vertices make 35 per search, so 100 pay for two after the first three.
+      {"bounded by the work of the searches", 12, {1, 6, 12}, {}, {"dynStartWork=100"}, 5},
+      {"the option beats the budget", 12, {1, 6, 12}, {}, {"dynStartWork=100", "dynMaxTrys=8"}, 8},
       // Live: 1..9, of which 1 and 3 are among the first three (1, 3, 1): 3 + 7 candidates.
       {"only live vertices", 12, {1, 2, 3}, {10, 11, 12}, {}, 10},
   };

@@ -354,6 +354,32 @@ TEST(OptimalTreeEnumeration, ExchangedKeyPathsNeedNoSearch) {
   }
 }
 
+// A chain of nine taxa whose every link has a detour of the same cost through a median vector:
+// each key path of a tree found has its alternative (a detour beside a link, or the link beside
+// a detour), on the smaller part's side as often as on the larger's, so the exchanges alone find
+// every link of the network, which holds all of them.
+TEST(OptimalTreeEnumeration, ExchangesFindDetoursAlongAChain) {
+  std::vector<Edge> edges;
+  std::vector<int> taxa;
+  const int n = 9;
+  for (int i = 1; i <= n; ++i) taxa.push_back(i);
+  for (int i = 1; i < n; ++i) {
+    edges.push_back({i, i + 1, 2});
+    edges.push_back({i, n + i, 1});
+    edges.push_back({n + i, i + 1, 1});
+  }
+  tesmotest::LogCapture capture(2);
+  tesmo::shell.Sset("verbose", "2");
+  tesmo::Graph g = makeGraph(2 * n - 1, edges, taxa);
+  const Outcome o = enumerate(g, {"chain", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}}});
+  EXPECT_EQ(o.value, 2 * (n - 1));
+  EXPECT_EQ(o.network.size(), edges.size());
+  EXPECT_EQ(o.network, unionByForcing(g, 2 * (n - 1)));
+  checkTreesCoverTheNetwork(g, o, 2 * (n - 1), "chain");
+  const std::string log = capture.text();
+  EXPECT_EQ(log.find("\nStep: "), std::string::npos) << log;
+}
+
 TEST(OptimalTreeEnumeration, LogsTheProblemClassAndTheSteps) {
   tesmotest::LogCapture capture(2);
   tesmo::shell.Sset("verbose", "2");
