@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <unordered_set>
 
@@ -316,6 +317,12 @@ TEST(MJWindow, SaysWhenAnAlignmentIsReadAsAminoAcids) {
   ASSERT_TRUE(w->Options().AminoAcids);
   EXPECT_TRUE(note->isVisibleTo(w));
   EXPECT_EQ(note->text().toStdString(), TMJ_Menue::AminoAcidsNote);
+  // The window as the user sees it, written as PNG when asked for.
+  if (const char* path = std::getenv("TARVANE_MJ_SCREENSHOT")) {
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().toImage().save(path, "PNG"));
+  }
   s.dialogs.openFile(dna);
   Action(*w, "Open1")->trigger();
   ASSERT_FALSE(w->Options().AminoAcids);
