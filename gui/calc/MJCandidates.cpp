@@ -38,12 +38,77 @@ std::vector<std::vector<int>> IncidentLinks(const TMJLinkList& links, std::size_
   return incident;
 }
 
-TMJSequenceIndex::TMJSequenceIndex(const Trdf_DataSet& data) {
+TMJSequenceIndex::TMJSequenceIndex(const Trdf_DataSet& data)
+    : wildcard_(data.AmbiguousStates.Contains('X')) {
   for (int c = 0; c < data.CharacterCount(); ++c)
     if (data.Characters[static_cast<std::size_t>(c)].Active) activeColumns_.push_back(c);
   keys_.reserve(data.Taxa.size() * 2);
+  fixed_.assign(activeColumns_.size(), 1);
   for (const Trdf_Sequence& t : data.Taxa)
     if (t.Active) Add(t.States);
+}
+
+bool TMJSequenceIndex::Agree(const std::string& a, const std::string& b) const {
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k] && a[k] != 'X' && b[k] != 'X') return false;
+  return true;
+}
+
+std::string TMJSequenceIndex::FixedKeyOf(const std::string& key) const {
+  std::string fixed;
+  for (std::size_t k = 0; k < key.size(); ++k)
+    if (fixed_[k]) fixed.push_back(key[k]);
+  return fixed;
+}
+
+void TMJSequenceIndex::RebuildFixed() {
+  fixed_.assign(activeColumns_.size(), 1);
+  for (const std::string& key : list_)
+    for (std::size_t k = 0; k < key.size(); ++k)
+      if (key[k] == 'X') fixed_[k] = 0;
+  byFixed_.clear();
+  for (std::size_t i = 0; i < list_.size(); ++i) byFixed_.emplace(FixedKeyOf(list_[i]), i);
+}
+
+void TMJSequenceIndex::Add(const std::string& states) {
+  std::string key = KeyOf(states);
+  keys_.insert(key);
+  if (!wildcard_) return;
+  bool newX = false;
+  for (std::size_t k = 0; k < key.size(); ++k)
+    if (key[k] == 'X') {
+      anyX_ = true;
+      newX = newX || fixed_[k];
+    }
+  list_.push_back(std::move(key));
+  if (newX) {
+    RebuildFixed();
+  } else {
+    byFixed_.emplace(FixedKeyOf(list_.back()), list_.size() - 1);
+  }
+}
+
+bool TMJSequenceIndex::Contains(const std::string& states) const {
+  const std::string key = KeyOf(states);
+  if (keys_.count(key) != 0) return true;
+  if (!wildcard_) return false;
+  bool outsideFixed = false, holdsX = false;
+  for (std::size_t k = 0; k < key.size(); ++k)
+    if (key[k] == 'X') {
+      holdsX = true;
+      outsideFixed = outsideFixed || fixed_[k];
+    }
+  if (!anyX_ && !holdsX) return false;
+  // A key holding 'X' where no stored key does is compared with every stored key.
+  if (outsideFixed) {
+    for (const std::string& other : list_)
+      if (Agree(key, other)) return true;
+    return false;
+  }
+  const auto [first, last] = byFixed_.equal_range(FixedKeyOf(key));
+  for (auto it = first; it != last; ++it)
+    if (Agree(key, list_[it->second])) return true;
+  return false;
 }
 
 std::string TMJSequenceIndex::KeyOf(const std::string& states) const {

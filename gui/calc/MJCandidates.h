@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -28,18 +29,31 @@ struct combinationtype {
 };
 
 // The states of a data set's active taxa on its active characters, to ask whether a sequence
-// already exists without scanning every taxon.
+// already exists without scanning every taxon. A sequence exists when a stored one agrees with it
+// on every active character, where 'X' matches every state when it is an ambiguity code (amino
+// acids): it lies at distance 0 from that one.
 class TMJSequenceIndex {
 public:
   explicit TMJSequenceIndex(const Trdf_DataSet& data);
-  bool Contains(const std::string& states) const { return keys_.count(KeyOf(states)) != 0; }
-  void Add(const std::string& states) { keys_.insert(KeyOf(states)); }
+  bool Contains(const std::string& states) const;
+  void Add(const std::string& states);
   // The states on the active characters.
   std::string KeyOf(const std::string& states) const;
 
 private:
+  // The key on the active characters at which no stored key holds 'X'.
+  std::string FixedKeyOf(const std::string& key) const;
+  bool Agree(const std::string& a, const std::string& b) const;
+  void RebuildFixed();
+
   std::vector<int> activeColumns_;
   std::unordered_set<std::string> keys_;
+  // With 'X' as a wildcard: every key, and the keys by their fixed part.
+  bool wildcard_ = false;
+  bool anyX_ = false;
+  std::vector<std::string> list_;
+  std::vector<uint8_t> fixed_;  // per active character: no stored key holds 'X' there
+  std::unordered_multimap<std::string, std::size_t> byFixed_;
 };
 
 // The running values of a round: best starts at 25500 (connection cost) or 0 (greedy FHP), longest

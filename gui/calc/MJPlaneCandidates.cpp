@@ -98,7 +98,7 @@ const uint64_t* TMJPlaneCandidates::BuildRow(const TMJBitSequences& codes, int X
 
 void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCache* cache,
                              const TMJLinkList& links, int count,
-                             const TMJCandidateSettings& settings, const TMJRowSet& existing,
+                             const TMJCandidateSettings& settings, const TMJExistingRows& existing,
                              TMJRunningBest& running, TMJObserver* observer,
                              const std::vector<int>* lengths) {
   candidates_.clear();
@@ -230,7 +230,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   for (std::size_t v = 1; v < ends && v <= static_cast<std::size_t>(codes.Count()); ++v) {
     if (start_[v] == start_[v + 1]) continue;
     const auto pos = static_cast<int>(v);
-    present_[v] = Exists(codes, existing, codes.Row(pos), codes.Hash(pos));
+    present_[v] = existing.Contains(codes, codes.Row(pos), codes.Hash(pos));
   }
 
   const std::size_t stride = codes.Stride();
@@ -243,7 +243,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       if (below <= t.cost) continue;
       const int perTriple = CandidateRows(codes, t.X, t.Y, t.Z, settings.binary, rows_.data());
       for (int k = 0; k < perTriple; ++k)
-        if (!Exists(codes, existing, rows_.data() + stride * static_cast<std::size_t>(k))) {
+        if (!existing.Contains(codes, rows_.data() + stride * static_cast<std::size_t>(k))) {
           below = t.cost;
           break;
         }
@@ -350,7 +350,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       CandidateRows(codes, X, Y, Z, binary, rows_.data());
       const auto exists = [&](int k) {
         return known[k] ||
-               Exists(codes, existing, rows_.data() + stride * static_cast<std::size_t>(k));
+               existing.Contains(codes, rows_.data() + stride * static_cast<std::size_t>(k));
       };
       // A triple shares its key only with triples of the same three sequences and the same X;
       // swapping Y and Z keeps candidate 0 and swaps candidates 1 and 2, so they have the same

@@ -8,6 +8,7 @@
 #include "MJBitDistance.h"
 #include "MJCandidates.h"
 #include "MJDistanceCache.h"
+#include "MJExistingRows.h"
 #include "MJKeySet.h"
 #include "MJObserver.h"
 #include "MJRowSet.h"
@@ -29,10 +30,10 @@ struct TMJPlaneCandidate {
 class TMJPlaneCandidates {
 public:
   // Builds the candidates of the links (in list order). `existing` holds the rows of the active
-  // sequences by position; `cache` (may be null) holds the distances of positions 1..count;
+  // sequences (a candidate at distance 0 from one of them is not new); `cache` (may be null) holds the distances of positions 1..count;
   // `lengths` (may be null) the links' lengths when the caller knows them.
   void Run(const TMJBitSequences& codes, const TMJDistanceCache* cache, const TMJLinkList& links,
-           int count, const TMJCandidateSettings& settings, const TMJRowSet& existing,
+           int count, const TMJCandidateSettings& settings, const TMJExistingRows& existing,
            TMJRunningBest& running, TMJObserver* observer = nullptr,
            const std::vector<int>* lengths = nullptr);
   const std::vector<TMJPlaneCandidate>& Candidates() const { return candidates_; }
@@ -50,15 +51,6 @@ public:
   static unsigned CandidateCorners(unsigned shape, int k);
   // True when the first codes.KeyWords() words of the rows agree.
   static bool SameKey(const TMJBitSequences& codes, const uint64_t* a, const uint64_t* b);
-  // True when a row equal to `row` (whose HashKey is `hash`) is among `existing`.
-  static bool Exists(const TMJBitSequences& codes, const TMJRowSet& existing, const uint64_t* row,
-                     uint64_t hash) {
-    return existing.Find(hash, [&](int32_t p) { return SameKey(codes, codes.Row(p), row); }) >= 0;
-  }
-  static bool Exists(const TMJBitSequences& codes, const TMJRowSet& existing, const uint64_t* row) {
-    return Exists(codes, existing, row, TMJBitSequences::HashKey(row, codes.KeyWords()));
-  }
-
 private:
   struct LinkAt {
     int link;

@@ -1,6 +1,8 @@
 #include "Median_joining.h"
+
 #include "MJPartition.h"
 #include "MJRenumber.h"
+#include "MJRoundHistory.h"
 
 #include "Dialogs.h"
 
@@ -150,11 +152,12 @@ bool TMJCalculation::Calculate() {
     // The rounds depend only on the median vectors present when a round starts. With greedy FHP
     // (or, rarely, otherwise) a round can restore an earlier set, and the rounds would cycle for
     // ever; such a repeat ends them (a run that ends by itself never repeats a set).
-    std::unordered_set<std::string> seenMedians;
+    TMJRoundHistory history;
+    history.Clear();
     for (;;) {
-      std::string medians;
-      for (int p = n0_ + 1; p <= n_; ++p) medians += data_.Taxon(p).States + '|';
-      if (!seenMedians.insert(std::move(medians)).second) {
+      if (history.Repeats(n_ - n0_, [&](int k) -> const std::string& {
+            return data_.Taxon(n0_ + 1 + k).States;
+          })) {
         cycleCut_ = true;
         break;
       }
@@ -898,7 +901,7 @@ void TMJCalculation::RunMJRound(bool squaring) {
 }
 
 int TMJCalculation::AddMediansFromStates(TMJRunningBest& running) {
-  const TMJSequenceIndex existing(data_);
+  TMJSequenceIndex existing(data_);
   TMJCandidateSettings settings{epsilon_, minimumWeight_, binary_, options_.Criterion};
   TMJCandidateGenerator generator(
       data_, settings, [this](int a, int b) { return MJDistance(a, b); }, existing, observer_);
@@ -908,11 +911,11 @@ int TMJCalculation::AddMediansFromStates(TMJRunningBest& running) {
   links_.clear();
 
   int added = 0;
-  std::unordered_set<std::string> inserted;
   for (const combinationtype& c : candidates) {
     if (!generator.Selected(c, running)) continue;
-    // Equal on the active characters to a median vector of this round: nothing new.
-    if (!inserted.insert(existing.KeyOf(c.sequence.States)).second) continue;
+    // At distance 0 from a median vector of this round: nothing new (one at distance 0 from an
+    // older sequence was not kept).
+    if (existing.Contains(c.sequence.States)) continue;
     if (n_ + added + 1 > rdf_limits::MaxTaxaWithMedians) {
       limitReached_ = true;
       dialogs().showMessage(mj_messages::TooManySequences, DialogKind::Warning);
@@ -924,6 +927,7 @@ int TMJCalculation::AddMediansFromStates(TMJRunningBest& running) {
       break;
     }
     codes_.Append(c.sequence.States);
+    existing.Add(c.sequence.States);
     newMedians_ = true;
     ++added;
   }
@@ -931,9 +935,10 @@ int TMJCalculation::AddMediansFromStates(TMJRunningBest& running) {
 }
 
 int TMJCalculation::AddMediansFromPlanes(TMJRunningBest& running) {
-  rows_.Clear();
+  activePositions_.clear();
   for (int p = 1; p <= n_; ++p)
-    if (data_.Taxon(p).Active) rows_.Insert(codes_.Hash(p), p);
+    if (data_.Taxon(p).Active) activePositions_.push_back(p);
+  rows_.Reset(codes_, activePositions_);
   const TMJCandidateSettings settings{epsilon_, minimumWeight_, binary_, options_.Criterion};
   const bool lengths = linkLengthValid_ && linkLength_.size() == links_.size();
   planeCandidates_.Run(codes_, cache_.InUse() ? &cache_ : nullptr, links_, n_, settings, rows_,
@@ -947,10 +952,10 @@ int TMJCalculation::AddMediansFromPlanes(TMJRunningBest& running) {
   int added = 0;
   for (const TMJPlaneCandidate& c : planeCandidates_.Candidates()) {
     if (!TMJCandidateGenerator::Selected(settings, c.cost, c.saving, c.longest, running)) continue;
-    // Equal on the active characters to a median vector of this round: nothing new (equal to an
-    // older sequence it was not kept).
+    // At distance 0 from a median vector of this round: nothing new (one at distance 0 from an
+    // older sequence was not kept).
     const uint64_t* row = TMJPlaneCandidates::BuildRow(codes_, c.X, c.Y, c.Z, c.k, rowBuffer_);
-    if (TMJPlaneCandidates::Exists(codes_, rows_, row)) continue;
+    if (rows_.Contains(codes_, row)) continue;
     if (n_ + added + 1 > rdf_limits::MaxTaxaWithMedians) {
       limitReached_ = true;
       dialogs().showMessage(mj_messages::TooManySequences, DialogKind::Warning);
@@ -966,7 +971,7 @@ int TMJCalculation::AddMediansFromPlanes(TMJRunningBest& running) {
     }
     codes_.Append(median);
     ++added;
-    rows_.Insert(codes_.Hash(n_ + added), n_ + added);
+    rows_.Insert(codes_, n_ + added);
     newMedians_ = true;
   }
   return added;

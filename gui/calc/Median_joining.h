@@ -7,6 +7,7 @@
 #include "MJBitDistance.h"
 #include "MJCandidates.h"
 #include "MJDistanceCache.h"
+#include "MJExistingRows.h"
 #include "MJObserver.h"
 #include "MJPairKeys.h"
 #include "MJPlaneCandidates.h"
@@ -212,7 +213,8 @@ private:
   bool cacheWanted_ = true;
   bool portablePopcount_ = false;
   TMJPlaneCandidates planeCandidates_;
-  TMJRowSet rows_;                 // rows of the active sequences, by position
+  TMJExistingRows rows_;           // rows of the active sequences
+  std::vector<int> activePositions_;
   std::vector<uint64_t> rowBuffer_;
   TMJPairKeys pairKeys_;
   std::vector<std::pair<int, int>> feasible_;

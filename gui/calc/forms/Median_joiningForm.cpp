@@ -131,6 +131,10 @@ const char* const TMJ_Menue::OpenFilter =
     "(*.sco)|*.sco|Amino acid data file (*.ami)|*.ami|Sequential Phylip file (*.phy)|*.phy|"
     "Sequential Nexus file (*.nex)|*.nex";
 
+const char* const TMJ_Menue::AminoAcidsNote =
+    "Data read as amino-acid sequences: 'X' (a missing residue, '?' in the alignment) matches "
+    "every amino acid.";
+
 std::string TMJ_Menue::EpsilonCaption(int epsilon) {
   return "Change E&psilon (currently " + outfile::RightJustify(epsilon, 3) + ")";
 }
@@ -171,6 +175,12 @@ TMJ_Menue::TMJ_Menue(QWidget* parent)
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
+
+  dataKindLabel_ = new QLabel(AminoAcidsNote, central);
+  dataKindLabel_->setObjectName("DataKindLabel");
+  dataKindLabel_->setWordWrap(true);
+  dataKindLabel_->hide();
+  layout->addWidget(dataKindLabel_);
 
   // Parameters panel: epsilon, or the transversion and transition weights.
   parameterPanel_ = new QGroupBox("Parameters", central);
@@ -251,6 +261,7 @@ void TMJ_Menue::enableMenus(bool enabled, bool alsoHelp) {
 void TMJ_Menue::resetOptions() {
   options_ = TMJOptions();
   n_ = 0;
+  dataKindLabel_->hide();
   updateCaptions();
   epsilonAction_->setText(InitialEpsilonCaption);
 }
@@ -297,6 +308,7 @@ void TMJ_Menue::Open1Click() {
     return;
   }
   binary_ = binaryData();
+  dataKindLabel_->setVisible(options_.AminoAcids);
   if (n_ > 0) {
     parametersMenu_->setEnabled(true);
     calculateAction_->setEnabled(true);

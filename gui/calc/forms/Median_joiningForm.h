@@ -29,6 +29,9 @@ public:
   static const char* const OpenFilter;
   // The epsilon item's caption for an epsilon value.
   static std::string EpsilonCaption(int epsilon);
+  // Shown while the data set open was read as amino acids (an .ami file, or an alignment whose
+  // states are amino acids).
+  static const char* const AminoAcidsNote;
 
   const TMJOptions& Options() const { return options_; }
 
@@ -69,6 +72,7 @@ private:
   QAction* rootingAction_ = nullptr;
   QAction* squareAction_ = nullptr;
 
+  QLabel* dataKindLabel_ = nullptr;
   QGroupBox* parameterPanel_ = nullptr;
   QLabel* epsilonLabel_ = nullptr;
   QSpinBox* epsilonSpin_ = nullptr;

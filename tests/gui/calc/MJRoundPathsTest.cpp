@@ -4,10 +4,12 @@
 
 #include "CaseName.h"
 #include "MJBitDistance.h"
+#include "MJExistingRows.h"
 #include "MJKeySet.h"
 #include "MJPairKeys.h"
 #include "MJRowSet.h"
 #include "MJPlaneCandidates.h"
+#include "MJRoundHistory.h"
 #include "MJSpanningTree.h"
 #include "MJTestSets.h"
 #include "Median_joining.h"
@@ -20,7 +22,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <set>
 #include <tuple>
@@ -55,6 +59,15 @@ std::vector<std::string> RandomSequences(unsigned seed, int count, int length, c
     for (int c = 0; c < length; ++c) s += alphabet[rng() % alphabet.size()];
     if (seen.insert(s).second) seqs.push_back(s);
   }
+  return seqs;
+}
+
+// One in `every` of the first `variable` cells of each sequence becomes 'X' (a missing residue).
+std::vector<std::string> WithMissing(std::vector<std::string> seqs, unsigned seed, int variable, int every) {
+  std::mt19937 rng(seed);
+  for (std::string& s : seqs)
+    for (int c = 0; c < variable; ++c)
+      if (rng() % static_cast<unsigned>(every) == 0) s[static_cast<std::size_t>(c)] = 'X';
   return seqs;
 }
 
@@ -150,7 +163,11 @@ const std::vector<PathCase>& PathCases() {
        10, TMJCriterion::ConnectionCost, false, true},
       // Amino acids with 'X', which matches every state in distances but is a state of its own in
       // medians and equality.
-      {"amino_acids_with_x", [] { return MakeSet(Genealogy(10, 30, 30, 10, "ARNX"), 10, true); }, 0,
+      {"amino_acids_with_x", [] { return MakeSet(WithMissing(Genealogy(10, 40, 30, 16, "ARND"), 10, 16, 16), 10, true); }, 0,
+       TMJCriterion::ConnectionCost, false, false},
+      // At epsilon 10 more candidates lie at distance 0 from sequences (and from each other) that
+      // differ from them only where one has 'X'.
+      {"amino_acids_x_eps10", [] { return MakeSet(WithMissing(Genealogy(14, 12, 12, 6, "ARND"), 14, 6, 6), 10, true); }, 10,
        TMJCriterion::ConnectionCost, false, false},
       // 300 columns: several words per plane.
       {"wide_rows", [] { return MakeSet(Genealogy(11, 40, 300, 100, "ACGT")); }, 10,
@@ -196,6 +213,36 @@ TEST_P(MJRoundPaths, IncrementalRoundsGiveTheSameOutFileAsTheReference) {
   // The kept tree is built once; epsilon or the cap changing (the first round's cap, the clean-up
   // at epsilon 0 and its cap) only looks at the pairs on it again, except right after removals.
   EXPECT_LE(always.kept.built, 2);
+}
+
+// Amino acids with 'X': no median vector lies at distance 0 from another sequence (it would be
+// no new sequence, and its link would carry no mutation), so only two input sequences that
+// differ where one has 'X' can be joined by a link of length 0.
+TEST(MJRoundPathsAmino, NoMedianVectorAtDistanceZeroFromAnotherSequence) {
+  for (const PathCase& c : PathCases()) {
+    Trdf_DataSet d = c.make();
+    if (!(d.AmbiguousStates == TCharSet("X"))) continue;
+    for (const bool reference : {false, true}) {
+      Trdf_DataSet data = d;
+      TMJOptions o;
+      o.Epsilon = c.epsilon;
+      o.AminoAcids = true;
+      ScriptedDialogsScope s;
+      TMJCalculation calc(data, o);
+      calc.UseReferenceRounds(reference);
+      ASSERT_TRUE(calc.Calculate());
+      ASSERT_GT(calc.MedianVectorCount(), 0) << c.name;
+      const int n0 = calc.InputSequenceCount();
+      for (int m = n0 + 1; m <= calc.SequenceCount(); ++m)
+        for (int p = 1; p <= calc.SequenceCount(); ++p)
+          if (p != m && data.Taxon(p).Representative == 0)
+            ASSERT_GT(data.WeightedDistance(p, m, false), 0)
+                << c.name << " reference " << reference << ": " << data.Taxon(p).States << " "
+                << data.Taxon(m).States;
+      for (const TMJLink& l : calc.Links())
+        if (l.b > n0) EXPECT_GT(calc.MJDistance(l.a, l.b), 0) << c.name;
+    }
+  }
 }
 
 // Over all sets, the kept tree followed every kind of change: appended median vectors, removed
@@ -256,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(RealData, MJRoundPathsShared,
                                            SharedPathCase{"h1n1_na_usa.phy", false, 10},
                                            SharedPathCase{"dolphin_dloop.phy", false, 0},
                                            SharedPathCase{"toy_dna_6x12.phy", false, 10},
-                                           SharedPathCase{"ringe_ie_binary.phy", false, 0}),
+                                           SharedPathCase{"ringe_ie_binary.phy", false, 0},
+                                           SharedPathCase{"ovomucoid_aa.phy", true, 0}),
                          testnames::Printed{});
 
 // Distances, triple costs and plain differences agree between the kernels and with the data set's
@@ -397,6 +445,86 @@ TEST(RowSet, RowsSharingAHashStayApart) {
   for (int k = 0; k < 5000; ++k) set.Insert(static_cast<uint64_t>(k) * 0x9E3779B97F4A7C15ull, k);
   for (int k = 0; k < 5000; ++k)
     ASSERT_EQ(set.Find(static_cast<uint64_t>(k) * 0x9E3779B97F4A7C15ull, [&](int32_t id) { return id == k; }), k);
+}
+
+// A look-up finds a stored sequence exactly when one agrees with the row on every character, 'X'
+// matching every state where it is the ambiguity code (amino acids), and only the same states
+// otherwise; on the bit planes and on the state strings alike. Rows are stored in two steps, the
+// later ones holding 'X' where no earlier one does.
+TEST(ExistingRows, LookUpsFindTheSequencesAtDistanceZero) {
+  struct Case {
+    const char* alphabet;
+    bool aminoAcids;
+    int length;
+  };
+  for (const Case& c : {Case{"ARX", true, 6}, Case{"ARNX", true, 10}, Case{"ACGT", false, 5},
+                        Case{"ARXX", true, 8}}) {
+    std::mt19937 rng(7);
+    std::set<std::string> seen;
+    std::vector<std::string> seqs;
+    while (seqs.size() < 60) {
+      std::string s;
+      for (int k = 0; k < c.length; ++k) s += c.alphabet[rng() % std::strlen(c.alphabet)];
+      // The first stored third holds no 'X' in its last column.
+      if (seqs.size() < 20) s.back() = c.alphabet[0];
+      if (seen.insert(s).second) seqs.push_back(s);
+    }
+    Trdf_DataSet d = MakeSet(seqs, 10, c.aminoAcids);
+    TMJBitSequences codes;
+    codes.Prepare(d, {});
+    const auto agree = [&](const std::string& a, const std::string& b) {
+      for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k] && !(c.aminoAcids && (a[k] == 'X' || b[k] == 'X'))) return false;
+      return true;
+    };
+    // Taxa 21..60 are not yet in the string index's data set.
+    Trdf_DataSet first = d;
+    for (std::size_t t = 20; t < first.Taxa.size(); ++t) first.Taxa[t].Active = false;
+    TMJSequenceIndex index(first);
+    std::vector<int> stored(20);
+    std::iota(stored.begin(), stored.end(), 1);
+    TMJExistingRows rows;
+    rows.Reset(codes, stored);
+    const auto check = [&](const char* stage) {
+      for (int q = 1; q <= 60; ++q) {
+        const std::string& s = seqs[static_cast<std::size_t>(q - 1)];
+        bool expected = false;
+        for (int p : stored) expected = expected || agree(s, seqs[static_cast<std::size_t>(p - 1)]);
+        EXPECT_EQ(rows.Contains(codes, codes.Row(q)), expected) << c.alphabet << " " << stage << " " << s;
+        EXPECT_EQ(index.Contains(s), expected) << c.alphabet << " " << stage << " " << s;
+      }
+    };
+    check("first third");
+    for (int p = 21; p <= 40; ++p) {
+      rows.Insert(codes, p);
+      index.Add(seqs[static_cast<std::size_t>(p - 1)]);
+      stored.push_back(p);
+    }
+    check("two thirds");
+    EXPECT_EQ(rows.Wild(), c.aminoAcids);
+  }
+}
+
+// A round repeats an earlier one only when the same median vectors stand in the same order.
+TEST(RoundHistory, RepeatsOnlyAListRecordedBefore) {
+  struct Step {
+    std::vector<std::string> medians;
+    bool repeats;
+  };
+  const std::vector<Step> steps = {
+      {{}, false},           {{"AC"}, false},        {{"AC", "GT"}, false}, {{"AC"}, true},
+      {{"GT", "AC"}, false}, {{"AC", "GT"}, true},   {{"AC", "GA"}, false}, {{}, true},
+      {{"AC", "AC"}, false}, {{"AC", "GA"}, true},
+  };
+  TMJRoundHistory history;
+  history.Clear();
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const auto& list = steps[k].medians;
+    EXPECT_EQ(history.Repeats(static_cast<int>(list.size()),
+                              [&](int i) -> const std::string& { return list[static_cast<std::size_t>(i)]; }),
+              steps[k].repeats)
+        << "step " << k;
+  }
 }
 
 TEST(KeySet, InsertsOnceGrowsAndClears) {
@@ -681,8 +809,10 @@ TEST(PlaneCandidates, RememberedIdleSequencesGiveWhatAFreshSearchGives) {
     std::vector<uint8_t> characterActive(d.Characters.size(), 1);
     TMJPlaneCandidates kept;
     const auto compare = [&](int upTo, const char* stage) {
-      TMJRowSet existing;
-      for (int p = 1; p <= upTo; ++p) existing.Insert(codes.Hash(p), p);
+      std::vector<int> positions(static_cast<std::size_t>(upTo));
+      std::iota(positions.begin(), positions.end(), 1);
+      TMJExistingRows existing;
+      existing.Reset(codes, positions);
       TMJRunningBest runKept = TMJRunningBest::Start(settings.criterion);
       TMJRunningBest runFresh = runKept;
       kept.Run(codes, nullptr, links, upTo, settings, existing, runKept);

@@ -58,6 +58,24 @@ TEST(MedianJoining, TripleGetsItsMedianAndDuplicatesStayOutOfTheLinks) {
   EXPECT_EQ(calc->Rounds(), 2);
 }
 
+// The median of the triple differs from T1 only where T1 lacks its residue ('X'): it lies at
+// distance 0 from T1 and is no new sequence, on the bit planes and on the state strings alike.
+// The network is the spanning tree T2 - T1 - T3.
+TEST(MedianJoining, MedianDifferingFromASequenceOnlyAtItsMissingResidueIsNotNew) {
+  for (const bool reference : {false, true}) {
+    Trdf_DataSet d = MakeSet({"XAAA", "RRRA", "RAAR"}, 10, true);
+    TMJOptions o;
+    o.AminoAcids = true;
+    ScriptedDialogsScope s;
+    TMJCalculation calc(d, o);
+    calc.UseReferenceRounds(reference);
+    ASSERT_TRUE(calc.Calculate());
+    EXPECT_EQ(calc.MedianVectorCount(), 0) << "reference " << reference;
+    EXPECT_EQ(Ends(calc.Links()), (std::vector<std::pair<int, int>>{{1, 2}, {1, 3}}));
+    EXPECT_EQ(calc.TotalLinkLength(), 30);
+  }
+}
+
 // A sequence of the data already named like a median vector keeps its name: that median vector is
 // left without one (with the data set's message), the next ones are named as usual.
 TEST(MedianJoining, MedianVectorNameHeldByASequenceIsNotGivenTwice) {

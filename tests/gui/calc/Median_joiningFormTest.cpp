@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <unordered_set>
 
@@ -286,6 +288,47 @@ TEST(MJWindow, RefusedFilesGiveOneMessageAndNoNetwork) {
     EXPECT_EQ(files, std::vector<std::string>{c.name});
     delete w;
   }
+}
+
+// The window says when an alignment was read as amino acids, and stops saying so when the next
+// file opened holds nucleotides.
+TEST(MJWindow, SaysWhenAnAlignmentIsReadAsAminoAcids) {
+  testpaths::TempDir dir;
+  const std::string prot = dir.file("prot.phy");
+  testpaths::writeFile(prot,
+                       "3 6\r\n"
+                       "Alpha     MKNL?V\r\n"
+                       "Beta      MKDLEV\r\n"
+                       "Gamma     MKDIEW\r\n");
+  const std::string dna = dir.file("dna.phy");
+  testpaths::writeFile(dna,
+                       "3 6\r\n"
+                       "Alpha     ACGTAA\r\n"
+                       "Beta      ACGTCA\r\n"
+                       "Gamma     ACTTCC\r\n");
+  ScriptedDialogsScope s;
+  QMainWindow main;
+  QPointer<TMJ_Menue> w = new TMJ_Menue(&main);
+  const auto* note = w->findChild<QLabel*>("DataKindLabel");
+  ASSERT_NE(note, nullptr);
+  EXPECT_FALSE(note->isVisibleTo(w));
+  s.dialogs.openFile(prot);
+  Action(*w, "Open1")->trigger();
+  ASSERT_TRUE(w->Options().AminoAcids);
+  EXPECT_TRUE(note->isVisibleTo(w));
+  EXPECT_EQ(note->text().toStdString(), TMJ_Menue::AminoAcidsNote);
+  // The window as the user sees it, written as PNG when asked for.
+  if (const char* path = std::getenv("TARVANE_MJ_SCREENSHOT")) {
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().toImage().save(path, "PNG"));
+  }
+  s.dialogs.openFile(dna);
+  Action(*w, "Open1")->trigger();
+  ASSERT_FALSE(w->Options().AminoAcids);
+  ASSERT_NE(w->DataSet(), nullptr);
+  EXPECT_FALSE(note->isVisibleTo(w));
+  delete w;
 }
 
 // An amino-acid alignment with '?' for missing data: imported with amino-acid states (N is
