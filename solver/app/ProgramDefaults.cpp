@@ -14,6 +14,8 @@ const char* const exactProgramDefaults[] = {
     "combineSolutions=1",
     "tm_brasil=1",
     "tmIterations=200",
+    // Nodes with few terminals are solved by the table over their subsets, some 0.3 s at most.
+    "subsetDpWork=100000000",
     "WReduction=;1D(!vGMne)mvse(!v3)I__;2D(!(!ZGv3mset)AzD)I_;9DnbAZ(!Gv3mset)z;3D(!nb(!Gv3mset)AZvzD)I__;4D((!((ne)CP(!Gv3mset)EneAdvZvz!)D)IYV)",
     "WLP-prune=((!(!Gv3mset)Z)r)",
     "WascentPrune=((!Gv3mset)r)",
