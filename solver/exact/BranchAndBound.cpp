@@ -48,7 +48,10 @@ void BranchAndBound::readOptions() {
   opt_.exactMstMax = std::clamp(shell.Iget("exactMstMax", 8), 0, SubsetEnumeration::limit());
   opt_.noSetUpper = shell.Iget("noSetUpper", 0);
   // Few terminals: a table over their subsets solves a node in about this many steps or fewer
-  // (0 never), which beats scripts and branching where the bounds stay far from the optimum.
+  // (0 never), which beats branching where the bounds stay far from the optimum. Up to the first
+  // figure it runs in place of the node's scripts (cheaper than they are), up to the second
+  // when the scripts left the node open.
+  opt_.subsetDpWorkFirst = std::max(0, shell.Iget("subsetDpWorkFirst", 0));
   opt_.subsetDpWork = std::max(0, shell.Iget("subsetDpWork", 0));
 }
 
@@ -103,10 +106,10 @@ void BranchAndBound::selectBestFirst() {
     std::rotate(stack_.begin() + chosen, stack_.begin() + chosen + 1, stack_.begin() + top_ + 1);
 }
 
-bool BranchAndBound::subsetDpFits(const ReduceGraph& node) const {
-  if (opt_.subsetDpWork <= 0) return false;
+bool BranchAndBound::subsetDpFits(const ReduceGraph& node, std::int64_t limit) const {
+  if (limit <= 0 || node.upperOpt != 0 || node.R <= 1) return false;
   const std::int64_t work = TerminalSubsetDp::work(node);
-  return work >= 0 && work <= opt_.subsetDpWork;
+  return work >= 0 && work <= limit;
 }
 
 void BranchAndBound::solveSmall(ReduceGraph& node, bool bySubsets) {
@@ -160,8 +163,9 @@ bool BranchAndBound::processTop(ReduceGraph& R) {
   }
   if (closedByNodeStep(node)) return false;
   int freeCount = liveFreeVertices(node);
-  // Few terminals: the subset table solves the node outright, without its scripts.
-  if (node.upperOpt == 0 && node.R > 1 && freeCount > opt_.exactMstMax && subsetDpFits(node)) {
+  // Few terminals: the subset table solves the node outright, in place of its scripts when it
+  // costs less than they do, else when they left the node open.
+  if (freeCount > opt_.exactMstMax && subsetDpFits(node, opt_.subsetDpWorkFirst)) {
     log(2) << "node solved by the subsets of its " << node.R << " terminals\n";
     solveSmall(node, true);
   } else if (freeCount > opt_.exactMstMax && node.R > 1) {
@@ -171,6 +175,10 @@ bool BranchAndBound::processTop(ReduceGraph& R) {
     nodeBound_.run(node);
     if (closedByNodeStep(node)) return false;
     freeCount = liveFreeVertices(node);
+    if (freeCount > opt_.exactMstMax && node.lowerValue < nodeBound() && subsetDpFits(node, opt_.subsetDpWork)) {
+      log(2) << "node solved by the subsets of its " << node.R << " terminals\n";
+      solveSmall(node, true);
+    }
   }
   // Vertices deleted without proof: what the search finds below here holds for less than the node.
   if (node.heuristicallyReduced) heuristic_ = true;

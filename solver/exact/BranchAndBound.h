@@ -71,6 +71,7 @@ private:
     double maxSeconds = 1600000000.0;
     int exactMstMax = 8;
     int noSetUpper = 0;
+    std::int64_t subsetDpWorkFirst = 0;
     std::int64_t subsetDpWork = 0;
   };
   void readOptions();
@@ -90,8 +91,8 @@ private:
   // Solves the node exactly: by the enumeration of its free vertices, or by the subset table
   // of its terminals.
   void solveSmall(ReduceGraph& node, bool bySubsets = false);
-  // Whether the subset table solves the node within the work allowed (option subsetDpWork).
-  bool subsetDpFits(const ReduceGraph& node) const;
+  // Whether the subset table solves the open node within limit steps.
+  bool subsetDpFits(const ReduceGraph& node, std::int64_t limit) const;
   void offerToInstance(ReduceGraph& R, ReduceGraph& node);
 
   Options opt_;
