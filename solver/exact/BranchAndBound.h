@@ -80,6 +80,8 @@ private:
   bool processTop(ReduceGraph& R);
   void split(int v);
   // The branching vertex of the node by option branchMode; 0 when no vertex is left to branch on.
+  // Equal tree degrees go to the lower vertex number, or with option branchTies 1 to the vertex
+  // of more live links.
   int chooseVertex(const ReduceGraph& node) const;
   // The bound a node works under: it need only keep trees below this value, which are the trees
   // better than best_.
