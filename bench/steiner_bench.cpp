@@ -20,11 +20,13 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,30 @@ int enumerate(const std::string& file) {
   return valid ? 0 : 1;
 }
 
+// The same instance with its vertices numbered by a shuffle of the given seed, the terminals in
+// increasing order as the reader leaves them. The search breaks ties by vertex number, so a time
+// measured on one numbering may be luck; several numberings show the spread.
+void renumber(Graph& g, unsigned seed) {
+  std::vector<int> number(static_cast<std::size_t>(g.V) + 1);
+  std::iota(number.begin(), number.end(), 0);
+  std::mt19937 rng(seed);
+  std::shuffle(number.begin() + 1, number.end(), rng);
+  std::vector<int> edges;  // each edge once, by its arc from the lower to the higher vertex
+  for (int a = 1; a <= 2 * g.E; ++a)
+    if (g.arcs[a].tail < g.arcs[a].head) edges.push_back(a);
+  Graph h;
+  h.allocate(g.V, static_cast<int>(edges.size()), g.R);
+  for (std::size_t k = 0; k < edges.size(); ++k) {
+    const Arc& arc = g.arcs[edges[k]];
+    h.setEdge(static_cast<int>(k) + 1, number[arc.tail], number[arc.head], arc.cost);
+  }
+  h.R = g.R;
+  for (int k = 1; k <= g.R; ++k) h.terminals[k] = number[g.terminals[k]];
+  std::sort(h.terminals.begin() + 1, h.terminals.begin() + h.R + 1);
+  h.buildAdjacency();
+  g = std::move(h);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,7 +131,8 @@ int main(int argc, char** argv) {
                  "usage: steiner_bench <instance.stp | network.out> [name=value ...]\n"
                  "  program=1..4 applies that program's defaults first (default 1); a .out file with\n"
                  "  program=3 or 4 runs the enumeration of optimal trees;\n"
-                 "  algorithm=<name> (default reduction), R-order=..., R-maxSec=..., verbose=... as in the solver\n");
+                 "  algorithm=<name> (default reduction), R-order=..., R-maxSec=..., verbose=... as in the solver;\n"
+                 "  renumber=N (N > 0) numbers the vertices of an STP file by a shuffle of seed N\n");
     return 2;
   }
   const std::string file = argv[1];
@@ -140,6 +167,7 @@ int main(int argc, char** argv) {
 
   Graph input;
   readStp(input);
+  if (const int seed = shell.Iget("renumber", 0); seed > 0) renumber(input, static_cast<unsigned>(seed));
   const int vertices = input.V, edges = input.E, terminals = input.R;
   currentGraph = &input;
   solutionList.assign(static_cast<std::size_t>(input.E) + 2, 0);

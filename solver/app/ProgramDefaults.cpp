@@ -15,6 +15,10 @@ const char* const exactProgramDefaults[] = {
     "combineSolutions=1",
     "tm_brasil=1",
     "tmIterations=200",
+    // Nodes with few terminals are solved by the table over their subsets: in place of the node
+    // scripts up to 1e6 steps (some milliseconds), after them up to 1e8 (some 0.3 s).
+    "subsetDpWorkFirst=1000000",
+    "subsetDpWork=100000000",
     "WReduction=;1D(!vGMne)mvse(!v3)I__;2D(!(!ZGv3mset)AzD)I_;9DnbAZ(!Gv3mset)z;3D(!nb(!Gv3mset)AZvzD)I__;4D((!((ne)CP(!Gv3mset)EneAdvZvz!)D)IYV)",
     "WLP-prune=((!(!Gv3mset)Z)r)",
     "WascentPrune=((!Gv3mset)r)",

@@ -38,6 +38,7 @@ void BranchAndBound::readOptions() {
   opt_.reduction1 = shell.Sget("Reduction1", opt_.reduction);
   shell.Iget("wait", 2);  // only a display would wait
   opt_.branchMode = shell.Iget("branchMode", 1);
+  opt_.branchTies = shell.Iget("branchTies", 0);
   opt_.bestFirst = shell.Iget("bestFirst", 0);
   opt_.useGlobalUpper = shell.Iget("useGlobalUpper", 1);
   opt_.forwardBranching = shell.Iget("forwardBranching", 1) != 0 ? 1 : 0;
@@ -46,6 +47,12 @@ void BranchAndBound::readOptions() {
   // The small nodes are solved by enumeration, whose work doubles with every vertex.
   opt_.exactMstMax = std::clamp(shell.Iget("exactMstMax", 8), 0, SubsetEnumeration::limit());
   opt_.noSetUpper = shell.Iget("noSetUpper", 0);
+  // Few terminals: a table over their subsets solves a node in about this many steps or fewer
+  // (0 never), which beats branching where the bounds stay far from the optimum. Up to the first
+  // figure it runs in place of the node's scripts (cheaper than they are), up to the second
+  // when the scripts left the node open.
+  opt_.subsetDpWorkFirst = std::max(0, shell.Iget("subsetDpWorkFirst", 0));
+  opt_.subsetDpWork = std::max(0, shell.Iget("subsetDpWork", 0));
 }
 
 std::int64_t BranchAndBound::costStep(const ReduceGraph& R) {
@@ -99,9 +106,15 @@ void BranchAndBound::selectBestFirst() {
     std::rotate(stack_.begin() + chosen, stack_.begin() + chosen + 1, stack_.begin() + top_ + 1);
 }
 
-void BranchAndBound::solveSmall(ReduceGraph& node) {
+bool BranchAndBound::subsetDpFits(const ReduceGraph& node, std::int64_t limit) const {
+  if (limit <= 0 || node.upperOpt != 0 || node.R <= 1) return false;
+  const std::int64_t work = TerminalSubsetDp::work(node);
+  return work >= 0 && work <= limit;
+}
+
+void BranchAndBound::solveSmall(ReduceGraph& node, bool bySubsets) {
   IntArray& slots = smallTree_;
-  const std::int64_t value = enumeration_.run(node, slots);
+  const std::int64_t value = bySubsets ? subsetDp_.run(node, slots) : enumeration_.run(node, slots);
   if (value >= maxint) {  // the terminals are not joined: no tree in this node
     node.upperOpt = -1;
     return;
@@ -150,13 +163,22 @@ bool BranchAndBound::processTop(ReduceGraph& R) {
   }
   if (closedByNodeStep(node)) return false;
   int freeCount = liveFreeVertices(node);
-  if (freeCount > opt_.exactMstMax && node.R > 1) {
+  // Few terminals: the subset table solves the node outright, in place of its scripts when it
+  // costs less than they do, else when they left the node open.
+  if (freeCount > opt_.exactMstMax && subsetDpFits(node, opt_.subsetDpWorkFirst)) {
+    log(2) << "node solved by the subsets of its " << node.R << " terminals\n";
+    solveSmall(node, true);
+  } else if (freeCount > opt_.exactMstMax && node.R > 1) {
     const char* script = step_ == 1 ? opt_.reduction1 : opt_.reduction;
     reduceByString(script ? script : "", node, opt_.exactMstMax + 1);
     node.deleteUnreachable();
     nodeBound_.run(node);
     if (closedByNodeStep(node)) return false;
     freeCount = liveFreeVertices(node);
+    if (freeCount > opt_.exactMstMax && node.lowerValue < nodeBound() && subsetDpFits(node, opt_.subsetDpWork)) {
+      log(2) << "node solved by the subsets of its " << node.R << " terminals\n";
+      solveSmall(node, true);
+    }
   }
   // Vertices deleted without proof: what the search finds below here holds for less than the node.
   if (node.heuristicallyReduced) heuristic_ = true;
@@ -231,7 +253,8 @@ int BranchAndBound::chooseVertex(const ReduceGraph& node) const {
     for (int v = 1; v <= V; ++v) {
       if (!candidate(v)) continue;
       const std::int64_t value = byTree ? treeDegreeOf(v) : node.degree[v];
-      if (value > score) {
+      // Equal tree degrees: the vertex with more live links, whatever the numbering.
+      if (value > score || (opt_.branchTies == 1 && byTree && value == score && node.degree[v] > node.degree[best])) {
         score = value;
         best = v;
       }

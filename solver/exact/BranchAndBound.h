@@ -13,6 +13,7 @@
 #include "NodeBound.h"
 #include "ReduceGraph.h"
 #include "SubsetEnumeration.h"
+#include "TerminalSubsetDp.h"
 
 #include <memory>
 #include <string>
@@ -63,12 +64,15 @@ private:
     const char* reduction = nullptr;
     const char* reduction1 = nullptr;
     int branchMode = 1;
+    int branchTies = 0;
     int bestFirst = 0;
     int useGlobalUpper = 1;
     int forwardBranching = 1;
     double maxSeconds = 1600000000.0;
     int exactMstMax = 8;
     int noSetUpper = 0;
+    std::int64_t subsetDpWorkFirst = 0;
+    std::int64_t subsetDpWork = 0;
   };
   void readOptions();
   void selectBestFirst();
@@ -76,6 +80,8 @@ private:
   bool processTop(ReduceGraph& R);
   void split(int v);
   // The branching vertex of the node by option branchMode; 0 when no vertex is left to branch on.
+  // Equal tree degrees go to the lower vertex number, or with option branchTies 1 to the vertex
+  // of more live links.
   int chooseVertex(const ReduceGraph& node) const;
   // The bound a node works under: it need only keep trees below this value, which are the trees
   // better than best_.
@@ -84,7 +90,11 @@ private:
   // step is larger than the instance's; true when the node is then closed.
   bool closedByNodeStep(ReduceGraph& node) const;
   int liveFreeVertices(const ReduceGraph& node) const;
-  void solveSmall(ReduceGraph& node);
+  // Solves the node exactly: by the enumeration of its free vertices, or by the subset table
+  // of its terminals.
+  void solveSmall(ReduceGraph& node, bool bySubsets = false);
+  // Whether the subset table solves the open node within limit steps.
+  bool subsetDpFits(const ReduceGraph& node, std::int64_t limit) const;
   void offerToInstance(ReduceGraph& R, ReduceGraph& node);
 
   Options opt_;
@@ -105,6 +115,7 @@ private:
   Hints hints_;  // of this run, from the caller
   NodeBound nodeBound_;
   SubsetEnumeration enumeration_;  // solves every small node, its buffers reused
+  TerminalSubsetDp subsetDp_;      // solves nodes with few terminals, its tables reused
   IntArray smallTree_;             // the tree it finds
 };
 

@@ -135,6 +135,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Settings{"programWNoLeaves", {"exactMstMax=0"}, 'W'},
                     Settings{"modeStart", {"branchMode=-1"}}, Settings{"modeDegree", {"branchMode=0"}},
                     Settings{"modeTree", {"branchMode=2"}}, Settings{"modeSlot", {"branchMode=3"}},
+                    // Equal tree degrees broken by the live degree rather than by the numbering.
+                    Settings{"tiesByDegree", {"branchTies=1"}}, Settings{"programWTiesByDegree", {"branchTies=1"}, 'W'},
+                    Settings{"tiesByDegreeNoLeaves", {"branchTies=1", "exactMstMax=0"}},
+                    // Nodes with few terminals solved by the subset table in place of their
+                    // scripts or after them (program 2 does both), and program 2's scripts
+                    // without it, so that its nodes still branch.
+                    Settings{"subsetTableFirst", {"subsetDpWorkFirst=100000000"}},
+                    Settings{"subsetTableAfterScripts", {"subsetDpWork=100000000"}},
+                    Settings{"subsetTableNoLeaves", {"subsetDpWorkFirst=100000000", "exactMstMax=0"}},
+                    Settings{"programWNoSubsetTable", {"subsetDpWorkFirst=0", "subsetDpWork=0"}, 'W'},
                     Settings{"bestFirst", {"bestFirst=1"}}, Settings{"deleteFirst", {"forwardBranching=0"}},
                     Settings{"noGlobalUpper", {"useGlobalUpper=0"}},
                     Settings{"tinyLeavesTinyStack", {"exactMstMax=1", "Stack=2"}},
@@ -171,7 +181,10 @@ TEST(BranchAndBound, ProgramScriptsEqualTheOracleOnHammingGraphs) {
   tesmo::setProgramDefaults('2');
   tesmo::shell.Phase = 'W';
   std::mt19937 rng(36);
-  for (int round = 0; round < 24; ++round) {
+  for (int round = 0; round < 48; ++round) {
+    // Every other pair of rounds without the subset table, which would solve them all at the root.
+    tesmo::shell.setAssignment(round % 4 < 2 ? "subsetDpWorkFirst=1000000" : "subsetDpWorkFirst=0");
+    tesmo::shell.setAssignment(round % 4 < 2 ? "subsetDpWork=100000000" : "subsetDpWork=0");
     const bool cube = round % 2 == 0;  // 27 vertices of 6 neighbours, or 16 of 6 (4 letters, 2 long)
     const tesmo::Graph g = cube ? hamming(3, 3, rng, 4 + round % 5, 1 + round % 3)
                                 : hamming(4, 2, rng, 3 + round % 5, 1 + round % 3);
