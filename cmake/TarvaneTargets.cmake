@@ -13,10 +13,11 @@ function(tarvane_add_test name)
   # Parameterised cases are named by their suites' name generators; the printed parameter (raw
   # bytes for most case structs) stays out of the test names.
   if(T_LABELS)
-    # Labels name groups of tests for `ctest -L`.
+    # Labels name groups of tests for `ctest -L`. They go first: the discovery passes the
+    # properties on as one flat list, in which the environment's second entry stands last.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0"
-                 LABELS "${T_LABELS}")
+      PROPERTIES LABELS "${T_LABELS}"
+                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")

@@ -95,10 +95,13 @@ QPushButton* NamedButton(const char* name, const QString& caption, QWidget* pare
 }
 
 int TitleWidth(const QWidget& window) {
-  // The caption with room for the title bar's icon and buttons, in the font title bars commonly use.
-  const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+  // The window manager draws the caption in a font of its own, often bold and larger than the
+  // window's: a quarter more than the bold window font, and room for the icon and three buttons.
+  QFont font = window.font();
+  font.setBold(true);
   const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
-  return metrics.horizontalAdvance(window.windowTitle()) * 6 / 5 + 5 * std::max(bar, 20);
+  return QFontMetrics(font).horizontalAdvance(window.windowTitle()) * 5 / 4 +
+         6 * std::max(bar, 24);
 }
 
 void FixAndCentre(QDialog& dialog) {

@@ -328,17 +328,21 @@ TEST(UserTrialTimeWindow, AFittingDiagramStaysAsSaved) {
 }
 
 // Double-clicking a node near the bottom of a 1366 x 768 screen: the window stays on the screen,
-// also once the event loop has run.
+// also when the window manager, bringing the minimised window back, first puts it where it stood
+// before (off the screen's bottom).
 TEST(UserTrialTaxonInfo, StaysOnTheScreenNearItsBottomEdge) {
   const QSize screen(1366, 768);
+  const QRect area(QPoint(0, 0), screen);
   TTax_info info(screen);
   TNetwork_Diagramm d;
   ASSERT_TRUE(LoadDiaFile(d, testpaths::testData("charts/rho.dia").string()));
   info.ShowTaxon(d, 1, QPoint(1300, 700), nullptr);
+  EXPECT_TRUE(area.contains(info.frameGeometry()));
+  info.move(1200, 600);  // where a window manager restores it
   QCoreApplication::processEvents();
-  const QRect area(QPoint(0, 0), screen);
   EXPECT_TRUE(area.contains(info.frameGeometry()))
-      << info.frameGeometry().y() << "+" << info.frameGeometry().height();
+      << info.frameGeometry().x() << "," << info.frameGeometry().y() << " "
+      << info.frameGeometry().width() << "x" << info.frameGeometry().height();
 }
 
 // The style dialogs are wide enough for their whole caption.
@@ -348,7 +352,11 @@ TEST(UserTrialCaptions, StyleDialogsShowTheirWholeCaption) {
   TTaxonNamePropertiesDlg dialog(values);
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Define taxon name properties"));
-  const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
-  EXPECT_GT(dialog.width(), metrics.horizontalAdvance(dialog.windowTitle()) + 60);
+  // A bold caption a quarter larger than the dialog's font, beside an icon and three buttons of
+  // at least 24 pixels.
+  QFont bold = dialog.font();
+  bold.setBold(true);
+  EXPECT_GE(dialog.width(),
+            QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) * 5 / 4 + 6 * 24);
   EXPECT_GE(dialog.width(), TitleWidth(dialog));
 }
