@@ -285,14 +285,22 @@ int main(int argc, char** argv) {
   watch.start();
   if (w->Diagram() && !w->PlacementDone()) loop.exec();
   watch.stop();
-  probe.stop();
   const bool done = w->Diagram() && w->PlacementDone();
+  const double placedSeconds = seconds();
+  // The user sees the finished placement before pressing Finalise.
+  QTimer::singleShot(30, &loop, &QEventLoop::quit);
+  loop.exec();
+  const double finaliseStart = seconds();
   if (done) {
     auto* finalise = w->findChild<QPushButton*>(QStringLiteral("FinalizeButton"));
     if (finalise && finalise->isVisible()) finalise->click();
-    QCoreApplication::processEvents();
   }
   const double totalSeconds = seconds();
+  // A few more probe ticks, so a stall of the last steps (the spread, Finalise) is counted too.
+  QTimer::singleShot(30, &loop, &QEventLoop::quit);
+  loop.exec();
+  probe.stop();
+  const auto measureStart = std::chrono::steady_clock::now();
 
   int nodes = 0, links = 0;
   TLayoutQuality q;
@@ -302,6 +310,7 @@ int main(int argc, char** argv) {
     // The surface holds the picture the window painted last, which set every label's box.
     q = MeasureLayout(*d, w->Surface().width(), w->Surface().height(), w->DisplayOptions());
   }
+  const double measureSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - measureStart).count();
   int status = 0;
   if (!png.empty()) {
     const QImage shot = w->grab().toImage();
@@ -310,8 +319,11 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-  std::fprintf(stderr, "surface=%dx%d layout_s=%.3f placement_s=%.3f longest_stall_ms=%.0f crossings_estimated=%d\n",
-               w->Surface().width(), w->Surface().height(), layoutSeconds, totalSeconds - layoutSeconds,
+  std::fprintf(stderr,
+               "surface=%dx%d open_layout_s=%.3f placement_spread_s=%.3f finalise_s=%.3f measure_s=%.3f "
+               "longest_stall_ms=%.0f crossings_estimated=%d\n",
+               w->Surface().width(), w->Surface().height(), layoutSeconds, placedSeconds - layoutSeconds,
+               totalSeconds - finaliseStart, measureSeconds,
                longestStallMs, q.CrossingsEstimated ? 1 : 0);
   std::printf("done=%d nodes=%d links=%d crossings=%lld overlaps=%d label_overlaps=%d grazes=%d outside=%d "
               "text_px=%.0f used=%.3f length_spread=%.3f unit=%.3f seconds=%.3f\n",

@@ -58,11 +58,12 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   QElapsedTimer clock;
   clock.start();
 
-  // The names' and labels' boxes as the finished drawing lays them out.
+  // The names' and labels' boxes as the finished drawing lays them out; drawn on a surface of no
+  // size, which measures every text and paints none.
   {
-    QImage scratch(W, H, QImage::Format_RGB32);
+    QImage scratch(1, 1, QImage::Format_RGB32);
     TQtCanvas canvas(scratch);
-    DrawDiagram(d, canvas, W, H, finished);
+    DrawDiagram(d, canvas, 0, 0, finished);
   }
   const std::vector<bool> shown = ShownNodes(d, finished);
   const double dx = d.ImageOffsetX(), dy = d.ImageOffsetY();
