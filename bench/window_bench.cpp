@@ -321,10 +321,10 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "surface=%dx%d open_layout_s=%.3f placement_spread_s=%.3f finalise_s=%.3f measure_s=%.3f "
-               "longest_stall_ms=%.0f crossings_estimated=%d\n",
+               "longest_stall_ms=%.0f crossings_estimated=%d overlaps_estimated=%d\n",
                w->Surface().width(), w->Surface().height(), layoutSeconds, placedSeconds - layoutSeconds,
                totalSeconds - finaliseStart, measureSeconds,
-               longestStallMs, q.CrossingsEstimated ? 1 : 0);
+               longestStallMs, q.CrossingsEstimated ? 1 : 0, q.OverlapsEstimated ? 1 : 0);
   std::printf("done=%d nodes=%d links=%d crossings=%lld overlaps=%d label_overlaps=%d grazes=%d outside=%d "
               "text_px=%.0f used=%.3f length_spread=%.3f unit=%.3f seconds=%.3f\n",
               done ? 1 : 0, nodes, links, q.Crossings, q.Overlaps, q.LabelOverlaps, q.Grazes, q.Outside, q.TextPx, q.Used,

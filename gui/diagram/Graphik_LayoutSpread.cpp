@@ -13,8 +13,6 @@
 #include "Graphik_LayoutInternal.h"
 #include "Graphik_Programm.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -28,8 +26,11 @@ namespace {
 constexpr double kMargin = 20;  // pixels kept free along the surface's edges
 constexpr double kGap = 2;      // pixels kept between two circles or texts
 constexpr int kMaxRounds = 2000;
-constexpr qint64 kTimeBudgetMs = 4000;  // a dense network gives up before the window stalls
-constexpr std::size_t kMaxPairsPerRound = 20'000'000;
+constexpr double kPushShare = 0.5;  // of the overlap cleared by one push
+// Pairs looked at in all rounds together (with the rounds' sorting): a dense network gives up before the window stalls
+// long (about a second), and by a count rather than a clock, so a run gives the same picture on
+// any machine.
+constexpr std::size_t kMaxPairs = 40'000'000;
 constexpr double kMostTextShare = 0.3;  // of the surface, for circles, names and labels together
 constexpr int kTurnSteps = 36;  // turns tried: every 5 degrees of a half turn
 constexpr double kTurnGain = 1.05;  // a turn must enlarge the scale by this much to be taken
@@ -55,8 +56,6 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   if (n == 0 || d.LinkCount() == 0) return;
   const int W = Width(), H = Height();
   RebuildIndex();
-  QElapsedTimer clock;
-  clock.start();
 
   // The names' and labels' boxes as the finished drawing lays them out; drawn on a surface of no
   // size, which measures every text and paints none.
@@ -223,11 +222,12 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
     startY[items[k].s] = items[k].y;
   }
 
-  // Overlap removal: every overlapping pair is pushed apart along the line through its centres,
-  // just far enough to clear on one axis (which keeps the arrangement better than pushes along
-  // the axes). The push moves the nodes the two items hang on, as little as possible in sum; then
-  // every node is kept on the surface. A sweep over the items sorted by their left edge finds
-  // the pairs.
+  // Overlap removal: every overlapping pair is pushed apart along the line through its centres
+  // (which keeps the arrangement better than pushes along the axes), by half of what clears it on
+  // one axis: pairs pushed all the way at once overshoot where several meet, which moved nodes
+  // across links (dolphin: 17 crossings against 6, danes 528 against 249). The push moves the
+  // nodes the two items hang on, as little as possible in sum; then every node is kept on the
+  // surface. A sweep over the items sorted by their left edge finds the pairs.
   const auto keepOnSurface = [&](TItem& x) {
     x.x = Clamp(x.x, kMargin + x.left, W - kMargin - x.right);
     x.y = Clamp(x.y, kMargin + x.top, H - kMargin - x.bottom);
@@ -247,15 +247,16 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   for (int k = 0; k < nodeItems; ++k) keepOnSurface(items[k]);
   std::vector<int> order(items.size());
   std::iota(order.begin(), order.end(), 0);
-  for (int round = 0; round < kMaxRounds && clock.elapsed() < kTimeBudgetMs; ++round) {
+  std::size_t pairs = 0;
+  for (int round = 0; round < kMaxRounds && pairs < kMaxPairs; ++round) {
     for (std::size_t k = nodeItems; k < items.size(); ++k) follow(items[k]);
+    pairs += items.size() * 16;  // the sort and the labels' moves count as much as that many pairs
     std::sort(order.begin(), order.end(), [&](int a, int b) {
       const double la = items[a].x - items[a].left, lb = items[b].x - items[b].left;
       return la != lb ? la < lb : a < b;
     });
     bool moved = false;
-    std::size_t pairs = 0;
-    for (std::size_t p = 0; p < order.size() && pairs < kMaxPairsPerRound; ++p) {
+    for (std::size_t p = 0; p < order.size() && pairs < kMaxPairs; ++p) {
       const TItem& a = items[order[p]];
       for (std::size_t q = p + 1; q < order.size(); ++q) {
         const TItem& b = items[order[q]];
@@ -298,7 +299,7 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
         uy /= len;
         const double sx = std::abs(ux) > 1e-9 ? ox / std::abs(ux) : std::numeric_limits<double>::max();
         const double sy = std::abs(uy) > 1e-9 ? oy / std::abs(uy) : std::numeric_limits<double>::max();
-        const double push = std::min(sx, sy) + 0.02;
+        const double push = kPushShare * std::min(sx, sy) + 0.02;
         moved = true;
         for (int k = 0; k < gn; ++k) {
           TItem& node = items[itemOf[g[k].first]];

@@ -136,8 +136,8 @@ double CellSize(const TRect& box, std::size_t items, double smallest) {
   return std::max(smallest, std::sqrt(area / std::max<std::size_t>(1, items)) * 2);
 }
 
-// Pair tests beyond which the crossings are estimated from a random sample of link pairs.
-constexpr std::size_t kExactCrossingWork = 50'000'000;
+// Pair tests beyond which crossings and overlaps are estimated from a random sample of pairs.
+constexpr std::size_t kExactCrossingWork = 10'000'000;
 constexpr int kCrossingSamples = 4'000'000;
 
 }  // namespace
@@ -230,22 +230,58 @@ TLayoutQuality MeasureLayout(const TNetwork_Diagramm& d, int width, int height, 
                       std::max<double>(height, drawn.bottom)};
 
   // Overlapping pairs, each counted in the cell that holds the top left corner of the two boxes'
-  // common part.
+  // common part. A drawing too dense to test every pair of a cell gets the counts estimated from
+  // a fixed random sample of the pairs within cells.
   {
     TGrid grid(surface, CellSize(surface, items.size(), 8));
     for (int k = 0; k < static_cast<int>(items.size()); ++k) grid.Add(items[k].box, k);
+    // 0: no overlap counted for this pair in cell c; 1: an overlap; 2: one with a label.
+    const auto counts = [&](std::size_t c, int i, int j) {
+      const TItem &a = items[i], &b = items[j];
+      if (a.kind != TItem::Label && b.kind != TItem::Label && a.owner == b.owner) return 0;
+      if (!RectsOverlap(a.box, b.box)) return 0;
+      if (grid.CellOf({std::max(a.box.left, b.box.left), std::max(a.box.top, b.box.top)}) != c) return 0;
+      if (!ItemsOverlap(a, b)) return 0;
+      return a.kind == TItem::Label || b.kind == TItem::Label ? 2 : 1;
+    };
+    std::vector<double> pairsUpTo(grid.CellCount() + 1, 0);  // pairs in the cells before c
     for (std::size_t c = 0; c < grid.CellCount(); ++c) {
-      const std::vector<int>& cell = grid.Cell(c);
-      for (std::size_t p = 0; p < cell.size(); ++p)
-        for (std::size_t r = p + 1; r < cell.size(); ++r) {
-          const TItem &a = items[cell[p]], &b = items[cell[r]];
-          if (a.kind != TItem::Label && b.kind != TItem::Label && a.owner == b.owner) continue;
-          if (!RectsOverlap(a.box, b.box)) continue;
-          if (grid.CellOf({std::max(a.box.left, b.box.left), std::max(a.box.top, b.box.top)}) != c) continue;
-          if (!ItemsOverlap(a, b)) continue;
-          ++q.Overlaps;
-          if (a.kind == TItem::Label || b.kind == TItem::Label) ++q.LabelOverlaps;
+      const double k = static_cast<double>(grid.Cell(c).size());
+      pairsUpTo[c + 1] = pairsUpTo[c] + k * (k - 1) / 2;
+    }
+    const double work = pairsUpTo.back();
+    if (work <= static_cast<double>(kExactCrossingWork)) {
+      for (std::size_t c = 0; c < grid.CellCount(); ++c) {
+        const std::vector<int>& cell = grid.Cell(c);
+        for (std::size_t p = 0; p < cell.size(); ++p)
+          for (std::size_t r = p + 1; r < cell.size(); ++r) {
+            const int found = counts(c, cell[p], cell[r]);
+            q.Overlaps += found != 0;
+            q.LabelOverlaps += found == 2;
+          }
+      }
+    } else {
+      q.OverlapsEstimated = true;
+      std::mt19937_64 rng(2);
+      std::uniform_real_distribution<double> at(0, work);
+      long long overlaps = 0, labels = 0;
+      for (int k = 0; k < kCrossingSamples; ++k) {
+        const double u = at(rng);
+        const std::size_t c = static_cast<std::size_t>(std::upper_bound(pairsUpTo.begin(), pairsUpTo.end(), u) - pairsUpTo.begin()) - 1;
+        const std::vector<int>& cell = grid.Cell(std::min(c, grid.CellCount() - 1));
+        if (cell.size() < 2) continue;
+        std::uniform_int_distribution<std::size_t> pick(0, cell.size() - 1);
+        const std::size_t p = pick(rng), r = pick(rng);
+        if (p == r) {
+          --k;  // not a pair: drawn again
+          continue;
         }
+        const int found = counts(c, cell[p], cell[r]);
+        overlaps += found != 0;
+        labels += found == 2;
+      }
+      q.Overlaps = static_cast<int>(std::llround(work * static_cast<double>(overlaps) / kCrossingSamples));
+      q.LabelOverlaps = static_cast<int>(std::llround(work * static_cast<double>(labels) / kCrossingSamples));
     }
   }
 
@@ -318,9 +354,12 @@ TLayoutQuality MeasureLayout(const TNetwork_Diagramm& d, int width, int height, 
           for (int k : grid.Cell(grid.Index(col, row))) {
             if (lastLink[k] == link) continue;
             const TItem& c = circles[k];
+            if (c.box.right + 1 < b.left || c.box.left - 1 > b.right || c.box.bottom + 1 < b.top || c.box.top - 1 > b.bottom)
+              continue;
+            if (DistanceToSegment(c.centre, seg) >= c.radius + 1) continue;
             const std::string& name = d.Taxa[c.owner].Name;
             if (name == links[link]->Taxon1 || name == links[link]->Taxon2) continue;
-            if (DistanceToSegment(c.centre, seg) < c.radius + 1) {
+            {
               lastLink[k] = link;
               ++q.Grazes;
             }

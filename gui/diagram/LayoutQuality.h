@@ -12,6 +12,7 @@ struct TLayoutQuality {
   bool CrossingsEstimated = false;  // too many links to test every pair: estimated from a sample
   int Overlaps = 0;       // pairs among node circles, node names and mutation labels that overlap
   int LabelOverlaps = 0;  // those of them that involve a mutation label
+  bool OverlapsEstimated = false;  // too many pairs to test each: estimated from a sample
   int Grazes = 0;         // (link, node) pairs: the link runs through a circle it does not end at
   int Outside = 0;        // nodes, labels and links not wholly on the surface
   double TextPx = 0;      // height of a node name in pixels (the tallest shown)
