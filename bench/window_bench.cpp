@@ -13,7 +13,6 @@
 #include "Graphik_ProgrammForm.h"
 #include "Graphik_WindowLogic.h"
 #include "LayoutQuality.h"
-#include "Median_joining.h"
 #include "OutFile.h"
 
 #include <QAction>
@@ -139,34 +138,7 @@ bool Complete(int taxa, const std::string& fileName) {
     std::cerr << "window_bench: --complete wants 3 to 5000 taxa\n";
     return false;
   }
-  int bits = 1;
-  while ((1 << bits) < taxa) ++bits;
-  Trdf_DataSet data;
-  for (int c = 1; c <= bits; ++c) data.Characters.push_back(Trdf_Character{.Name = "c" + std::to_string(c), .Weight = 1});
-  for (int t = 1; t <= taxa; ++t) {
-    Trdf_Sequence s;
-    const int number = t == taxa ? 0 : t;
-    for (int bit = bits - 1; bit >= 0; --bit) s.States += (number >> bit) & 1 ? '1' : '0';
-    s.Name = t == taxa ? "mv   1" : "T" + std::to_string(t);
-    s.Frequency = t == taxa ? 0 : 1;
-    data.Taxa.push_back(s);
-  }
-  TMJLinkList links;
-  for (int a = 1; a <= taxa; ++a)
-    for (int b = a + 1; b <= taxa; ++b) links.push_back({a, b, 0});
-  std::string text;
-  outfile::AppendLine(text, "Results of file complete.rdf with reduction threshold=" + outfile::ScientificThreshold(2));
-  outfile::AppendLine(text, "");
-  outfile::AppendEquivalentTaxa(text, data, false);
-  outfile::AppendLinks(text, data, links, outfile::MutationMarks::Blank);
-  outfile::AppendLine(text, outfile::StarLine());
-  for (int t = 1; t <= taxa; ++t)
-    outfile::AppendLine(text, outfile::FrequencyLine(outfile::SequenceKey(data.Taxon(t).Name, t), data.Taxon(t).Frequency, 3));
-  outfile::AppendLine(text, outfile::StarLine());
-  outfile::AppendWeights(text, data, true);
-  outfile::AppendLine(text, outfile::StarLine());
-  outfile::AppendCharacterMappings(text, data);
-  for (int t = 1; t <= taxa; ++t) outfile::AppendTaxonMapping(text, outfile::SequenceKey(data.Taxon(t).Name, t), data.Taxon(t));
+  const std::string text = outfile::CompleteBinaryNetworkText(taxa, "complete.rdf");
   if (!outfile::WriteOutText(fileName, text)) {
     std::cerr << "window_bench: cannot write " << fileName << '\n';
     return false;

@@ -27,16 +27,16 @@ constexpr double kMargin = 20;  // pixels kept free along the surface's edges
 constexpr double kGap = 2;      // pixels kept between two circles or texts
 constexpr int kMaxRounds = 2000;
 constexpr double kPushShare = 0.5;  // of the overlap cleared by one push
-// Pairs looked at in all rounds together (with the rounds' sorting): a dense network gives up before the window stalls
-// long (about a second), and by a count rather than a clock, so a run gives the same picture on
-// any machine.
+// Pairs looked at in all rounds together (with the rounds' sorting): a dense network gives up
+// before the window stalls long (about a second), and by a count rather than a clock, so a run
+// gives the same picture on any machine.
 constexpr std::size_t kMaxPairs = 40'000'000;
 constexpr double kMostTextShare = 0.3;  // of the surface, for circles, names and labels together
 constexpr int kTurnSteps = 36;  // turns tried: every 5 degrees of a half turn
 constexpr double kTurnGain = 1.05;  // a turn must enlarge the scale by this much to be taken
 
 // What must not overlap: a node (its circle and name) or a mutation label, as a box around a
-// centre; a label's centre is Offset + (1 - W) * node S + W * node E (the ends of its link's path).
+// centre; a label's centre is off + (1 - w) * node s + w * node e (the ends of its link's path).
 struct TItem {
   double x = 0, y = 0;
   double left = 0, right = 0, top = 0, bottom = 0;  // reach from the centre
