@@ -184,6 +184,39 @@ bool WriteOutText(const std::string& fileName, const std::string& text) {
   return true;
 }
 
+std::string CompleteBinaryNetworkText(int taxa, const std::string& dataFileName) {
+  int bits = 1;
+  while ((1 << bits) < taxa) ++bits;
+  Trdf_DataSet data;
+  for (int c = 1; c <= bits; ++c) data.Characters.push_back(Trdf_Character{.Name = "c" + std::to_string(c), .Weight = 1});
+  for (int t = 1; t <= taxa; ++t) {
+    Trdf_Sequence s;
+    const int number = t == taxa ? 0 : t;
+    for (int bit = bits - 1; bit >= 0; --bit) s.States += (number >> bit) & 1 ? '1' : '0';
+    s.Name = t == taxa ? "mv   1" : "T" + std::to_string(t);
+    s.Frequency = t == taxa ? 0 : 1;
+    data.Taxa.push_back(s);
+  }
+  TMJLinkList links;
+  for (int a = 1; a <= taxa; ++a)
+    for (int b = a + 1; b <= taxa; ++b) links.push_back({a, b, 0});
+
+  std::string text;
+  AppendLine(text, "Results of file " + dataFileName + " with reduction threshold=" + ScientificThreshold(2));
+  AppendLine(text, "");
+  AppendEquivalentTaxa(text, data, false);
+  AppendLinks(text, data, links, MutationMarks::Blank);
+  AppendLine(text, StarLine());
+  for (int t = 1; t <= taxa; ++t)
+    AppendLine(text, FrequencyLine(SequenceKey(data.Taxon(t).Name, t), data.Taxon(t).Frequency, 3));
+  AppendLine(text, StarLine());
+  AppendWeights(text, data, true);
+  AppendLine(text, StarLine());
+  AppendCharacterMappings(text, data);
+  for (int t = 1; t <= taxa; ++t) AppendTaxonMapping(text, SequenceKey(data.Taxon(t).Name, t), data.Taxon(t));
+  return text;
+}
+
 }  // namespace outfile
 
 using namespace outfile;

@@ -76,6 +76,12 @@ std::optional<std::string> AskOutFileName(const std::string& dataFileName,
 // Writes the bytes; false (after a message) when the file cannot be written.
 bool WriteOutText(const std::string& fileName, const std::string& text);
 
+// A large valid network for trying the programs at size: the .out text, in the order of a
+// reduced-median file, of `taxa` types of binary characters (the numbers 1 .. taxa - 1 and a median
+// vector 0) with every pair linked by the bits in which they differ. 449 taxa give 100,576 links,
+// whose numbers from 100000 on push the rest of their line one column to the right.
+std::string CompleteBinaryNetworkText(int taxa, const std::string& dataFileName);
+
 }  // namespace outfile
 
 // The median-joining .out text of a finished calculation. `dataFileName` is the name in the header.

@@ -177,7 +177,9 @@ void TGraphik_Programm::FitDiagramToImage() {
   if (b.Factor >= 0.95 && b.Factor <= 1.02 && std::abs(b.MinX - (w - b.MaxX)) <= 10 &&
       std::abs(b.MinY - (h - b.MaxY)) <= 10)
     return;
-  const double f = b.Factor - 0.05;
+  // A first layout more than twenty times the surface would get a factor of zero or below, which
+  // turns the picture over or collapses it: the factor keeps at least half the fitting one.
+  const double f = std::max(b.Factor - 0.05, b.Factor / 2);
   UnitLength *= f;
   const double cx = d.DiagramCenter.X, cy = d.DiagramCenter.Y;
   for (TaxonType& t : d.Taxa)

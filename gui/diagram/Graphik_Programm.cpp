@@ -521,10 +521,17 @@ int TGraphik_Programm::richtung_best_New(int mode) {
     for (int f = 1; f <= DirectionCount; ++f) {
       const DirectionSlot& slot = Directions[f - 1];
       if (slot.Used) continue;
+      const double gap = std::abs(slot.Angle - target);
+      // A slot no nearer the target than the best one wins only with fewer hits: with none to
+      // beat it is not looked at, otherwise its count stops where it could no longer win. The
+      // choice is the same as with every count taken to the full limit.
+      const bool nearer = gap < bestGap;
+      if (!nearer && bestHits == 0) continue;
+      const int limit = nearer ? bestHits + 3 : bestHits;
       int hits = 0;
       if (mode >= 2) {
         const double c = std::cos(slot.Angle), s = std::sin(slot.Angle);
-        for (int r = 6; r <= rMax && hits < bestHits + 3; ++r) {
+        for (int r = 6; r <= rMax && hits < limit; ++r) {
           const int ru = layoutdetail::RoundPixel(r * c), rv = layoutdetail::RoundPixel(r * s);
           for (int px = px0; px <= px1; ++px)
             for (int py = py0; py <= py1; ++py) {
@@ -535,8 +542,7 @@ int TGraphik_Programm::richtung_best_New(int mode) {
             }
         }
       }
-      const double gap = std::abs(slot.Angle - target);
-      if (hits <= bestHits + 2 && (gap < bestGap || hits < bestHits)) {
+      if (hits <= bestHits + 2 && (nearer || hits < bestHits)) {
         best = f;
         bestHits = hits;
         bestGap = gap;

@@ -128,7 +128,10 @@ void ReduceToSteinerNetwork(TNetwork_Diagramm& d) {
     for (int i : at[name]) {
       LinkType& l = d.Links[i];
       if (!l.InTorso) continue;
+      // Out of the torso altogether: a part number would make it a gate of the torso, laid out
+      // before the placement and shown as torso.
       l.InTorso = false;
+      l.TorsoPart = 0;
       for (const std::string* end : {&l.Taxon1, &l.Taxon2})
         if (--degree[*end] == 1) pendant.push_back(*end);
     }

@@ -40,8 +40,9 @@ void ApplyDefaultStyles(TNetwork_Diagramm& diagram);
 std::string FreeStandingNetworkQuestion();
 
 // Keeps only the links of SteinerNetwork (renumbering the Steiner trees and the network), drops
-// median vectors left without a link, and marks as torso what remains after pendant links are
-// peeled off repeatedly (every torso node keeps at least two torso links).
+// median vectors left without a link, and marks as torso (part 1) what remains after pendant links
+// are peeled off repeatedly (every torso node keeps at least two torso links); the peeled links
+// are outside the torso (part 0).
 void ReduceToSteinerNetwork(TNetwork_Diagramm& diagram);
 
 // "Original Network": every link active, and every node that ends some link.

@@ -73,7 +73,10 @@ void TQtCanvas::SetBrush(const TBrush& brush) {
 }
 
 void TQtCanvas::SetFont(const TFont& font) {
+  // The same face in another colour keeps the font and its measured widths.
+  const bool sameFace = metrics_ && font.Name == font_.Name && font.Size == font_.Size && font.Style == font_.Style;
   font_ = font;
+  if (sameFace) return;
   qfont_ = QFont(QString::fromStdString(font.Name));
   // Points at 96 dpi, in whole pixels so sizes repeat on every surface.
   qfont_.setPixelSize(std::max(1, static_cast<int>(std::lround(font.Size * 96.0 / 72.0))));
@@ -83,6 +86,8 @@ void TQtCanvas::SetFont(const TFont& font) {
   qfont_.setStrikeOut(font.Style & fsStrikeOut);
   qfont_.setStyleStrategy(QFont::NoAntialias);
   painter_.setFont(qfont_);
+  metrics_ = std::make_unique<QFontMetrics>(qfont_, &image_);
+  widths_.clear();
 }
 
 void TQtCanvas::Line(int x1, int y1, int x2, int y2) { painter_.drawLine(x1, y1, x2, y2); }
@@ -108,14 +113,14 @@ void TQtCanvas::Pie(int x1, int y1, int x2, int y2, double startAngle, double sw
 void TQtCanvas::TextOut(int x, int y, const std::string& text) {
   const QPen pen = painter_.pen();
   painter_.setPen(ToQColor(font_.Color));
-  const QFontMetrics metrics(qfont_, &image_);
-  painter_.drawText(x, y + metrics.ascent(), QString::fromStdString(text));
+  painter_.drawText(x, y + metrics_->ascent(), QString::fromStdString(text));
   painter_.setPen(pen);
 }
 
 TTextSize TQtCanvas::TextExtent(const std::string& text) {
-  const QFontMetrics metrics(qfont_, &image_);
-  return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+  auto [at, fresh] = widths_.try_emplace(text, 0);
+  if (fresh) at->second = metrics_->horizontalAdvance(QString::fromStdString(text));
+  return {at->second, metrics_->height()};
 }
 
 TColor TQtCanvas::Pixel(int x, int y) const {

@@ -5,7 +5,12 @@
 #include "Canvas.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <QPainter>
 
 #include <functional>
@@ -42,4 +47,8 @@ private:
   QPainter painter_;
   TFont font_;
   QFont qfont_;
+  // Metrics of the current font, and the widths of the texts measured in it: a drawing measures
+  // the same few label texts over and over.
+  std::unique_ptr<QFontMetrics> metrics_;
+  std::unordered_map<std::string, int> widths_;
 };

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,6 +48,8 @@ namespace {
 constexpr int kImageWidth = 777;   // the drawing surface on the design screen
 constexpr int kImageHeight = 553;
 constexpr int kPlacementIntervalMs = 5;
+constexpr qint64 kPlacementSliceMs = 20;
+constexpr int kPlacementTicks = 200;
 constexpr int kMinimumImageWidth = 200;  // the smallest surface a window too small still gets
 constexpr int kMinimumImageHeight = 150;
 constexpr int kColumnSlack = 8;  // beside the scroll bar, so the column needs no horizontal one
@@ -500,7 +503,13 @@ void TGraphik_Menue::PlacementTick() {
   // the window must not go while the step runs.
   placementTimer_.stop();
   layingOut_ = true;
-  const bool more = PlacementDriver_->Step();
+  // A share of the nodes per tick, so the user watches any network unfold in a few hundred
+  // ticks, and never more than a slice of time, so a click on "Pause" waits one slice at most.
+  QElapsedTimer slice;
+  slice.start();
+  const int steps = diagram_ ? std::max(1, diagram_->NodeCount() / kPlacementTicks) : 1;
+  bool more = PlacementDriver_->Step();
+  for (int k = 1; more && k < steps && slice.elapsed() < kPlacementSliceMs; ++k) more = PlacementDriver_->Step();
   layingOut_ = false;
   if (more) {
     placementTimer_.start();

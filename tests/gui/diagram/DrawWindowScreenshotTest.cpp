@@ -1,8 +1,8 @@
 // Real networks in the drawing window: the bundled example and shared data sets, through their
 // import and median joining, laid out and rendered offscreen on the screens of a laptop and a
 // desktop, must be readable: no node or name on top of another and nothing off the surface. With TARVANE_SCREENSHOT set to a path, the picture of
-// the window with the dolphin network is written there as PNG (that is how the picture of the
-// documentation is made).
+// the window with the dolphin network is written there as PNG (the documentation's picture comes
+// from window_bench --png).
 
 #include "Graphik_ProgrammForm.h"
 #include "LayoutQuality.h"

@@ -432,6 +432,27 @@ TEST_F(DrawWindow, StoFileAsFreeStandingNetwork) {
   EXPECT_TRUE(Child<QRadioButton>(w, "RadioCompleteNetwork")->isChecked());
 }
 
+TEST_F(DrawWindow, AFreeStandingNetworkShowsOnlyItsTorsoForCorrection) {
+  ScriptedDialogsScope s;
+  s.dialogs.openFile(Fixture("trees.sto"));
+  s.dialogs.answer(DialogAnswer::Yes);  // free-standing network
+  s.dialogs.answer(DialogAnswer::Yes);  // modify the torso
+  Trigger(w, "Open21");
+  ASSERT_FALSE(Hidden(w, "EndCorrectionButton"));
+  // Only the square is laid out: the links peeled off it wait for the placement, which puts
+  // them at their lengths like the links of an .out file.
+  const TDrawNetwork_Diagramm& d = *w->Diagram();
+  for (const LinkType& l : d.Links) {
+    EXPECT_EQ(l.Active, l.InTorso) << l.Taxon1 << " - " << l.Taxon2;
+    if (!l.InTorso) EXPECT_EQ(l.TorsoPart, 0);
+  }
+  const double unit = w->UnitLength();
+  Click(w, "EndCorrectionButton");
+  QTRY_VERIFY_WITH_TIMEOUT(w->PlacementDone(), 60000);
+  ASSERT_GT(unit, 0);
+  for (const LinkType& l : d.Links) EXPECT_TRUE(l.Active);
+}
+
 TEST_F(DrawWindow, TheSurfaceFollowsTheWindowUntilADrawingIsOnIt) {
   w->show();
   QCoreApplication::processEvents();

@@ -809,3 +809,124 @@ TEST(LayoutSpread, BendPointsFollowTheirLinksAndTwoRunsAgree) {
   EXPECT_EQ(q.Overlaps, 0);
   EXPECT_EQ(q.Outside, 0);
 }
+
+namespace {
+
+// Gives link `link` (0-based) `names.size()` mutations with these label texts.
+void Label(TDrawNetwork_Diagramm& d, int link, const std::vector<std::string>& names) {
+  LinkType& l = d.Links[link];
+  l.Mutations.clear();
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    MutationType m;
+    m.Character = std::to_string(k + 1) + "      a";
+    m.Name = names[k];
+    m.NameHeight = 6;
+    l.Mutations.push_back(m);
+  }
+}
+
+double Distance(const TaxonType& a, const TaxonType& b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
+
+}  // namespace
+
+TEST(LayoutQuality, MeasuresLabelsTheSurfaceUsedAndTheLengthSpread) {
+  TDrawOptions o = Plain();
+  o.ShowCharacters = true;
+  // A-B 100 pixels and A-C 200 pixels, one mutation each; their labels sit at their middles.
+  TDrawNetwork_Diagramm d = Drawn({{"A", 100, 100, 1}, {"B", 200, 100, 1}, {"C", 100, 300, 1}},
+                                  {{"A", "B"}, {"A", "C"}}, o);
+  TLayoutQuality q = MeasureLayout(d, kWidth, kHeight, o);
+  EXPECT_EQ(q.Overlaps, 0);
+  EXPECT_EQ(q.LabelOverlaps, 0);
+  EXPECT_NEAR(q.LengthSpread, 2, 1e-9);
+  // The drawing reaches from the circles' outer edges: 108 x 208 pixels.
+  EXPECT_NEAR(q.Used, std::min(108.0 / kWidth, 208.0 / kHeight), 1e-9);
+
+  // C moved onto the label of A-B: the label lies over a circle; a second label of A-B next to
+  // the first makes two labels overlap as well.
+  d.Taxa[2].X = 150;
+  d.Taxa[2].Y = 100;
+  Label(d, 0, {"ABCDEF", "GHIJKL"});
+  d.Taxa[1].X = 130;
+  d.Taxa[2].Y = 110;
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  {
+    TQtCanvas canvas(image);
+    DrawDiagram(d, canvas, kWidth, kHeight, o);
+  }
+  q = MeasureLayout(d, kWidth, kHeight, o);
+  EXPECT_GE(q.LabelOverlaps, 2);
+  EXPECT_EQ(q.Overlaps, q.LabelOverlaps);
+}
+
+TEST(LayoutSpread, OneScaleForBothAxesAndTheMargin) {
+  // A wide and flat network: scaling the axes apart would make the short vertical link as long
+  // as a link of many mutations.
+  TDrawNetwork_Diagramm d = Drawn({{"A", 100, 100, 1}, {"B", 500, 100, 1}, {"C", 100, 130, 1}},
+                                  {{"A", "B"}, {"A", "C"}}, TDrawOptions{});
+  const double before = Distance(d.Taxa[0], d.Taxa[1]) / Distance(d.Taxa[0], d.Taxa[2]);
+  const TLayoutQuality q = Spread(d);
+  EXPECT_NEAR(Distance(d.Taxa[0], d.Taxa[1]) / Distance(d.Taxa[0], d.Taxa[2]), before, 1e-6);
+  EXPECT_NEAR(q.LengthSpread, before, 1e-6);
+  EXPECT_EQ(q.Overlaps, 0);
+  // Circles and names keep 20 pixels from every edge.
+  for (const TaxonType& t : d.Taxa) {
+    const double x = t.X + d.ImageOffsetX(), y = t.Y + d.ImageOffsetY();
+    const int r = NodeRadius(t, TDrawOptions{});
+    EXPECT_GE(std::min({x - r, t.NameBox.Left + d.ImageOffsetX(), y - r, t.NameBox.Top + d.ImageOffsetY()}), 20 - 1e-6);
+    EXPECT_LE(std::max(x + r, t.NameBox.Right + d.ImageOffsetX()), kWidth - 20 + 1e-6);
+    EXPECT_LE(std::max(y + r, t.NameBox.Bottom + d.ImageOffsetY()), kHeight - 20 + 1e-6);
+  }
+}
+
+TEST(LayoutSpread, MutationLabelsGetRoomWhereTheSurfaceHasIt) {
+  // A long link sets the scale; the short link beside it carries four labels on 12 pixels.
+  TDrawNetwork_Diagramm d = Drawn({{"A", 40, 276, 1}, {"B", 700, 276, 1}, {"C", 700, 288, 1}},
+                                  {{"A", "B"}, {"B", "C"}}, TDrawOptions{});
+  Label(d, 1, {"ABCDEF", "GHIJKL", "MNOPQR", "STUVWX"});
+  {
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    TQtCanvas canvas(image);
+    DrawDiagram(d, canvas, kWidth, kHeight, TDrawOptions{});
+  }
+  ASSERT_GT(MeasureLayout(d, kWidth, kHeight, TDrawOptions{}).LabelOverlaps, 0);
+  const TLayoutQuality q = Spread(d);
+  EXPECT_EQ(q.Overlaps, 0);
+  EXPECT_EQ(q.LabelOverlaps, 0);
+  EXPECT_EQ(q.Outside, 0);
+}
+
+TEST(LayoutSpread, ANetworkTurnedAskewIsTurnedToFillTheSurface) {
+  // A rectangle of the surface's proportions, turned by 45 degrees, small in a corner: without
+  // turning it back one scale leaves a third of the surface's width empty.
+  std::vector<Placed> nodes;
+  const char* names[] = {"A", "B", "C", "D"};
+  const double corners[][2] = {{-100, -70}, {100, -70}, {100, 70}, {-100, 70}};
+  for (int k = 0; k < 4; ++k) {
+    const double u = corners[k][0], v = corners[k][1];
+    nodes.push_back({names[k], 150 + (u - v) * std::sqrt(0.5), 150 + (u + v) * std::sqrt(0.5), 1});
+  }
+  TDrawNetwork_Diagramm d = Drawn(nodes, {{"A", "B"}, {"B", "C"}, {"C", "D"}, {"D", "A"}}, TDrawOptions{});
+  const TLayoutQuality q = Spread(d);
+  EXPECT_GE(q.Used, 0.8);
+  EXPECT_EQ(q.Overlaps, 0);
+  EXPECT_EQ(q.Outside, 0);
+  EXPECT_NEAR(q.LengthSpread, 200.0 / 140.0, 1e-6);
+}
+
+TEST(LayoutRules, AFirstLayoutFarLargerThanTheSurfaceKeepsAPositiveUnit) {
+  Layout l;
+  Chain(l.diagram, 1);
+  l.Prepare();
+  TDrawNetwork_Diagramm& d = l.diagram;
+  // 40,000 pixels apart: the fitting factor is below 0.05.
+  d.Taxa[0] = {.X = 388 - 20000, .Y = 276, .Active = true};
+  d.Taxa[1] = {.X = 388 + 20000, .Y = 276, .Active = true};
+  l.engine->UnitLength = 20;
+  ASSERT_LT(l.engine->FitBox(kWidth, kHeight).Factor, 0.05);
+  l.engine->FitDiagramToImage();
+  EXPECT_GT(l.engine->UnitLength, 0);
+  EXPECT_LT(d.Taxa[0].X, d.Taxa[1].X);  // not turned over
+  const TGraphik_Programm::TFitBox box = l.engine->FitBox(kWidth, kHeight);
+  EXPECT_GT(box.MaxX - box.MinX, 40);  // not collapsed onto one point
+}

@@ -289,10 +289,12 @@ TEST(SteinerNetwork, ReductionRenumbersDropsMediansAndPeelsTheTorso) {
   std::vector<std::string> names;
   for (const TaxonType& t : d.Taxa) names.push_back(t.Name);
   EXPECT_EQ(names, (std::vector<std::string>{"1", "2", "mv   1", "3", "4"}));
-  // The triangle 1-2-mv 1 is the torso; the pendant link 3-1 is not.
+  // The triangle 1-2-mv 1 is the torso (part 1); the pendant link 3-1 is outside it (part 0), so
+  // numbering the torso parts does not make it a gate of the torso.
   EXPECT_TRUE(d.Links[0].InTorso && d.Links[1].InTorso && d.Links[2].InTorso);
   EXPECT_FALSE(d.Links[3].InTorso);
-  for (const LinkType& l : d.Links) EXPECT_EQ(l.TorsoPart, 1);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(d.Links[k].TorsoPart, 1);
+  EXPECT_EQ(d.Links[3].TorsoPart, 0);
 }
 
 TEST(SteinerNetwork, ATreeHasNoTorso) {
@@ -301,7 +303,10 @@ TEST(SteinerNetwork, ATreeHasNoTorso) {
   d.Links = {Link("1", "2"), Link("2", "3"), Link("2", "4")};
   d.SteinerNetwork = {1, 2, 3};
   ReduceToSteinerNetwork(d);
-  for (const LinkType& l : d.Links) EXPECT_FALSE(l.InTorso);
+  for (const LinkType& l : d.Links) {
+    EXPECT_FALSE(l.InTorso);
+    EXPECT_EQ(l.TorsoPart, 0);
+  }
 }
 
 TEST(SteinerNetwork, QuestionHasThreeParagraphs) {
