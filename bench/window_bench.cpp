@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     std::cerr << "window_bench: " << file << " is no file\n";
     return 1;
   }
-  if (!png.empty() && RefuseOutputOverInput("window_bench", png, {file})) return 2;
+  if (!png.empty() && RefuseOutputOverInput("window_bench", png, {file})) return 1;
 
   QApplication app(argc, argv);
   BenchDialogs answers(file, freeStanding);
