@@ -550,15 +550,17 @@ TEST_F(Configuration, AnEmptyScriptOnTheCommandLineReplacesTheDefault) {
   EXPECT_STREQ(tesmo::shell.Sget("R-last"), "mv");
 }
 
-TEST_F(Configuration, ExactProgramsSetTheirThirtySevenDefaults) {
+TEST_F(Configuration, ExactProgramsSetTheirThirtyNineDefaults) {
   int count = 0;
   for (const char* const* d = tesmo::exactProgramDefaults; *d; ++d) ++count;
-  EXPECT_EQ(count, 37);
+  EXPECT_EQ(count, 39);
   program = "3";
   configure({});
   auto& shell = tesmo::shell;
   EXPECT_STREQ(shell.Sget("algorithm"), "exact");
   EXPECT_EQ(shell.Iget("tmIterations", 0), 200);
+  EXPECT_EQ(shell.Iget("subsetDpWorkFirst", 0), 1000000);
+  EXPECT_EQ(shell.Iget("subsetDpWork", 0), 100000000);
   EXPECT_EQ(shell.Sget("zDepth"), nullptr);
   shell.Phase = 'W';
   shell.phase = '2';

@@ -78,7 +78,8 @@ TEST_P(PieceTimeLimit, AnUnfinishedPieceLeavesTheInstanceAlone) {
   ReduceGraph R(g);
   const std::int64_t optimum = steinertest::dreyfusWagner(R);
   LogCapture capture(3);
-  exactDefaults({"minReqs=3", "R-maxSec=0", "nodeAscent=0", c.setting});
+  // Without the subset table, which would solve the small pieces before any time check.
+  exactDefaults({"minReqs=3", "R-maxSec=0", "nodeAscent=0", "subsetDpWorkFirst=0", "subsetDpWork=0", c.setting});
   const int edges = R.Eanz;
   c.method(R);
   const std::string text = capture.text();

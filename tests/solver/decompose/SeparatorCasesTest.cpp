@@ -277,6 +277,9 @@ TEST_P(CaseChecks, UnfinishedCaseSolvesNameTheirCheck) {
     const auto generated = steinertest::separatedInstance(seed * 7 + c.separatorSize, c.separatorSize);
     LogCapture capture(0);
     exactDefaults(c.settings);
+    // Without the subset table, which would solve the pieces the letter leaves unproven.
+    tesmo::shell.Sset("subsetDpWorkFirst", "0");
+    tesmo::shell.Sset("subsetDpWork", "0");
     tesmo::shell.Sset("exitWarning", "0");
     tesmo::shell.Sset("exitSaveGraph", capture.dir().file("error.stp").c_str());
     // Only the root of each search runs the letter, before anything there adds identities; no
