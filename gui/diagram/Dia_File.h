@@ -10,25 +10,31 @@
 #include <vector>
 
 // Reads a .out file into `diagram` (cleared first). Positions are not read: the diagram is laid out
-// afterwards. Shows the long-links warning when mutation lists were cut. False with `error` set
-// when the file cannot be read, was cut off (characters or taxa left unnamed after its weights,
-// or its last line incomplete with no names to vouch for the rest, so a cut file is never drawn
-// half-named), or holds a negative frequency or a frequency total past an int.
+// afterwards. Shows the long-links warning when mutation lists were cut. False with `error` set,
+// naming the line where there is one, when the file cannot be read, is empty or binary, or does
+// not agree with itself as the solver requires it to: link numbers out of step, a node named
+// twice or a link end that is no node, a link line outside the link list, a weight outside
+// 0..1600000000 or a mutated character without one; or when it was cut off (its last line without
+// a line end, the link list, frequencies or weights without their closing star line, characters
+// or taxa left unnamed after its weights), holds a negative frequency, one past an int, or a
+// frequency total past an int. Node keys longer than their 6 columns are read whole.
 bool LoadOutFile(TNetwork_Diagramm& diagram, const std::string& fileName,
                  std::string* error = nullptr);
 
 // Reads a .sto file into `diagram` (cleared first): its network section and the Steiner trees and
-// network. Link numbers outside the network are dropped. False with `error` set when the file
-// cannot be read, a count or link number is not an integer, a section has no "End" line or no
-// network section exists (a cut-off file), a tree's link count disagrees with its link lines, or
-// the embedded network was cut off as a .out file can be.
+// network. False with `error` set when the file cannot be read, a count or link number is not an
+// integer, a section has no "End" line or no network section exists (a cut-off file), a tree's
+// link count disagrees with its link lines, a tree or network link is no link of the network or
+// names other ends than the network's link of that number, or the embedded network is refused as
+// a .out file is.
 bool LoadStoFile(TNetwork_Diagramm& diagram, const std::string& fileName,
                  std::string* error = nullptr);
 
 // Reads .out network lines from lines[pos] up to and including the first line beginning "End" (or
 // to the end) into `diagram`, and finishes the nodes (labels, totals, equivalent frequencies, one
 // pie each). Leaves `pos` after the consumed lines.
-// Throws std::runtime_error on a negative frequency, or when the frequencies add up past an int.
+// Throws std::runtime_error on a malformed link or frequency line, a negative frequency or one
+// past an int, or when the frequencies add up past an int.
 void ReadOutNetworkSection(TNetwork_Diagramm& diagram, const std::vector<std::string>& lines,
                            std::size_t& pos);
 

@@ -267,7 +267,10 @@ void DrawNodeNames(TNetwork_Diagramm& d, TCanvas& canvas, int width, int height,
     TaxonType& t = d.Taxa[i];
     // The label keeps its place beside the circle even when median vectors are hidden.
     const int r = std::min(IsMedianName(t.Name) ? o.MedRadius : TaxonRadius(t, o), o.MaxRadius);
-    std::string text = t.Label.empty() ? FirstThenNoBlanks(t.Name, 6) : NoBlanksThenFirst(t.Label, 6);
+    // Names are shown with 6 characters, but a median vector from mv10000 on keeps every digit, so
+    // that no two show the same name.
+    const std::size_t length = IsMedianName(t.Name) ? std::max<std::size_t>(6, t.Name.size()) : 6;
+    std::string text = t.Label.empty() ? FirstThenNoBlanks(t.Name, length) : NoBlanksThenFirst(t.Label, length);
     if (!(o.ShowMedianNames && o.ShowMedians) && IsMedianName(text)) text.clear();
 
     canvas.SetFont({"Arial", t.NameHeight, t.NameStyle, t.NameColor});

@@ -200,7 +200,7 @@ void TGraphik_Programm::FindCentre() {
     for (int i = count - 1; i >= 0; --i) {
       const LinkType& l = links[i];
       if (!torsoOnly || l.InTorso) {
-        const std::string names[2] = {l.Taxon1.substr(0, 6), l.Taxon2.substr(0, 6)};
+        const std::string names[2] = {l.Taxon1, l.Taxon2};
         for (int e = 0; e < 2; ++e) {
           const auto it = later.find(names[e]);
           counts[i][e] = it == later.end() ? std::pair{1, 0}
@@ -222,7 +222,7 @@ void TGraphik_Programm::FindCentre() {
     for (int i = 0; i < count; ++i) {
       const LinkType& l = links[i];
       if (torsoOnly && !l.InTorso) continue;
-      const std::string names[2] = {l.Taxon1.substr(0, 6), l.Taxon2.substr(0, 6)};
+      const std::string names[2] = {l.Taxon1, l.Taxon2};
       for (int e = 0; e < 2; ++e)
         if (counts[i][e].first > CentreDegree) {
           centreName = names[e];

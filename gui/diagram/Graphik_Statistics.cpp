@@ -28,11 +28,11 @@ public:
     for (const LinkType& l : d_.Links) {
       if (!l.Active) continue;
       if (l.InTorso) {
-        AddTorsoNode(Key6(l.Taxon1));
-        AddTorsoNode(Key6(l.Taxon2));
+        AddTorsoNode(l.Taxon1);
+        AddTorsoNode(l.Taxon2);
       } else {
-        nonTorsoEnds_.insert(Key6(l.Taxon1));
-        nonTorsoEnds_.insert(Key6(l.Taxon2));
+        nonTorsoEnds_.insert(l.Taxon1);
+        nonTorsoEnds_.insert(l.Taxon2);
       }
     }
   }
@@ -59,8 +59,9 @@ private:
     return torsoSet_.contains(key) && nonTorsoEnds_.contains(key);
   }
   static bool Median(const std::string& key) { return IsMedianName(key); }
-  std::string End1(int link) const { return Key6(d_.Links[link].Taxon1); }
-  std::string End2(int link) const { return Key6(d_.Links[link].Taxon2); }
+  // Node names whole: from mv10000 on they are longer than 6 characters.
+  std::string End1(int link) const { return d_.Links[link].Taxon1; }
+  std::string End2(int link) const { return d_.Links[link].Taxon2; }
 
   void Select(int link) {
     selected_.push_back(link);

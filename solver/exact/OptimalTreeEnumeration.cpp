@@ -24,26 +24,33 @@ bool isLiveEdge(const ReduceGraph& R, int s) { return !R.delE[s] && s < R.partne
 }  // namespace
 
 // Costs are multiplied by this factor so that a tree through the cheapened edges is told apart
-// from every other tree by its value modulo the factor. Only live edges and the contracted cost
-// count: scaled, the live edges and the contracted cost add up to at most maxint / 2, so no tree
-// value can reach maxint.
-int OptimalTreeEnumeration::chooseScale(const ReduceGraph& R) {
+// from every other tree by its value modulo the factor. What the enumeration compares is the
+// optimum and the values of trees below it (the tested links only get cheaper), and every link
+// cost must stay a cost: scaled, `upper` (at least the optimum, the contracted cost included) and
+// the dearest link stay below maxint (at or below maxint / 2 from the factor 3 on). Dearer
+// trees only need to stay dearer, as in the search for one optimal tree.
+int OptimalTreeEnumeration::chooseScale(const ReduceGraph& R, std::int64_t upper) {
+  // Every slot is scaled, a deleted one too: its cost must not pass maxint either.
   std::int64_t maxCost = 0;
-  std::int64_t links = 0;  // no tree costs more than all live links together
-  for (int s = 1; s <= 2 * R.E; ++s)
-    if (isLiveEdge(R, s)) {
-      maxCost = std::max<std::int64_t>(maxCost, R.arcs[s].cost);
-      links += R.arcs[s].cost;
-    }
-  const std::int64_t spread = 2LL * (links + std::max<std::int64_t>(R.contractCost, 0));
+  for (int s = 1; s <= 2 * R.E; ++s) maxCost = std::max<std::int64_t>(maxCost, R.arcs[s].cost);
+  const std::int64_t spread = 2 * std::max(upper, maxCost);
   if (spread <= 0) return maxScale;  // all links cost 0: any factor works
   const std::int64_t quotient = maxint / spread;
-  // Scale 2 is the least that works; refuse when scaled tree values could pass maxint.
-  if (quotient < 2 && 2 * (links + R.contractCost) >= maxint)
-    exitWithError("link weights too large for the enumeration of optimal trees");
+  // Scale 2 is the least that works; refuse when it would lift those values to maxint.
+  if (quotient < 2 && spread >= maxint)
+    exitWithError("link weights too large for the enumeration of optimal trees: scaled by 2, the "
+                  "value " + std::to_string(spread / 2) + " would reach the solver's infinity " +
+                  std::to_string(maxint));
   const int scale = static_cast<int>(std::clamp<std::int64_t>(quotient, 2, maxScale));
   log(3) << "scale for the tests of links: " << scale << " (largest link " << maxCost << ")\n";
   return scale;
+}
+
+int OptimalTreeEnumeration::chooseScale(const ReduceGraph& R) {
+  std::int64_t links = std::max<std::int64_t>(R.contractCost, 0);  // no tree costs more
+  for (int s = 1; s <= 2 * R.E; ++s)
+    if (isLiveEdge(R, s)) links += R.arcs[s].cost;
+  return chooseScale(R, links);
 }
 
 void OptimalTreeEnumeration::scaleCosts(ReduceGraph& R, int scale, bool up) {
@@ -552,7 +559,7 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   }
 
   // Chosen for the edges left: fewer edges allow a larger factor, and so larger groups below.
-  const int scale = chooseScale(R);
+  const int scale = chooseScale(R, optimum);
   scaleCosts(R, scale, true);
   optimum *= scale;
   indexSlots(R);

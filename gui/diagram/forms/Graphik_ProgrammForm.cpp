@@ -373,10 +373,14 @@ void TGraphik_Menue::Open21Click() {
 }
 
 void TGraphik_Menue::OpenNetwork(bool sto) {
-  const bool read = sto ? LoadStoFile(*diagram_, CurrentFileName_)
-                        : LoadOutFile(*diagram_, CurrentFileName_);
+  std::string error;
+  const bool read = sto ? LoadStoFile(*diagram_, CurrentFileName_, &error)
+                        : LoadOutFile(*diagram_, CurrentFileName_, &error);
   if (!read || diagram_->NodeCount() == 0 || diagram_->LinkCount() == 0) {
-    dialogs().showMessage(kWrongFormatMessage, DialogKind::Error);
+    // The reader's reason names the line, so that the file can be mended.
+    dialogs().showMessage(error.empty() ? std::string(kWrongFormatMessage)
+                                        : std::string(kWrongFormatMessage) + "\n" + error,
+                          DialogKind::Error);
     return;
   }
   const TIntPoint centre{RoundEven(Image1_->width() / 2.0), RoundEven(Image1_->height() / 2.0)};

@@ -278,6 +278,14 @@ TEST(DrawDiagram, NameBoxesSitLeftOfTheCircle) {
   c.calls.clear();
   DrawDiagram(d, c, 300, 200, o);
   EXPECT_EQ(c.Of(Kind::Text)[1].text, "mv1");
+
+  // From mv10000 on a median vector keeps every digit; a taxon's label stays at 6 characters.
+  d.Taxa[1].Name = d.Taxa[1].Label = "mv10001";
+  d.Links = {Link("a", "mv10001"), Link("mv10001", "c d")};
+  c.calls.clear();
+  DrawDiagram(d, c, 300, 200, o);
+  EXPECT_EQ(c.Of(Kind::Text)[0].text, "Alphal");
+  EXPECT_EQ(c.Of(Kind::Text)[1].text, "mv10001");
 }
 
 TEST(DrawDiagram, MutationLabelsAreSpacedAlongStraightLinks) {

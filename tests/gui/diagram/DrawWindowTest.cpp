@@ -152,6 +152,9 @@ TEST_F(DrawWindow, FilesWithoutANetworkAreRefused) {
   };
   const Case cases[] = {
       {"empty.out", "Final links : \r\n\r\nFrequ. of taxon        1 :    3\r\n",
+       {"The chosen file has the wrong format or contains no data.\n{file}: The file is cut off: the link "
+        "list from line 1 has no closing star line."}},
+      {"nolinks.out", "Final links : \r\n\r\n*****\r\nFrequ. of taxon        1 :    3\r\n*****\r\n",
        {"The chosen file has the wrong format or contains no data."}},
       {"notes.fdi", "Network of the Danish samples\r\ndrawn on Monday\r\n",
        {"The file {file} is not a formatted diagram file (.fdi): line 1 begins with \"Network of "
@@ -615,7 +618,8 @@ TEST_F(DrawWindow, DiaFileIsShownAsStored) {
   EXPECT_TRUE(Contains(s.dialogs.messages(), "An error occurred. Please contact Movrel for help."));
 }
 
-TEST_F(DrawWindow, LinkToAMissingNodeStopsThePlacementWithAMessage) {
+// A link to a node the file does not have is refused when the file is opened, with the line.
+TEST_F(DrawWindow, LinkToAMissingNodeIsRefusedWhenTheFileIsOpened) {
   testpaths::TempDir dir;
   std::string text = testpaths::readFile(Fixture("network.out"));
   const std::string extra = "Link    8 0 Seq.      6 with Seq.      9, mutations at 13     a \r\n";
@@ -623,15 +627,13 @@ TEST_F(DrawWindow, LinkToAMissingNodeStopsThePlacementWithAMessage) {
   testpaths::writeFile(dir.file("corrupt.out"), text);
   ScriptedDialogsScope s;
   s.dialogs.openFile(dir.file("corrupt.out"));
-  s.dialogs.answer(DialogAnswer::No);
   Trigger(w, "Open21");
-  const std::string corrupt = " DataSet is corrupt: Missing Taxon in Modul DrawEdges!";
-  QTRY_VERIFY_WITH_TIMEOUT(Contains(s.dialogs.messages(), corrupt) || w->PlacementDone(), 60000);
-  EXPECT_TRUE(Contains(s.dialogs.messages(), corrupt));
+  ASSERT_EQ(s.dialogs.messages().size(), 1u);
+  const std::string message = s.dialogs.messages()[0];
+  EXPECT_EQ(message.rfind("The chosen file has the wrong format or contains no data.\n", 0), 0u) << message;
+  EXPECT_NE(message.find(": the link end 9 is no node of the file."), std::string::npos) << message;
   EXPECT_FALSE(w->PlacementRunning());
-  EXPECT_TRUE(Hidden(w, "StopButton"));
-  // Either paused with "Continue", or, when nothing else was left to place, ready to finish.
-  EXPECT_NE(Hidden(w, "EndCorrectionButton"), Hidden(w, "FinalizeButton"));
+  EXPECT_EQ(testpaths::readFile(dir.file("corrupt.out")), text);
 }
 
 namespace {
@@ -846,8 +848,10 @@ TEST_F(DrawWindow, ACutStoFileIsRefused) {
   ScriptedDialogsScope s;
   s.dialogs.openFile(path);
   Trigger(w, "Open21");
-  EXPECT_EQ(s.dialogs.messages(),
-            std::vector<std::string>{"The chosen file has the wrong format or contains no data."});
+  ASSERT_EQ(s.dialogs.messages().size(), 1u);
+  const std::string message = s.dialogs.messages()[0];
+  EXPECT_EQ(message.rfind("The chosen file has the wrong format or contains no data.\nThe file is cut off: ", 0), 0u)
+      << message;
   EXPECT_TRUE(s.dialogs.questions().empty());
   EXPECT_FALSE(w->PlacementRunning());
   EXPECT_EQ(PixelsOf(w->Surface(), qRgb(0, 0, 0)), 0);

@@ -280,6 +280,20 @@ TEST(OutStoReaders, GroupNumberPastAnIntIsPassedOverLikeAnyUnknownGroup) {
   for (const InfoPair& info : sto.Taxa[1].Info) EXPECT_EQ(info, InfoPair{});
 }
 
+// The solver's fixture names its taxa but not its median vectors, as every writer does: both
+// programs read it (the window once took the padded key "   mv1" for an unnamed taxon).
+TEST(OutReader, MedianVectorsNeedNoNameMapping) {
+  ScriptedDialogsScope scope;
+  TNetwork_Diagramm d;
+  std::string error;
+  ASSERT_TRUE(LoadOutFile(d, testpaths::testData("solver/network.out").string(), &error)) << error;
+  EXPECT_EQ(d.NodeCount(), 10);
+  EXPECT_EQ(d.LinkCount(), 12);
+  EXPECT_EQ(d.Taxa[7].Name, "   mv1");
+  EXPECT_EQ(d.Taxa[7].Label, "   mv1");
+  EXPECT_EQ(d.Taxa[0].Label, "T1");
+}
+
 TEST(OutReader, MissingFileFails) {
   TNetwork_Diagramm d;
   std::string error;

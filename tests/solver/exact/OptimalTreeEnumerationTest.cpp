@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <set>
 
@@ -171,29 +172,62 @@ TEST(OptimalTreeEnumeration, AgreesWithBruteForceWhenTheScaleIsSmall) {
     const int scale = 2 + round % 3;
     const Setting searchesOnly = kSettings[1];  // no link deleted before the scale is chosen
     int maxCost = 1;
-    std::int64_t total = 0;
     for (std::size_t a = 1; a < g.arcs.size(); ++a) maxCost = std::max(maxCost, g.arcs[a].cost);
-    for (int a : edgeArcs(g)) total += g.arcs[a].cost;
-    // chooseScale divides 1600000000 by twice the links' total cost: aim just above the scale wanted.
-    const std::int64_t factor = 1600000000LL * 2 / (2LL * std::max<std::int64_t>(total, 1) * (2 * scale + 1));
+    const std::int64_t optimum = bruteForce(g).optimum;
+    // chooseScale divides 1600000000 by twice the larger of the optimum and the dearest link: aim
+    // just above the scale wanted.
+    const std::int64_t bound = std::max<std::int64_t>(optimum, maxCost);
+    const std::int64_t factor = 1600000000LL * 2 / (2LL * bound * (2 * scale + 1));
     for (std::size_t a = 1; a < g.arcs.size(); ++a) g.arcs[a].cost = static_cast<int>(g.arcs[a].cost * factor);
     g.maxCost = static_cast<int>(maxCost * factor);
     const ReduceGraph R(g);
-    ASSERT_EQ(tesmo::OptimalTreeEnumeration::chooseScale(R), scale) << "round " << round;
+    ASSERT_EQ(tesmo::OptimalTreeEnumeration::chooseScale(R, optimum * factor), scale) << "round " << round;
     checkAgainstBruteForce(g, "round " + std::to_string(round) + ", scale " + std::to_string(scale), searchesOnly);
   }
   // A star whose links all lie in the one optimal tree (dearer links join the leaves in a ring):
   // its links come one after another, so they share searches.
   for (int scale = 2; scale <= 4; ++scale) {
     tesmotest::LogCapture capture(0);
-    // The links cost 12 c together.
-    const int c = static_cast<int>(1600000000LL / (2LL * 12 * (2 * scale + 1) / 2));
+    // The optimum is the four links of the star, 4 c.
+    const int c = static_cast<int>(1600000000LL / (4LL * (2 * scale + 1)));
     tesmo::Graph g = makeGraph(5, {{1, 2, c}, {1, 3, c}, {1, 4, c}, {1, 5, c},
                                    {2, 3, 2 * c}, {3, 4, 2 * c}, {4, 5, 2 * c}, {5, 2, 2 * c}}, {2, 3, 4, 5});
     const ReduceGraph R(g);
-    ASSERT_EQ(tesmo::OptimalTreeEnumeration::chooseScale(R), scale);
+    ASSERT_EQ(tesmo::OptimalTreeEnumeration::chooseScale(R, 4LL * c), scale);
     checkAgainstBruteForce(g, "star, scale " + std::to_string(scale), kSettings[1]);
   }
+}
+
+// The scale is judged by what the enumeration compares, the optimum and the dearest link, not by
+// all links together: networks whose links add up to many times the solver's infinity are
+// enumerated when their optimum is 2e8 or 3.5e8, and refused only when scaling by 2 would lift the
+// optimum to it.
+TEST(OptimalTreeEnumeration, LargeWeightsAreJudgedByTheOptimum) {
+  // A path of five taxa (four links of optimum / 4) and every chord at 7e8.
+  const auto pathWithDearChords = [](int link) {
+    std::vector<Edge> links;
+    for (int v = 1; v < 5; ++v) links.push_back({v, v + 1, link});
+    for (int a = 1; a <= 5; ++a)
+      for (int b = a + 2; b <= 5; ++b) links.push_back({a, b, 700000000});
+    return links;
+  };
+  for (const std::int64_t optimum : {200000000LL, 350000000LL, 796000000LL}) {
+    tesmotest::LogCapture capture(0);
+    tesmo::Graph g = makeGraph(5, pathWithDearChords(static_cast<int>(optimum / 4)), {1, 2, 3, 4, 5});
+    std::int64_t total = 0;
+    for (int a : edgeArcs(g)) total += g.arcs[a].cost;
+    ASSERT_GT(total, 2 * 1600000000LL);
+    for (const Setting& setting : {kSettings[0], kSettings[1]})
+      checkAgainstBruteForce(g, "optimum " + std::to_string(optimum), setting);
+  }
+  // Four links of 2e8 each: the optimum 8e8, scaled by 2, reaches 1600000000.
+  tesmo::Graph g = makeGraph(5, pathWithDearChords(200000000), {1, 2, 3, 4, 5});
+  EXPECT_EXIT(
+      {
+        tesmotest::LogCapture capture(0);
+        enumerate(g);
+      },
+      testing::ExitedWithCode(1), "");
 }
 
 TEST(OptimalTreeEnumeration, CasesWorthNaming) {
