@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tesmo {
@@ -75,6 +76,7 @@ private:
   void allocateRows(int n);
   void runAscents(bool& boundsMet);
   void buildNeighbourLists(int acceptLimit, int emptyLevel);
+  void searchNeighbours(int u);
   void probeVertices(const int* pieceFlags);
   void finish();
 
@@ -87,7 +89,7 @@ private:
 
   void collectNeighbourhood(int v);
   int place(int a, int b);
-  int listDistance(int a, int b) const;
+  int listDistance(int a, int b);
   std::int64_t spanningTreeCost(const std::vector<int>& points, std::int64_t bound);
 
   bool reducedCostExcluded(const TreeLevel& tree, int depth);
@@ -108,8 +110,20 @@ private:
   std::vector<Root> roots_;
   std::vector<IntArray*> rowPointers_;
 
-  // Neighbour lists: entries of u in [listStart_[u], listStart_[u + 1]), sorted by vertex.
-  IntArray listStart_, listVertex_, listDistance_;
+  // Neighbour lists, searched when first asked for: entries of u in [listStart_[u], listEnd_[u]),
+  // sorted by vertex; listStart_[u] < 0 while u's search has not run. Only the neighbourhoods of
+  // the probed vertices (degree 3 to maxDeg) ask, a small part of a large sparse-degree instance.
+  IntArray listStart_, listEnd_, listVertex_, listDistance_;
+  bool listsOn_ = false;
+  int acceptLimit_ = 0, emptyLevel_ = 0;
+  // The searches read the live links as they were when the lists were set up, so a list does not
+  // depend on the replacements made before it is asked for.
+  IntArray adjStart_;
+  std::vector<std::pair<int, int>> adjacent_;  // (head, cost)
+  IntArray searchKeys_, searchSeen_;
+  std::unique_ptr<CopiedKeyHeap> searchHeap_;
+  int searchRun_ = 0;
+  std::vector<std::uint64_t> accepted_;  // vertex << 32 | distance
 
   // The neighbourhood of the tested vertex: member index per vertex (valid while memberStamp_
   // holds the current stamp) and a lazily filled distance table over the members.
@@ -247,7 +261,7 @@ void ReducedCostProbing::runAscents(bool& boundsMet) {
 
 void ReducedCostProbing::buildNeighbourLists(int acceptLimit, int emptyLevel) {
   const int V = R_.V;
-  listStart_.assign(static_cast<std::size_t>(V) + 2, 0);
+  listsOn_ = false;
   listVertex_.clear();
   listDistance_.clear();
   if (noMst_) {
@@ -255,68 +269,79 @@ void ReducedCostProbing::buildNeighbourLists(int acceptLimit, int emptyLevel) {
     return;
   }
   log(3) << "Computing distances...\n";
-  // The live links laid out once in slot order, so the V searches below read them contiguously.
-  IntArray adjStart(static_cast<std::size_t>(V) + 2, 0);
-  std::vector<std::pair<int, int>> adjacent;  // (head, cost)
-  adjacent.reserve(static_cast<std::size_t>(2 * R_.E));
+  listsOn_ = true;
+  acceptLimit_ = acceptLimit;
+  emptyLevel_ = emptyLevel;
+  listStart_.assign(static_cast<std::size_t>(V) + 1, -1);
+  listEnd_.assign(static_cast<std::size_t>(V) + 1, -1);
+  // The live links laid out once in slot order, so the searches read them contiguously.
+  adjStart_.assign(static_cast<std::size_t>(V) + 2, 0);
+  adjacent_.clear();
+  adjacent_.reserve(static_cast<std::size_t>(2 * R_.E));
   for (int u = 1; u <= V; ++u) {
-    adjStart[u] = static_cast<int>(adjacent.size());
+    adjStart_[u] = static_cast<int>(adjacent_.size());
     for (int s = R_.nextLiveSlot(u, 0); s != 0; s = R_.nextLiveSlot(u, s))
-      adjacent.emplace_back(R_.arcs[s].head, R_.arcs[s].cost);
+      adjacent_.emplace_back(R_.arcs[s].head, R_.arcs[s].cost);
   }
-  adjStart[V + 1] = static_cast<int>(adjacent.size());
-
-  IntArray keys(static_cast<std::size_t>(V) + 1, maxint), seen(keys.size(), 0);
-  CopiedKeyHeap heap(V, keys);
-  std::vector<std::uint64_t> accepted;  // vertex << 32 | distance, sorted by vertex
-  int run = 0;
-  for (int u = 1; u <= V; ++u) {
-    listStart_[u] = static_cast<int>(listVertex_.size());
-    if (adjStart[u] == adjStart[u + 1]) continue;
-    ++run;
-    heap.clearHeap();
-    accepted.clear();
-    seen[u] = run;
-    heap.heapInsert(u, 0);
-    int count = 0;
-    while (true) {
-      const int w = heap.heapExtractMin();
-      if (w < 0) {
-        log(emptyLevel) << "empty PQ \n";
-        break;
-      }
-      const int dw = keys[w];
-      seen[w] = -run;  // settled
-      if (dw >= R_.bottleneckDistance(u, w)) continue;
-      ++count;
-      if (w != u) accepted.push_back(std::uint64_t{static_cast<std::uint32_t>(w)} << 32 | static_cast<std::uint32_t>(dw));
-      if (count > maxNeighbors_ || count >= acceptLimit) break;
-      for (int a = adjStart[w]; a < adjStart[w + 1]; ++a) {
-        const auto [y, cost] = adjacent[static_cast<std::size_t>(a)];
-        if (seen[y] == -run) continue;
-        const int d = static_cast<int>(std::min<std::int64_t>(std::int64_t{dw} + cost, maxint));
-        if (seen[y] != run) {
-          seen[y] = run;
-          heap.heapInsert(y, d);
-        } else if (d < keys[y]) {
-          heap.heapDecreaseKey(y, d);
-        }
-      }
-    }
-    std::sort(accepted.begin(), accepted.end());
-    for (const std::uint64_t entry : accepted) {
-      listVertex_.push_back(static_cast<int>(entry >> 32));
-      listDistance_.push_back(static_cast<int>(entry & 0xffffffffu));
-    }
-  }
-  listStart_[V + 1] = static_cast<int>(listVertex_.size());
+  adjStart_[V + 1] = static_cast<int>(adjacent_.size());
+  searchKeys_.assign(static_cast<std::size_t>(V) + 1, maxint);
+  searchSeen_.assign(static_cast<std::size_t>(V) + 1, 0);
+  searchHeap_ = std::make_unique<CopiedKeyHeap>(V, searchKeys_);
+  searchRun_ = 0;
   runTimer.printProgress(3);
 }
 
-int ReducedCostProbing::listDistance(int a, int b) const {
-  if (listStart_.empty()) return maxint;
+// The vertices nearer to u than their bottleneck distance to u (up to maxNeighbors of them): a
+// search from u over the links laid out in buildNeighbourLists.
+void ReducedCostProbing::searchNeighbours(int u) {
+  listStart_[u] = listEnd_[u] = static_cast<int>(listVertex_.size());
+  if (adjStart_[u] == adjStart_[u + 1]) return;
+  CopiedKeyHeap& heap = *searchHeap_;
+  IntArray& keys = searchKeys_;
+  IntArray& seen = searchSeen_;
+  const int run = ++searchRun_;
+  heap.clearHeap();
+  accepted_.clear();
+  seen[u] = run;
+  heap.heapInsert(u, 0);
+  int count = 0;
+  while (true) {
+    const int w = heap.heapExtractMin();
+    if (w < 0) {
+      log(emptyLevel_) << "empty PQ \n";
+      break;
+    }
+    const int dw = keys[w];
+    seen[w] = -run;  // settled
+    if (dw >= R_.bottleneckDistance(u, w)) continue;
+    ++count;
+    if (w != u) accepted_.push_back(std::uint64_t{static_cast<std::uint32_t>(w)} << 32 | static_cast<std::uint32_t>(dw));
+    if (count > maxNeighbors_ || count >= acceptLimit_) break;
+    for (int a = adjStart_[w]; a < adjStart_[w + 1]; ++a) {
+      const auto [y, cost] = adjacent_[static_cast<std::size_t>(a)];
+      if (seen[y] == -run) continue;
+      const int d = static_cast<int>(std::min<std::int64_t>(std::int64_t{dw} + cost, maxint));
+      if (seen[y] != run) {
+        seen[y] = run;
+        heap.heapInsert(y, d);
+      } else if (d < keys[y]) {
+        heap.heapDecreaseKey(y, d);
+      }
+    }
+  }
+  std::sort(accepted_.begin(), accepted_.end());
+  for (const std::uint64_t entry : accepted_) {
+    listVertex_.push_back(static_cast<int>(entry >> 32));
+    listDistance_.push_back(static_cast<int>(entry & 0xffffffffu));
+  }
+  listEnd_[u] = static_cast<int>(listVertex_.size());
+}
+
+int ReducedCostProbing::listDistance(int a, int b) {
+  if (!listsOn_ || a < 1 || a >= static_cast<int>(listStart_.size())) return maxint;
+  if (listStart_[a] < 0) searchNeighbours(a);
   const auto first = listVertex_.begin() + listStart_[a];
-  const auto last = listVertex_.begin() + listStart_[a + 1];
+  const auto last = listVertex_.begin() + listEnd_[a];
   const auto it = std::lower_bound(first, last, b);
   return it != last && *it == b ? listDistance_[static_cast<std::size_t>(it - listVertex_.begin())] : maxint;
 }
