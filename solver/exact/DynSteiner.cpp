@@ -73,7 +73,7 @@ void DynSteiner::setUp(ReduceGraph& R) {
   const std::size_t n = static_cast<std::size_t>(R.V) + 2;
   for (IntArray* a : {&visited_, &unvisitedNeighbours_, &leftAt_, &stamp_, &score_, &cheapest_,
                       &dist_, &liveDegree_, &adjStamp_, &adjHead_, &walkSeen_, &walkParentSlot_,
-                      &tieStart_, &tieCount_})
+                      &tieStart_, &tieCount_, &coreDegree_, &coreQueue_})
     ensureSize(*a, n);
   for (IntArray* a : {&adjNext_, &adjSlot_, &walkOrder_}) ensureSize(*a, 2 * n + 2);
   if (walkSum_.size() < n) walkSum_.resize(n, 0);
@@ -197,6 +197,68 @@ std::int64_t DynSteiner::approxPartitionSum(int start, int limit) {
   largestBorder_ = largest;
   log(3) << "apxSumPartitions" << ":" << sum << ", " << "maxBorder" << ":" << largest << ", \n";
   return sum;
+}
+
+// The border of an order of all vertices never stays within limit when the live graph is
+// connected and has a non-empty (limit + 1)-core (a subgraph whose vertices keep limit + 1
+// distinct neighbours in it): the borders of an order, each with the vertex that follows, form a
+// path decomposition, and no decomposition of a graph is narrower than the smallest degree of a
+// subgraph. Then every start fails, and the searches for start vertices are spared.
+bool DynSteiner::everyOrderTooWide(int limit) {
+  const ReduceGraph& R = *R_;
+  if (limit >= INT_MAX - 1) return false;
+  const int k = limit + 1;
+  auto distinctNeighbours = [&](int v, auto&& visit) {
+    const int st = nextStamp();
+    for (int s = R.nextLiveSlot(v, 0); s != 0; s = R.nextLiveSlot(v, s)) {
+      const int w = R.arcs[s].head;
+      if (w == v || stamp_[w] == st) continue;
+      stamp_[w] = st;
+      visit(w);
+    }
+  };
+  constexpr int removed = -1;
+  int queued = 0;
+  int first = 0;  // a live vertex, where the connectivity test starts
+  for (int v = 1; v <= R.V; ++v) {
+    coreDegree_[v] = removed;
+    if (liveDegree_[v] == 0) continue;
+    if (first == 0) first = v;
+    int d = 0;
+    distinctNeighbours(v, [&](int) { ++d; });
+    coreDegree_[v] = d;
+  }
+  if (first == 0) return false;
+  for (int v = 1; v <= R.V; ++v)
+    if (coreDegree_[v] != removed && coreDegree_[v] < k) {
+      coreDegree_[v] = removed;
+      coreQueue_[++queued] = v;
+    }
+  int left = 0;
+  for (int v = 1; v <= R.V; ++v) left += coreDegree_[v] != removed ? 1 : 0;
+  for (int head = 1; head <= queued && left > 0; ++head)
+    distinctNeighbours(coreQueue_[head], [&](int w) {
+      if (coreDegree_[w] == removed || --coreDegree_[w] >= k) return;
+      coreDegree_[w] = removed;
+      coreQueue_[++queued] = w;
+      --left;
+    });
+  if (left == 0) return false;
+  // Connected: one search from a live vertex reaches all the vertices an order visits.
+  int reached = 0;
+  const int st = nextStamp();
+  stamp_[first] = st;
+  coreQueue_[++reached] = first;
+  for (int head = 1; head <= reached; ++head) {
+    const int u = coreQueue_[head];
+    for (int s = R.nextLiveSlot(u, 0); s != 0; s = R.nextLiveSlot(u, s)) {
+      const int w = R.arcs[s].head;
+      if (stamp_[w] == st) continue;
+      stamp_[w] = st;
+      coreQueue_[++reached] = w;
+    }
+  }
+  return reached == R.Vanz;
 }
 
 int DynSteiner::farthestVertex(int v) {
@@ -842,7 +904,9 @@ void DynSteiner::run(ReduceGraph& R, std::int64_t& solutionCount) {
   }
 
   std::int64_t bestEstimate = maxint;
-  if (start != 0) {
+  if (everyOrderTooWide(limit)) {
+    start = 0;
+  } else if (start != 0) {
     log(3) << "checking dynStartVertex:" << start << "  --  ";
     bestEstimate = approxPartitionSum(start, limit);
     if (bestEstimate == 0) start = 0;

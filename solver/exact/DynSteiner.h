@@ -70,6 +70,8 @@ private:
   SolutionTree* treeOfCombination(SolutionTree* pTree, std::uint32_t mask, int optionalCount,
                                   int blocks);
   std::int64_t approxPartitionSum(int start, int limit);
+  // True when no start vertex can keep the border within limit (see the definition).
+  bool everyOrderTooWide(int limit);
   int farthestVertex(int v);
   int nextBorderVertex();
   void beginOrder(int start);
@@ -116,6 +118,7 @@ private:
   int stampNow_ = 0;
   // Dijkstra of farthestVertex, its heap over dist_ made once a run.
   IntArray dist_, liveDegree_;
+  IntArray coreDegree_, coreQueue_;  // everyOrderTooWide
   std::unique_ptr<IndexedHeap> farHeap_;
   // Start vertices already tried.
   std::vector<char> tried_;

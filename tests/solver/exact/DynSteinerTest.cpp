@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -243,6 +244,57 @@ TEST(DynSteiner, TooWideABorderAborts) {
     EXPECT_EQ(run.upper, tesmo::maxint) << start;
     EXPECT_EQ(run.lower, 0) << start;
   }
+}
+
+// A connected instance with a non-empty (maxBorder + 1)-core cannot keep any order's border
+// within maxBorder, so no start vertex is searched for. The complete graph on 10 vertices (core
+// of 9) still runs at the default maxBorder of 9, the one on 11 does not; a dense block apart
+// from the terminals' component leaves the searches to decide, and so do parallel links, which
+// add no neighbour.
+TEST(DynSteiner, DenseCoreAbortsWithoutSearchingForStarts) {
+  auto complete = [](int n, int first, std::vector<Edge>& edges) {
+    for (int a = 0; a < n; ++a)
+      for (int b = a + 1; b < n; ++b) edges.push_back({first + a, first + b, 1});
+  };
+  struct Case {
+    const char* name;
+    int vertices;
+    std::vector<Edge> extra;
+    int clique;  // vertices 1..|clique| form a complete graph, each link twice when negative
+    std::vector<int> terminals;
+    bool ran;
+    bool searched;
+  };
+  const Case cases[] = {
+      {"complete graph on 10", 10, {}, 10, {1, 5, 10}, true, true},
+      {"complete graph on 11", 11, {}, 11, {1, 6, 11}, false, false},
+      {"complete graph on 10, every link twice", 10, {}, -10, {1, 5, 10}, true, true},
+      {"complete graph on 11 apart from the terminals' chain", 14, {{12, 13, 1}, {13, 14, 1}}, 11, {12, 14}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Edge> edges = c.extra;
+    complete(std::abs(c.clique), 1, edges);
+    if (c.clique < 0) complete(-c.clique, 1, edges);
+    const tesmo::Graph g = makeGraph(c.vertices, edges, c.terminals);
+    ReduceGraph R(g);
+    const DpRun run = runDp(R);
+    EXPECT_EQ(run.ran, c.ran) << run.log;
+    EXPECT_EQ(countOf(run.log, "checking starting vertex ") > 0, c.searched) << run.log;
+    if (c.ran) {
+      EXPECT_EQ(run.upper, 2);  // every case: two links of cost 1
+    } else {
+      EXPECT_EQ(run.count, -1);
+      EXPECT_NE(run.log.find("brach-width too high, dynamic programming aborted."), std::string::npos);
+    }
+  }
+  // A start vertex given by the option is not tried either.
+  std::vector<Edge> edges;
+  complete(11, 1, edges);
+  ReduceGraph R(makeGraph(11, edges, {1, 6, 11}));
+  const DpRun run = runDp(R, {"dynStartVertex=3"});
+  EXPECT_FALSE(run.ran);
+  EXPECT_EQ(run.log.find("checking dynStartVertex"), std::string::npos) << run.log;
 }
 
 TEST(DynSteiner, SmallGapSkipsTheRun) {
