@@ -112,7 +112,7 @@ private:
 
   // Neighbour lists, searched when first asked for: entries of u in [listStart_[u], listEnd_[u]),
   // sorted by vertex; listStart_[u] < 0 while u's search has not run. Only the neighbourhoods of
-  // the probed vertices (degree 3 to maxDeg) ask, a small part of a large sparse-degree instance.
+  // the probed vertices (degree 3 to maxDeg) ask: few vertices where most have more links.
   IntArray listStart_, listEnd_, listVertex_, listDistance_;
   bool listsOn_ = false;
   int acceptLimit_ = 0, emptyLevel_ = 0;
