@@ -101,8 +101,9 @@ int enumerate(const std::string& file) {
 }
 
 // The same instance with its vertices numbered by a shuffle of the given seed, the terminals in
-// increasing order as the reader leaves them. The search breaks ties by vertex number, so a time
-// measured on one numbering may be luck; several numberings show the spread.
+// increasing order as the reader leaves them. The search breaks ties by vertex number, so under
+// canonicalOrder=0 a time measured on one numbering may be luck; several numberings show the
+// spread, and by default that they all take the same search.
 void renumber(Graph& g, unsigned seed) {
   IntArray number(static_cast<std::size_t>(g.V) + 1);
   std::iota(number.begin(), number.end(), 0);
