@@ -4,6 +4,7 @@
 // as the solver's programs 3 and 4 do, and checks every tree it stores.
 
 #include "AlgorithmTable.h"
+#include "CanonicalNumbering.h"
 #include "Exact.h"
 #include "Graph.h"
 #include "LogStream.h"
@@ -100,26 +101,16 @@ int enumerate(const std::string& file) {
 }
 
 // The same instance with its vertices numbered by a shuffle of the given seed, the terminals in
-// increasing order as the reader leaves them. The search breaks ties by vertex number, so a time
-// measured on one numbering may be luck; several numberings show the spread.
+// increasing order as the reader leaves them. The search breaks ties by vertex number, so under
+// canonicalOrder=0 a time measured on one numbering may be luck; several numberings show the
+// spread, and by default that they all take the same search.
 void renumber(Graph& g, unsigned seed) {
-  std::vector<int> number(static_cast<std::size_t>(g.V) + 1);
+  IntArray number(static_cast<std::size_t>(g.V) + 1);
   std::iota(number.begin(), number.end(), 0);
   std::mt19937 rng(seed);
   std::shuffle(number.begin() + 1, number.end(), rng);
-  std::vector<int> edges;  // each edge once, by its arc from the lower to the higher vertex
-  for (int a = 1; a <= 2 * g.E; ++a)
-    if (g.arcs[a].tail < g.arcs[a].head) edges.push_back(a);
   Graph h;
-  h.allocate(g.V, static_cast<int>(edges.size()), g.R);
-  for (std::size_t k = 0; k < edges.size(); ++k) {
-    const Arc& arc = g.arcs[edges[k]];
-    h.setEdge(static_cast<int>(k) + 1, number[arc.tail], number[arc.head], arc.cost);
-  }
-  h.R = g.R;
-  for (int k = 1; k <= g.R; ++k) h.terminals[k] = number[g.terminals[k]];
-  std::sort(h.terminals.begin() + 1, h.terminals.begin() + h.R + 1);
-  h.buildAdjacency();
+  renumberGraph(g, number, h);
   g = std::move(h);
 }
 

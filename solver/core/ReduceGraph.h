@@ -78,7 +78,9 @@ public:
   // Offers a tree given as a count-prefixed list of slots (either slot of each edge); edges that
   // close a cycle are removed from the list.
   void setUpper(IntArray& slots, const char* label, int combine);
-  void readTree();
+  // Takes the tree section of the problem file as the first upper bound. number, when given,
+  // maps the file's vertex numbers to this instance's (an instance solved renumbered).
+  void readTree(const IntArray* number = nullptr);
 
   // --- export and files ---
   std::unique_ptr<Graph> toGraph() const;

@@ -197,7 +197,7 @@ void ReduceGraph::removeFromUpperTree(int id) {
   upperTree[count + 1] = marker;
 }
 
-void ReduceGraph::readTree() {
+void ReduceGraph::readTree(const IntArray* number) {
   if (shell.Iget("ignoreTree", 0) != 0) return;
   const char* problem = shell.lookup("problem");
   if (!problem || isPlainNumericName(problem)) return;
@@ -235,6 +235,10 @@ void ReduceGraph::readTree() {
       long long a = 0;
       long long b = 0;
       fits = static_cast<bool>(in >> word >> a >> b) && a >= 1 && a <= V && b >= 1 && b <= V;
+      if (fits && number) {
+        a = (*number)[static_cast<std::size_t>(a)];
+        b = (*number)[static_cast<std::size_t>(b)];
+      }
       int slot = 0;
       if (fits) {
         const int end = firstArc[a] + degree[a];

@@ -2,6 +2,7 @@
 
 #include "Branching.h"
 
+#include "CanonicalNumbering.h"
 #include "Check.h"
 #include "Graph.h"
 #include "LogStream.h"
@@ -59,11 +60,15 @@ int branching(ReduceGraph& R, int verbosity) {
   return value;
 }
 
-HandedTree runExact() {
-  Graph& g = *currentGraph;
+namespace {
+
+// The search of one instance in the numbering its graph gives it (currentGraph while it runs);
+// the tree goes to solutionList as arcs of that graph. fileNumber maps the problem file's vertex
+// numbers to g's when they differ.
+void solveExactly(Graph& g, const IntArray* fileNumber) {
   ReduceGraph R(g);
   R.resetLower();
-  R.readTree();
+  R.readTree(fileNumber);
   const int seed = shell.Iget("seedUpper", 0);
   if (seed != 0) {
     R.upperValue = seed;
@@ -78,13 +83,33 @@ HandedTree runExact() {
   if (!R.upperOk) {
     log(1) << "no tree found" << std::endl;
     solutionList.assign(1, 0);
-    return handBackTree(g, TreeNumbering::slots);
+    return;
   }
-  // Slots of R name their edges by arc numbers of g; the caller costs and checks the tree.
-  {
-    ScopedVerbosity quiet(0);
-    expandSolution(R, solutionList, g);
+  // Slots of R name their edges by arc numbers of g.
+  ScopedVerbosity quiet(0);
+  expandSolution(R, solutionList, g);
+}
+
+}  // namespace
+
+HandedTree runExact() {
+  Graph& g = *currentGraph;
+  // The search breaks ties by vertex number: solved in a numbering of the instance's own, one
+  // instance takes the same road whichever file and order it came in.
+  const int order = shell.Iget("canonicalOrder", 2);
+  if (order <= 0) {
+    solveExactly(g, nullptr);
+  } else {
+    Graph canonical;
+    CanonicalNumbering numbering;
+    numbering.build(g, canonical,
+                    order == 1 ? CanonicalNumbering::Order::colours : CanonicalNumbering::Order::sweep);
+    currentGraph = &canonical;
+    solveExactly(canonical, &numbering.newNumbers());
+    currentGraph = &g;
+    numbering.arcsBack(solutionList);
   }
+  // The caller costs and checks the tree.
   return handBackTree(g, TreeNumbering::slots);
 }
 

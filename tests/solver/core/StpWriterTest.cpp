@@ -1,3 +1,4 @@
+#include "CanonicalNumbering.h"
 #include "ReduceGraph.h"
 #include "StpReader.h"
 
@@ -118,6 +119,22 @@ TEST(SaveGraph, CarriesCommentsAndCoordinatesOfTheProblemFile) {
   EXPECT_NE(text.find("SECTION Comment\nName    \"small\"\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Section Coordinates\nDD 1 0 0\nDD 2 10 0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Value 9\nTree-Edges 3\n"), std::string::npos) << text;
+}
+
+// The solver may solve an instance renumbered; the file's tree still names the file's vertices.
+TEST(ReadTree, MapsTheFileNumbersIntoARenumberedInstance) {
+  tesmotest::LogCapture log(5);
+  const std::string problem = testpaths::testData("solver/small.stp").string();
+  shell.Sset("problem", problem);
+  Graph g = readBack(problem);
+  Graph h;
+  CanonicalNumbering numbering;
+  numbering.build(g, h, CanonicalNumbering::Order::sweep);
+  ReduceGraph R(h);
+  R.readTree(&numbering.newNumbers());
+  EXPECT_INSTANCE_VALID(R);
+  EXPECT_EQ(R.upperValue, 9);
+  EXPECT_EQ(R.upperOk, 1);
 }
 
 struct TreeCase {

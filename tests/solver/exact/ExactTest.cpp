@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
+#include <utility>
+#include <vector>
 
 using namespace tesmotest;
 using tesmo::IntArray;
@@ -68,6 +72,54 @@ TEST(Exact, HandsBackArcsOfTheGraphItSolved) {
     EXPECT_EQ(tree.numbering, tesmo::TreeNumbering::slots);
     EXPECT_EQ(tesmo::expandTree(tree, g), expected.optimum) << "round " << round;
   }
+}
+
+// The edges of program 2's tree on g, each as its pair of ends in number's numbering.
+std::vector<std::pair<int, int>> exactTreeEdges(tesmo::Graph& g, const IntArray& number, std::int64_t& cost) {
+  tesmo::currentGraph = &g;
+  tesmo::solutionList.assign(g.E + 2, 0);
+  cost = tesmo::expandTree(tesmo::runExact(), g);
+  tesmo::currentGraph = nullptr;
+  std::vector<std::pair<int, int>> edges;
+  for (int k = 1; k <= tesmo::solutionList[0]; ++k) {
+    const tesmo::Arc& arc = g.arcs[tesmo::solutionList[k]];
+    edges.push_back(std::minmax(number[arc.tail], number[arc.head]));
+  }
+  std::sort(edges.begin(), edges.end());
+  return edges;
+}
+
+// Program 2 solves an instance in a numbering of its own: every numbering and edge order of the
+// same instance gives the same tree (here, where costs tell every vertex apart), and the tree
+// comes back in the caller's numbering. Without it (canonicalOrder 0) the optimum is the same.
+TEST(Exact, SolvesEveryNumberingOfAnInstanceAlike) {
+  tesmotest::LogCapture capture(0);
+  tesmo::shell.Sset("Reduction", "v");
+  std::mt19937 rng(29);
+  for (int round = 0; round < 8; ++round) {
+    const tesmo::Graph original = randomGraph(rng, 7 + round % 5, 1000, round % 2);
+    const BruteForceResult expected = bruteForce(original);
+    for (const char* order : {"1", "2", "0"}) {
+      tesmo::shell.Sset("canonicalOrder", order);
+      tesmo::Graph g = original;
+      IntArray identity(static_cast<std::size_t>(g.V) + 1, 0);
+      std::iota(identity.begin(), identity.end(), 0);
+      std::int64_t cost = 0;
+      const auto tree = exactTreeEdges(g, identity, cost);
+      EXPECT_EQ(cost, expected.optimum) << "round " << round << ", order " << order;
+      for (int shuffle = 0; shuffle < 3; ++shuffle) {
+        IntArray number;
+        tesmo::Graph other = shuffledCopy(original, rng, number);
+        IntArray back(static_cast<std::size_t>(g.V) + 1, 0);  // to original's numbers
+        for (int v = 1; v <= g.V; ++v) back[number[v]] = v;
+        std::int64_t otherCost = 0;
+        const auto otherTree = exactTreeEdges(other, back, otherCost);
+        EXPECT_EQ(otherCost, expected.optimum) << "round " << round << ", order " << order;
+        if (order[0] != '0') EXPECT_EQ(otherTree, tree) << "round " << round << ", order " << order;
+      }
+    }
+  }
+  tesmo::shell.Sset("canonicalOrder", "2");  // the default, for the tests after this one
 }
 
 TEST(Branching, TreeOfTerminalsAndSingleTerminal) {

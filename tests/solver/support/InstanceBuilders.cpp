@@ -3,6 +3,7 @@
 #include "UnionFind.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace tesmotest {
 
@@ -15,6 +16,20 @@ tesmo::Graph makeGraph(int V, const std::vector<Edge>& edges, const std::vector<
   for (std::size_t i = 0; i < terminals.size(); ++i) g.terminals[i + 1] = terminals[i];
   g.buildAdjacency();
   return g;
+}
+
+tesmo::Graph shuffledCopy(const tesmo::Graph& g, std::mt19937& rng, tesmo::IntArray& number) {
+  number.assign(static_cast<std::size_t>(g.V) + 1, 0);
+  std::iota(number.begin(), number.end(), 0);
+  std::shuffle(number.begin() + 1, number.end(), rng);
+  std::vector<Edge> edges;
+  for (int a = 1; a <= 2 * g.E; ++a)
+    if (g.arcs[a].tail < g.arcs[a].head)
+      edges.push_back({number[g.arcs[a].tail], number[g.arcs[a].head], g.arcs[a].cost});
+  std::shuffle(edges.begin(), edges.end(), rng);
+  std::vector<int> terminals;
+  for (int k = 1; k <= g.R; ++k) terminals.push_back(number[g.terminals[k]]);
+  return makeGraph(g.V, edges, terminals);
 }
 
 int slotOf(const tesmo::ReduceGraph& R, int u, int v) {

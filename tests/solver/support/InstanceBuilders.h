@@ -19,6 +19,10 @@ struct Edge {
 // A grouped graph of V vertices with the given edges (edge k = arcs 2k-1/2k) and terminals.
 tesmo::Graph makeGraph(int V, const std::vector<Edge>& edges, const std::vector<int>& terminals);
 
+// g (grouped) with its vertices numbered by a shuffle and its edges given in a shuffled order, as
+// another file could name the same instance; number receives the new number of each vertex of g.
+tesmo::Graph shuffledCopy(const tesmo::Graph& g, std::mt19937& rng, tesmo::IntArray& number);
+
 // The live slot of u whose head is v (contiguous ranges only), 0 when there is none.
 int slotOf(const tesmo::ReduceGraph& R, int u, int v);
 // Count-prefixed slots of the listed edges.
