@@ -57,7 +57,7 @@ const char* const exactProgramDefaults[] = {
 
 // Programs 3 and 4 run one search per group of tested links, each on nearly the whole network:
 // the probing of the last phase with fewer neighbours per vertex closes their nodes about as
-// well and costs a third less (ringe at one mutation).
+// well and costs about a quarter less (ringe at one mutation).
 const char* const enumerationProgramDefaults[] = {
     "W4maxNeighbors=100",
     nullptr,
