@@ -55,6 +55,14 @@ const char* const exactProgramDefaults[] = {
     nullptr,
 };
 
+// Programs 3 and 4 run one search per group of tested links, each on nearly the whole network:
+// the probing of the last phase with fewer neighbours per vertex closes their nodes about as
+// well and costs about a quarter less (ringe at one mutation).
+const char* const enumerationProgramDefaults[] = {
+    "W4maxNeighbors=100",
+    nullptr,
+};
+
 // Program 1: the ascent and its pruned tree, between two steps without which it stays above the
 // optimum on real networks: the safe reductions first (the ascent's tree on the unreduced network
 // is often worse), and afterwards tm3 from many roots, whose trees setUpper combines with the
@@ -96,9 +104,12 @@ void setProgramDefaults(char program) {
       shell.setAssignments(heuristicProgramDefaults);
       return;
     case '2':
+      shell.setAssignments(exactProgramDefaults);
+      return;
     case '3':
     case '4':
       shell.setAssignments(exactProgramDefaults);
+      shell.setAssignments(enumerationProgramDefaults);
       return;
     case '5':
       std::cerr << "All optimal trees not yet ported to windows version.\n";

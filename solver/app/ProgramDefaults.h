@@ -23,4 +23,7 @@ extern const char* const heuristicProgramDefaults[];
 // and key; null-terminated.
 extern const char* const exactProgramDefaults[];
 
+// Applied after those by programs 3 and 4, whose enumeration runs many searches.
+extern const char* const enumerationProgramDefaults[];
+
 }  // namespace tesmo

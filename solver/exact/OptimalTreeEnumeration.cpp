@@ -609,8 +609,8 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   // (a dearer tree costs at least a step more). A group rules its edges out with one search; the
   // edges of a group that an optimal tree found leaves out are tested again. Groups start at
   // option enumerationGroup, double while searches rule them out (up to enumerationMaxGroup and
-  // scale - 1) and fall back once a tree is found. The searches split on the vertices of the
-  // tested edges first.
+  // scale - 1, halved where the links' reduced-cost bounds drop a class, see below) and fall back
+  // once a tree is found. The searches split on the vertices of the tested edges first.
   std::size_t largestGroup =
       static_cast<std::size_t>(std::max(1, std::min(scale - 1, shell.Iget("enumerationMaxGroup", 999))));
   const int quickNodes = shell.Iget("enumerationQuickNodes", 20);
@@ -627,7 +627,8 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
     if (isLiveEdge(R, i) && mark[i] == 0 && R.arcs[i].cost > 0) queue.push_back(R.ID[i]);
   // Links whose reduced-cost bound came closest to ruling them out go first, in the large groups
   // that searches rule out quickly; the links nearest to an optimal tree come last.
-  if (slackOfIdentity_.size() == static_cast<std::size_t>(R.IDmax) + 1)
+  const bool bySlack = slackOfIdentity_.size() == static_cast<std::size_t>(R.IDmax) + 1;
+  if (bySlack)
     std::stable_sort(queue.begin(), queue.end(),
                      [&](int a, int b) { return slackOfIdentity_[a] > slackOfIdentity_[b]; });
   indexSlots(R);
@@ -640,12 +641,36 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
       R.arcs[R.partner[i]].cost = static_cast<int>(R.arcs[R.partner[i]].cost + by);
     }
   };
+  // The links come in classes of reduced-cost bounds a cost step apart (at most about five
+  // classes): a group holds links of one class, and the largest group halves, down to the first
+  // size, where a lower class begins. The links of a lower class leave a search less room, and
+  // large groups of them made single searches branch long (ringe at one mutation: 51 nodes for
+  // 999 links, where two groups of half the size needed 1 to 7).
+  std::int64_t classWidth = 1;
+  if (bySlack && !queue.empty()) {
+    const auto [least, most] = std::minmax_element(queue.begin(), queue.end(), [&](int a, int b) {
+      return slackOfIdentity_[a] < slackOfIdentity_[b];
+    });
+    const std::int64_t spread = slackOfIdentity_[*most] / 4 - slackOfIdentity_[*least] / 4;
+    classWidth = std::max({std::int64_t{1}, baseStep / scale, spread + 1});
+  }
+  auto slackClass = [&](int id) { return bySlack ? slackOfIdentity_[id] / classWidth : 0; };
+  std::int64_t currentClass = queue.empty() ? 0 : slackClass(queue.front());
   for (std::size_t head = 0; head < queue.size();) {
     group.clear();
     const std::size_t groupStart = head;
-    while (head < queue.size() && group.size() < groupLimit) {
-      const int i = slotOfIdentity_[queue[head++]];
-      if (mark[i] == 0) group.push_back(i);
+    for (; head < queue.size() && group.size() < groupLimit; ++head) {
+      const int id = queue[head];
+      const int i = slotOfIdentity_[id];
+      if (mark[i] != 0) continue;
+      if (slackClass(id) < currentClass) {
+        if (!group.empty()) break;
+        currentClass = slackClass(id);
+        largestGroup = std::max(std::min(firstGroup, largestGroup), largestGroup / 2);
+        groupLimit = std::min(groupLimit, largestGroup);
+        log(3) << "links of a lower reduced-cost class, groups of at most " << largestGroup << "\n";
+      }
+      group.push_back(i);
     }
     if (group.empty()) break;
     changeGroupCosts(-discount);
@@ -743,7 +768,7 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
       groupLimit = others.size();
       continue;
     }
-    groupLimit = firstGroup;
+    groupLimit = std::min(firstGroup, largestGroup);
     bool progress = false;
     for (int i : group) {
       if (mark[i] != 0)

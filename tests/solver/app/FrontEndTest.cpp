@@ -583,6 +583,35 @@ TEST_F(Configuration, ExactProgramsSetTheirThirtyNineDefaults) {
   EXPECT_EQ(shell.Sget("R-order"), nullptr);
 }
 
+// The enumeration's searches probe fewer neighbours in the last phase; program 2 keeps its own
+// setting, and the command line still overrides theirs.
+TEST_F(Configuration, EnumerationProgramsProbeFewerNeighboursInTheLastPhase) {
+  auto neighboursInPhase4 = [] {
+    tesmo::shell.Phase = 'W';
+    tesmo::shell.phase = '4';
+    const int value = tesmo::shell.Iget("maxNeighbors", 0);
+    tesmo::shell.phase = '2';
+    EXPECT_EQ(tesmo::shell.Iget("maxNeighbors", 50), 50);
+    tesmo::shell.phase = tesmo::shell.Phase = 0;
+    return value;
+  };
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    int expected;
+  } cases[] = {
+      {"2", {}, 300},
+      {"3", {}, 100},
+      {"4", {}, 100},
+      {"4", {"W4maxNeighbors=300"}, 300},
+  };
+  for (const auto& c : cases) {
+    program = c.program;
+    configure(c.args);
+    EXPECT_EQ(neighboursInPhase4(), c.expected) << "program " << c.program;
+  }
+}
+
 // --- the graph's own checks as a run meets them ---
 
 TEST(GraphChecks, AMissingRequiredVertexIsAFalseSolution) {

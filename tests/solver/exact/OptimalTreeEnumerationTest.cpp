@@ -30,7 +30,8 @@ struct Outcome {
 // The ways a link gets decided: reduced costs, exchanged key paths and searches of many links
 // (the defaults), exchanges and searches, every link by a search, one link per search; the
 // searches' discount a whole cost step (dearer trees below the optimum at every turn) or a single
-// unit (never one); small groups that shrink. Each sets every option, so that none is left over
+// unit (never one); small groups that shrink, and small groups cut at the classes of the links'
+// reduced-cost bounds. Each sets every option, so that none is left over
 // from the setting before.
 struct Setting {
   const char* name;
@@ -45,6 +46,9 @@ const std::vector<Setting> kSettings = {
     {"unit discount", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "1000000"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
     // Groups of two or three that shrink after every search of more than one node.
     {"small shrinking groups", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "2"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "3"}, {"enumerationQuickNodes", "1"}}},
+    // Small groups cut where the reduced-cost bounds drop a class, with whole-step discounts, so
+    // that a group split by a dearer tree meets a class boundary.
+    {"classes in small groups", {{"enumerationRoots", "8"}, {"enumerationExchange", "0"}, {"enumerationGroup", "3"}, {"enumerationShare", "1"}, {"enumerationMaxGroup", "8"}, {"enumerationQuickNodes", "20"}}},
 };
 
 Outcome enumerate(tesmo::Graph& g, const Setting& setting = kSettings[0]) {
@@ -295,6 +299,38 @@ TEST(OptimalTreeEnumeration, NetworkIsTheUnionOfOptimalTreesOnInstancesWithTies)
     EXPECT_EQ(o.network, unionByForcing(g, optimum)) << inst.description;
     checkTreesCoverTheNetwork(g, o, optimum, inst.description);
   }
+}
+
+// Groups end where the links' reduced-cost bounds drop a class, also in the middle of a group
+// that a dearer tree split: the network and the optimum are those of the searches alone, on
+// grids with many taxa where the ascents' bounds stay below the optimum, and the runs are
+// checked to have met such boundaries and such trees.
+TEST(OptimalTreeEnumeration, GroupsEndWhereTheReducedCostClassDrops) {
+  const Setting& classes = kSettings[7];
+  ASSERT_STREQ(classes.name, "classes in small groups");
+  int boundaries = 0, dearer = 0;
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    const auto inst = steinertest::generateInstance(seed, steinertest::Shape::Grid,
+                                                    seed % 2 ? steinertest::Costs::Unit : steinertest::Costs::Small,
+                                                    36 + static_cast<int>(seed % 4) * 7, 8 + static_cast<int>(seed % 5));
+    tesmo::Graph g = inst.graph;
+    Outcome expected;
+    {
+      tesmotest::LogCapture capture(0);
+      expected = enumerate(g, kSettings[1]);
+    }
+    tesmotest::LogCapture capture(3);
+    tesmo::shell.Sset("verbose", "3");
+    const Outcome o = enumerate(g, classes);
+    tesmo::shell.Sset("verbose", "2");
+    EXPECT_EQ(o.value, expected.value) << inst.description;
+    EXPECT_EQ(o.network, expected.network) << inst.description;
+    checkTreesCoverTheNetwork(g, o, expected.value, inst.description);
+    if (capture.text().find("links of a lower reduced-cost class") != std::string::npos) ++boundaries;
+    if (capture.text().find("a dearer tree through") != std::string::npos) ++dearer;
+  }
+  EXPECT_GT(boundaries, 0);
+  EXPECT_GT(dearer, 0);
 }
 
 // With heuristic deletions in the node scripts no step is proven, so no network may be written.
