@@ -92,15 +92,21 @@ struct RunResult {
 // How the feasibility test is answered once it goes by the spanning tree.
 enum class TreeRounds { Kept, KeptAlways, Full };
 
-RunResult Calculate(const PathCase& c, bool reference, bool portable, bool byTree = false,
-                    TreeRounds tree = TreeRounds::Kept) {
-  Trdf_DataSet d = c.make();
+// The options of a case, for its data set `d`.
+TMJOptions OptionsOf(const PathCase& c, const Trdf_DataSet& d) {
   TMJOptions o;
   o.Epsilon = c.epsilon;
   o.Criterion = c.criterion;
   o.MJSquare = c.square;
   o.ExternalRooting = c.rooting;
   o.AminoAcids = d.AmbiguousStates == TCharSet("X");
+  return o;
+}
+
+RunResult Calculate(const PathCase& c, bool reference, bool portable, bool byTree = false,
+                    TreeRounds tree = TreeRounds::Kept) {
+  Trdf_DataSet d = c.make();
+  const TMJOptions o = OptionsOf(c, d);
   ScriptedDialogsScope s;
   TMJCalculation calc(d, o);
   calc.UseReferenceRounds(reference);
@@ -257,12 +263,7 @@ TEST(MJOutLinks, ListedMutationsAddUpToTheLinkDistance) {
   int withX = 0;
   for (const PathCase& c : PathCases()) {
     Trdf_DataSet d = c.make();
-    TMJOptions o;
-    o.Epsilon = c.epsilon;
-    o.Criterion = c.criterion;
-    o.MJSquare = c.square;
-    o.ExternalRooting = c.rooting;
-    o.AminoAcids = d.AmbiguousStates == TCharSet("X");
+    const TMJOptions o = OptionsOf(c, d);
     ScriptedDialogsScope s;
     TMJCalculation calc(d, o);
     ASSERT_TRUE(calc.Calculate()) << c.name;
