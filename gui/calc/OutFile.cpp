@@ -80,13 +80,15 @@ std::string LinkLine(int number, int state, std::string_view keyA, std::string_v
   return line.append(mutations);
 }
 
-std::string LinkMutations(const Trdf_DataSet& data, int a, int b, MutationMarks marks) {
+std::string LinkMutations(const Trdf_DataSet& data, int a, int b, MutationMarks marks,
+                          MutationStates which) {
   std::string fields;
   const std::string& sa = data.Taxon(a).States;
   const std::string& sb = data.Taxon(b).States;
   for (int c = 1; c <= data.CharacterCount(); ++c) {
     const auto k = static_cast<std::size_t>(c - 1);
     if (!data.Character(c).Active || sa[k] == sb[k]) continue;
+    if (which == MutationStates::Costing && data.StatesCompatible(sa[k], sb[k])) continue;
     fields += MutationField(c, sa[k], sb[k], marks);
   }
   return fields;
@@ -119,7 +121,7 @@ void AppendEquivalentTaxa(std::string& out, const Trdf_DataSet& data, bool heade
 }
 
 void AppendLinks(std::string& out, const Trdf_DataSet& data, const TMJLinkList& links,
-                 MutationMarks marks) {
+                 MutationMarks marks, MutationStates which) {
   if (links.empty()) return;
   AppendLine(out, "Final links : ");
   AppendLine(out, "");
@@ -127,7 +129,7 @@ void AppendLinks(std::string& out, const Trdf_DataSet& data, const TMJLinkList& 
   for (const TMJLink& l : links) {
     AppendLine(out, LinkLine(++k, l.state, SequenceKey(data.Taxon(l.a).Name, l.a),
                              SequenceKey(data.Taxon(l.b).Name, l.b),
-                             LinkMutations(data, l.a, l.b, marks)));
+                             LinkMutations(data, l.a, l.b, marks, which)));
   }
 }
 
@@ -243,7 +245,7 @@ std::string MJOutText(const TMJCalculation& calc, const std::string& dataFileNam
   const MutationMarks marks = options.AminoAcids ? MutationMarks::States
                               : calc.Binary()    ? MutationMarks::Blank
                                                  : MutationMarks::Substitution;
-  AppendLinks(out, data, calc.Links(), marks);
+  AppendLinks(out, data, calc.Links(), marks, MutationStates::Costing);
   AppendLine(out, StarLine());
   for (int i = 1; i <= n; ++i)
     AppendLine(out, FrequencyLine(SequenceKey(data.Taxon(i).Name, i), data.Taxon(i).Frequency, 4));

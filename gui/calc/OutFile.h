@@ -48,9 +48,17 @@ std::string MutationField(int character, char stateA, char stateB, MutationMarks
 // One "Link" line. `keyA`/`keyB` are the sequence keys; `mutations` the fields already joined.
 std::string LinkLine(int number, int state, std::string_view keyA, std::string_view keyB,
                      std::string_view mutations);
+// Which differing states a link lists as mutations.
+enum class MutationStates {
+  Differing,  // every pair of different states
+  Costing,    // only pairs that cost in the data set's distance: 'X' (amino acids) or an
+              // ambiguity code against a state it may stand for is no mutation, as the network
+              // was built on that distance and the solver adds up the listed characters' weights
+};
 // The mutation fields of the link between taxa a and b (1-based): the active characters where
-// their states differ, in character order.
-std::string LinkMutations(const Trdf_DataSet& data, int a, int b, MutationMarks marks);
+// their states differ (or cost), in character order.
+std::string LinkMutations(const Trdf_DataSet& data, int a, int b, MutationMarks marks,
+                          MutationStates which = MutationStates::Differing);
 
 // Section writers; every line ends in CR LF.
 void AppendLine(std::string& out, std::string_view line);
@@ -59,7 +67,7 @@ void AppendLine(std::string& out, std::string_view line);
 void AppendEquivalentTaxa(std::string& out, const Trdf_DataSet& data, bool headerAlways);
 // "Final links : ", an empty line and one line per link (nothing when there are none).
 void AppendLinks(std::string& out, const Trdf_DataSet& data, const TMJLinkList& links,
-                 MutationMarks marks);
+                 MutationMarks marks, MutationStates which = MutationStates::Differing);
 // One frequency line.
 std::string FrequencyLine(std::string_view key, int frequency, std::size_t width);
 // Weight lines: every character with its number left-justified (median joining), or only active

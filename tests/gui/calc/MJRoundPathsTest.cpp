@@ -92,15 +92,21 @@ struct RunResult {
 // How the feasibility test is answered once it goes by the spanning tree.
 enum class TreeRounds { Kept, KeptAlways, Full };
 
-RunResult Calculate(const PathCase& c, bool reference, bool portable, bool byTree = false,
-                    TreeRounds tree = TreeRounds::Kept) {
-  Trdf_DataSet d = c.make();
+// The options of a case, for its data set `d`.
+TMJOptions OptionsOf(const PathCase& c, const Trdf_DataSet& d) {
   TMJOptions o;
   o.Epsilon = c.epsilon;
   o.Criterion = c.criterion;
   o.MJSquare = c.square;
   o.ExternalRooting = c.rooting;
   o.AminoAcids = d.AmbiguousStates == TCharSet("X");
+  return o;
+}
+
+RunResult Calculate(const PathCase& c, bool reference, bool portable, bool byTree = false,
+                    TreeRounds tree = TreeRounds::Kept) {
+  Trdf_DataSet d = c.make();
+  const TMJOptions o = OptionsOf(c, d);
   ScriptedDialogsScope s;
   TMJCalculation calc(d, o);
   calc.UseReferenceRounds(reference);
@@ -169,6 +175,11 @@ const std::vector<PathCase>& PathCases() {
       // differ from them only where one has 'X'.
       {"amino_acids_x_eps10", [] { return MakeSet(WithMissing(Genealogy(14, 12, 12, 6, "ARND"), 14, 6, 6), 10, true); }, 10,
        TMJCriterion::ConnectionCost, false, false},
+      // Twenty states at epsilon 10: three candidates per triple, and many rounds in which the
+      // triples that did nothing before are passed over.
+      {"amino_acids_20_states_eps10",
+       [] { return MakeSet(WithMissing(Genealogy(15, 12, 10, 6, "ACDEFGHIKLMNPQRSTVWY"), 15, 6, 12), 10, true); },
+       10, TMJCriterion::ConnectionCost, false, false},
       // 300 columns: several words per plane.
       {"wide_rows", [] { return MakeSet(Genealogy(11, 40, 300, 100, "ACGT")); }, 10,
        TMJCriterion::ConnectionCost, false, false},
@@ -243,6 +254,46 @@ TEST(MJRoundPathsAmino, NoMedianVectorAtDistanceZeroFromAnotherSequence) {
         if (l.b > n0) EXPECT_GT(calc.MJDistance(l.a, l.b), 0) << c.name;
     }
   }
+}
+
+// The solver takes a link's cost as the sum of the weights of the characters its line lists, and
+// the drawing its length from their count: on every kind of set they agree with the distance the
+// network was built on ('X' against a residue is no mutation, a residue against another is).
+TEST(MJOutLinks, ListedMutationsAddUpToTheLinkDistance) {
+  int withX = 0;
+  for (const PathCase& c : PathCases()) {
+    Trdf_DataSet d = c.make();
+    const TMJOptions o = OptionsOf(c, d);
+    ScriptedDialogsScope s;
+    TMJCalculation calc(d, o);
+    ASSERT_TRUE(calc.Calculate()) << c.name;
+    const std::string out = MJOutText(calc, "set.rdf");
+    const Trdf_DataSet& data = calc.Data();
+    std::size_t at = 0;
+    for (const TMJLink& l : calc.Links()) {
+      at = out.find("\r\nLink", at);
+      ASSERT_NE(at, std::string::npos) << c.name;
+      const std::string line = out.substr(at + 2, out.find("\r\n", at + 2) - at - 2);
+      at += 2;
+      const std::size_t fields = line.find(", mutations at ") + 15;
+      int listed = 0;
+      for (std::size_t f = fields; f + 9 <= line.size(); f += 9) {
+        const int ch = std::stoi(line.substr(f, 6));
+        listed += data.Character(ch).Weight;
+        if (o.AminoAcids) {
+          EXPECT_NE(line[f + 6], 'X') << c.name << ": " << line;
+          EXPECT_NE(line[f + 7], 'X') << c.name << ": " << line;
+        }
+      }
+      EXPECT_EQ(listed, data.WeightedDistance(l.a, l.b, false)) << c.name << ": " << line;
+      const std::string& sa = data.Taxon(l.a).States;
+      const std::string& sb = data.Taxon(l.b).States;
+      for (std::size_t k = 0; k < sa.size(); ++k)
+        withX += sa[k] != sb[k] && (sa[k] == 'X' || sb[k] == 'X') ? 1 : 0;
+    }
+  }
+  // Some links join a sequence with 'X' to one with a residue there.
+  EXPECT_GT(withX, 0);
 }
 
 // Over all sets, the kept tree followed every kind of change: appended median vectors, removed
