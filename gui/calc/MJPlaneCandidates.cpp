@@ -56,17 +56,6 @@ uint64_t LinkKeyOf(int a, int b) {
   return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
 }
 
-// The place of the pair of slots s != t in a sequence's triangle.
-uint64_t SlotPairIndex(int32_t s, int32_t t) {
-  const auto hi = static_cast<uint64_t>(std::max(s, t));
-  return hi * (hi - 1) / 2 + static_cast<uint64_t>(std::min(s, t));
-}
-
-// The triangles are kept below these sizes (one sequence's, all together); beyond them triples
-// are looked at again instead of being marked.
-constexpr int32_t MaxSlots = 1 << 16;
-constexpr std::size_t MaxDeadWords = std::size_t{1} << 23;  // 64 MB
-
 uint64_t TripleKeyOf(int x, int y, int z) {
   return static_cast<uint64_t>(static_cast<uint32_t>(x)) << 40 |
          static_cast<uint64_t>(static_cast<uint32_t>(std::min(y, z))) << 20 |
@@ -141,6 +130,32 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   // Binary triples with a side of the smallest weight are passed over (below), so such links are
   // not listed there.
   const auto listed = [&](int k) { return !binary || length_[static_cast<std::size_t>(k)] != mw; };
+  start_.assign(static_cast<std::size_t>(maxEnd) + 2, 0);
+  for (int k = 0; k < c; ++k) {
+    if (!listed(k)) continue;
+    const TMJLink& l = links[static_cast<std::size_t>(k)];
+    ++start_[static_cast<std::size_t>(l.a) + 1];
+    if (l.b != l.a) ++start_[static_cast<std::size_t>(l.b) + 1];
+  }
+  for (std::size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
+  at_.resize(static_cast<std::size_t>(start_.back()));
+  fill_.assign(start_.begin(), start_.end() - 1);
+  // Where each link's own entries sit, so that the links after it at either end need no search.
+  place_.resize(static_cast<std::size_t>(c) * 2);
+  for (int k = 0; k < c; ++k) {
+    if (!listed(k)) continue;
+    const TMJLink& l = links[static_cast<std::size_t>(k)];
+    const LinkAt entry{k, l.a, l.b, length_[static_cast<std::size_t>(k)]};
+    const int atA = fill_[static_cast<std::size_t>(l.a)]++;
+    at_[static_cast<std::size_t>(atA)] = entry;
+    int atB = atA;
+    if (l.b != l.a) {
+      atB = fill_[static_cast<std::size_t>(l.b)]++;
+      at_[static_cast<std::size_t>(atB)] = entry;
+    }
+    place_[2 * static_cast<std::size_t>(k)] = atA;
+    place_[2 * static_cast<std::size_t>(k) + 1] = atB;
+  }
   // A triple of two links at a sequence that did nothing in the last run (passed over for its
   // sides of the smallest weight, or all its candidates existing) does nothing again while both
   // links stay and sequences are only appended. Per sequence the cost below which all its
@@ -173,58 +188,12 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     if (begin != thisKeys_.begin() && begin != thisKeys_.end())
       std::inplace_merge(thisKeys_.begin(), begin, thisKeys_.end());
   }
-  // A link of the last run keeps its slots; a new one takes the next slot at each end.
-  if (!remembered_) {
-    slotCount_.clear();
-    dead_.clear();
-    deadWords_ = 0;
-  }
-  slotCount_.resize(ends, 0);
-  if (dead_.size() < ends) dead_.resize(ends);
-  slots_.assign(static_cast<std::size_t>(c), {-1, -1});
   if (remembered_) {
     std::size_t last = 0;
     for (const auto& [key, k] : thisKeys_) {
       while (last < lastKeys_.size() && lastKeys_[last] < key) ++last;
-      if (last < lastKeys_.size() && lastKeys_[last] == key) {
-        fresh_[static_cast<std::size_t>(k)] = 0;
-        slots_[static_cast<std::size_t>(k)] = lastSlots_[last];
-      }
+      if (last < lastKeys_.size() && lastKeys_[last] == key) fresh_[static_cast<std::size_t>(k)] = 0;
     }
-  }
-  for (int k = 0; k < c; ++k) {
-    auto& slot = slots_[static_cast<std::size_t>(k)];
-    if (slot.first >= 0) continue;
-    const TMJLink& l = links[static_cast<std::size_t>(k)];
-    slot.first = slotCount_[static_cast<std::size_t>(l.a)]++;
-    slot.second = l.b == l.a ? slot.first : slotCount_[static_cast<std::size_t>(l.b)]++;
-  }
-  start_.assign(static_cast<std::size_t>(maxEnd) + 2, 0);
-  for (int k = 0; k < c; ++k) {
-    if (!listed(k)) continue;
-    const TMJLink& l = links[static_cast<std::size_t>(k)];
-    ++start_[static_cast<std::size_t>(l.a) + 1];
-    if (l.b != l.a) ++start_[static_cast<std::size_t>(l.b) + 1];
-  }
-  for (std::size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
-  at_.resize(static_cast<std::size_t>(start_.back()));
-  fill_.assign(start_.begin(), start_.end() - 1);
-  // Where each link's own entries sit, so that the links after it at either end need no search.
-  place_.resize(static_cast<std::size_t>(c) * 2);
-  for (int k = 0; k < c; ++k) {
-    if (!listed(k)) continue;
-    const TMJLink& l = links[static_cast<std::size_t>(k)];
-    LinkAt entry{k, l.a, l.b, length_[static_cast<std::size_t>(k)], slots_[static_cast<std::size_t>(k)].first};
-    const int atA = fill_[static_cast<std::size_t>(l.a)]++;
-    at_[static_cast<std::size_t>(atA)] = entry;
-    int atB = atA;
-    if (l.b != l.a) {
-      atB = fill_[static_cast<std::size_t>(l.b)]++;
-      entry.slot = slots_[static_cast<std::size_t>(k)].second;
-      at_[static_cast<std::size_t>(atB)] = entry;
-    }
-    place_[2 * static_cast<std::size_t>(k)] = atA;
-    place_[2 * static_cast<std::size_t>(k) + 1] = atB;
   }
   // The new links per sequence on their own, and the last of them: an old link after it has no
   // pair with a new one there.
@@ -306,7 +275,6 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     const TMJLink& li = links[static_cast<std::size_t>(i)];
     const int X = li.a, Y = li.b;
     const int dXY = length_[static_cast<std::size_t>(i)];
-    const auto slotsI = slots_[static_cast<std::size_t>(i)];
     // The links after link i at X and at Y. At a quiet end only the pairs with a new link are
     // looked at (all of them when link i is new), none once the last new link there comes
     // before link i.
@@ -344,24 +312,12 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         shared = lj->b;
       }
       if (oldI && !fresh_[static_cast<std::size_t>(lj->link)] && passOver(shared)) continue;
-      // Both links' slots at the shared sequence (a link with both ends in common makes no
-      // triple of three sequences and is not marked).
-      const int32_t slotI = shared == X ? slotsI.first : slotsI.second;
-      const int32_t slotJ = lj->slot;
-      const bool slotted = X != Y && Z != X && Z != Y && slotI != slotJ;
-      if (slotted && IsDead(shared, slotI, slotJ)) continue;
-      const auto markDead = [&] {
-        if (slotted) MarkDead(shared, slotI, slotJ);
-      };
       // Link j joins the shared sequence to Z; the other end of link i gives the third side.
       const int dShared = lj->length;
       // Sides of the smallest weight: binary triples with one are passed over, others with two.
       // The third side is computed only when it can decide, or together with the cost.
       const int e2 = (dXY == mw) + (dShared == mw);
-      if (binary ? e2 > 0 : e2 >= 2) {
-        markDead();
-        continue;
-      }
+      if (binary ? e2 > 0 : e2 >= 2) continue;
       // The cost, the third side and which candidates are X, Y or Z themselves come from one
       // pass over the three rows; the third side of sequences that do not go through the planes
       // comes from the data set.
@@ -370,10 +326,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       int cost = codes.TripleCostAndSides(codes.Row(X), codes.Row(Y), codes.Row(Z), dXZ, dYZ, shape);
       if (binary || e2 == 1) {
         const int third = sidesOnPlanes ? (shared == X ? dYZ : dXZ) : distance(shared == X ? Y : X, Z);
-        if (third == mw) {
-          markDead();
-          continue;
-        }
+        if (third == mw) continue;
       }
       // A triple above the running best cannot lower it nor be kept, whether or not its
       // candidates exist: it is passed over before any candidate is built.
@@ -393,10 +346,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
                    ((corners & 2) && present_[static_cast<std::size_t>(Y)]) ||
                    ((corners & 4) && present_[static_cast<std::size_t>(Z)]);
       }
-      if (shortKeys && known[0] && (perTriple == 1 || (known[1] && known[2]))) {
-        markDead();
-        continue;
-      }
+      if (shortKeys && known[0] && (perTriple == 1 || (known[1] && known[2]))) continue;
       CandidateRows(codes, X, Y, Z, binary, rows_.data());
       const auto exists = [&](int k) {
         return known[k] ||
@@ -411,10 +361,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       int looked = 0;  // candidates looked up so far, all existing but perhaps the last
       if (shortKeys) {
         while (looked < perTriple && (found[looked] = exists(looked))) ++looked;
-        if (looked == perTriple) {
-          markDead();
-          continue;
-        }
+        if (looked == perTriple) continue;
         ++looked;
       }
       // A triple with a new candidate is looked at again in the next run only if the median
@@ -459,38 +406,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     }
   }
   lastKeys_.resize(thisKeys_.size());
-  lastSlots_.resize(thisKeys_.size());
-  for (std::size_t k = 0; k < thisKeys_.size(); ++k) {
-    lastKeys_[k] = thisKeys_[k].first;
-    lastSlots_[k] = slots_[static_cast<std::size_t>(thisKeys_[k].second)];
-  }
+  for (std::size_t k = 0; k < thisKeys_.size(); ++k) lastKeys_[k] = thisKeys_[k].first;
   lastIdle_.swap(idle_);
   remembered_ = true;
   if (observer) observer->CombinationProgress(100);
-}
-
-bool TMJPlaneCandidates::IsDead(int v, int32_t s, int32_t t) const {
-  const std::vector<uint64_t>& bits = dead_[static_cast<std::size_t>(v)];
-  const uint64_t at = SlotPairIndex(s, t);
-  const auto word = static_cast<std::size_t>(at >> 6);
-  return word < bits.size() && (bits[word] >> (at & 63) & 1) != 0;
-}
-
-void TMJPlaneCandidates::MarkDead(int v, int32_t s, int32_t t) {
-  if (std::max(s, t) >= MaxSlots) return;
-  std::vector<uint64_t>& bits = dead_[static_cast<std::size_t>(v)];
-  const uint64_t at = SlotPairIndex(s, t);
-  const auto word = static_cast<std::size_t>(at >> 6);
-  if (word >= bits.size()) {
-    // Room for the slots this sequence holds now, so that a growing triangle is copied seldom.
-    const int32_t held = slotCount_[static_cast<std::size_t>(v)];
-    const auto want = std::max<std::size_t>(word + 1, static_cast<std::size_t>(SlotPairIndex(held, held - 1) >> 6) + 1);
-    if (want > bits.capacity()) {
-      if (deadWords_ + (want - bits.capacity()) > MaxDeadWords) return;
-      deadWords_ += want - bits.capacity();
-      bits.reserve(want);  // exactly: the budget counts what is held
-    }
-    bits.resize(want, 0);
-  }
-  bits[word] |= uint64_t{1} << (at & 63);
 }

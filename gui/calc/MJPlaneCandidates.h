@@ -56,7 +56,6 @@ private:
     int link;
     int a, b;
     int length;
-    int slot;  // the link's slot at the sequence whose list holds this entry
   };
   std::vector<int> start_;   // links at sequence v: at_[start_[v] .. start_[v + 1])
   std::vector<LinkAt> at_;
@@ -75,19 +74,6 @@ private:
   std::vector<int> lastFresh_;
   std::vector<int> freshStart_;
   std::vector<LinkAt> freshAt_;
-  bool IsDead(int v, int32_t s, int32_t t) const;
-  void MarkDead(int v, int32_t s, int32_t t);
-  // Triples that do nothing for good: all their candidates exist (the candidates of three
-  // sequences do not depend on which of them is shared), or they are passed over for their sides
-  // of the smallest weight. While sequences are only appended, that stays so. A link holds a
-  // slot at each end for as long as it stays; per sequence one bit per pair of slots (a triangle)
-  // marks the triples of two of its links that do nothing, so the next runs pass over them
-  // before their rows are read.
-  std::vector<std::pair<int32_t, int32_t>> slots_;  // per link of this run: slots at a and b
-  std::vector<std::pair<int32_t, int32_t>> lastSlots_;  // per entry of lastKeys_
-  std::vector<int32_t> slotCount_;                  // per sequence
-  std::vector<std::vector<uint64_t>> dead_;         // per sequence: the triangle of slot pairs
-  std::size_t deadWords_ = 0;                       // words held by dead_ in all
   // Per sequence, the cost below which its triples of two links are known to do nothing (none
   // of their candidates new, or passed over for their sides of the smallest weight): known from
   // the last run's links (quiet_), found for this run's (idle_); 0 when nothing is known,
