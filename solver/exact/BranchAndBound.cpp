@@ -40,6 +40,7 @@ void BranchAndBound::readOptions() {
   opt_.branchMode = shell.Iget("branchMode", 1);
   opt_.branchTies = shell.Iget("branchTies", 0);
   opt_.bestFirst = shell.Iget("bestFirst", 0);
+  opt_.branchAttach = shell.Iget("branchAttach", 1);
   opt_.useGlobalUpper = shell.Iget("useGlobalUpper", 1);
   opt_.forwardBranching = shell.Iget("forwardBranching", 1) != 0 ? 1 : 0;
   opt_.maxSeconds = shell.Fget("R-maxSec", 1600000000.0);
@@ -225,6 +226,10 @@ int BranchAndBound::chooseVertex(const ReduceGraph& node) const {
   while (!candidate(s) && tries++ < V) s = s % V + 1;
   if (!candidate(s)) return 0;
   if (opt_.branchMode < 0) return s;
+  if (opt_.branchAttach != 0) {
+    const int v = chooseAttachment(node);
+    if (v != 0) return v;
+  }
   if (hints_.baseStep > 0) {
     int best = 0;
     int most = 0;
@@ -277,6 +282,45 @@ int BranchAndBound::chooseVertex(const ReduceGraph& node) const {
       score = value;
       best = tail;
     }
+  }
+  return best;
+}
+
+int BranchAndBound::chooseAttachment(const ReduceGraph& node) const {
+  // A terminal whose live links all cost the same is joined to the tree through one of its
+  // neighbours, and the bounds split it over all of them: fixing that neighbour (required in one
+  // child, gone in the other) takes the split away where branching elsewhere leaves it. The
+  // terminal with the fewest such neighbours goes first, its neighbour in the stored tree.
+  int bestTerminal = 0;
+  int bestDegree = 0;
+  for (int t = 1; t <= node.V; ++t) {
+    if (node.isReq[t] == 0) continue;
+    int count = 0;
+    int cost = -1;
+    bool equal = true;
+    bool free = false;
+    for (int slot = node.nextLiveSlot(t, 0); slot != 0 && equal; slot = node.nextLiveSlot(t, slot)) {
+      const Arc& arc = node.arcs[slot];
+      if (cost >= 0 && arc.cost != cost) equal = false;
+      cost = arc.cost;
+      ++count;
+      if (node.isReq[arc.head] == 0) free = true;
+    }
+    if (!equal || !free || count < 2 || cost <= 0) continue;
+    if (bestTerminal == 0 || count < bestDegree) {
+      bestTerminal = t;
+      bestDegree = count;
+    }
+  }
+  if (bestTerminal == 0) return 0;
+  auto treeDegreeOf = [&](int v) -> int { return node.treeDegree[v] == maxint ? 0 : node.treeDegree[v]; };
+  int best = 0;
+  for (int slot = node.nextLiveSlot(bestTerminal, 0); slot != 0; slot = node.nextLiveSlot(bestTerminal, slot)) {
+    const int v = node.arcs[slot].head;
+    if (node.isReq[v] != 0) continue;
+    if (best == 0 || (node.upperOk && treeDegreeOf(v) > 0 && treeDegreeOf(best) == 0) ||
+        ((treeDegreeOf(v) > 0) == (treeDegreeOf(best) > 0) && node.degree[v] > node.degree[best]))
+      best = v;
   }
   return best;
 }

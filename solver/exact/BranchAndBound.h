@@ -66,6 +66,7 @@ private:
     int branchMode = 1;
     int branchTies = 0;
     int bestFirst = 0;
+    int branchAttach = 1;
     int useGlobalUpper = 1;
     int forwardBranching = 1;
     double maxSeconds = 1600000000.0;
@@ -83,6 +84,9 @@ private:
   // Equal tree degrees go to the lower vertex number, or with option branchTies 1 to the vertex
   // of more live links.
   int chooseVertex(const ReduceGraph& node) const;
+  // With option branchAttach (default 1): a neighbour of the terminal of fewest neighbours among
+  // those whose live links all cost the same; 0 when there is none.
+  int chooseAttachment(const ReduceGraph& node) const;
   // The bound a node works under: it need only keep trees below this value, which are the trees
   // better than best_.
   std::int64_t nodeBound() const;

@@ -194,6 +194,65 @@ TEST(BranchAndBound, ProgramScriptsEqualTheOracleOnHammingGraphs) {
   }
 }
 
+// Terminals hung by links of one high cost onto a few vertices each of a cheap grid (a group
+// problem in Steiner form: every terminal a leaf of the optimum, joined through any one of its
+// neighbours): the shape on which the search splits on a terminal's neighbours first. The bare
+// node script, program 2's scripts without the subset table (which would solve them at the root),
+// both with and without that rule, and the small nodes branched on as well.
+struct GroupCase {
+  const char* name;
+  std::vector<const char*> assignments;
+  char programClass = 0;
+};
+
+class GroupGraphs : public testing::TestWithParam<GroupCase> {};
+
+TEST_P(GroupGraphs, EqualTheOracle) {
+  tesmotest::LogCapture capture(0);
+  useScripts(GetParam().programClass);
+  tesmo::shell.setAssignment("subsetDpWorkFirst=0");
+  tesmo::shell.setAssignment("subsetDpWork=0");
+  for (const char* a : GetParam().assignments) tesmo::shell.setAssignment(a);
+  std::mt19937 rng(48);
+  for (int round = 0; round < 24; ++round) {
+    const int rows = 3 + round % 3;
+    const int cols = 4 + round % 4;
+    const int cells = rows * cols;
+    std::vector<Edge> edges;
+    std::uniform_int_distribution<int> cheap(1, 1 + round % 9);
+    auto id = [cols](int r, int c) { return r * cols + c + 1; };
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        if (c + 1 < cols) edges.push_back({id(r, c), id(r, c + 1), cheap(rng)});
+        if (r + 1 < rows) edges.push_back({id(r, c), id(r + 1, c), cheap(rng)});
+      }
+    const int terminals = 3 + round % 5;
+    const int high = round % 3 == 0 ? 1000 : 50 + round;  // far above the grid's links, or not
+    std::vector<int> required;
+    std::vector<int> cellOrder(cells);
+    std::iota(cellOrder.begin(), cellOrder.end(), 1);
+    for (int t = 0; t < terminals; ++t) {
+      const int vertex = cells + t + 1;
+      required.push_back(vertex);
+      std::shuffle(cellOrder.begin(), cellOrder.end(), rng);
+      const int neighbours = 2 + (round + t) % 3;
+      for (int k = 0; k < neighbours; ++k) edges.push_back({vertex, cellOrder[k], high});
+    }
+    const tesmo::Graph g = makeGraph(cells + terminals, edges, required);
+    const std::int64_t optimum = dreyfusWagner(g);
+    const Solved s = solve(g);
+    expectOptimal(s, optimum, "round " + std::to_string(round));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, GroupGraphs,
+    testing::Values(GroupCase{"bare", {"exactMstMax=0"}}, GroupCase{"bareWithoutRule", {"exactMstMax=0", "branchAttach=0"}},
+                    GroupCase{"bareBestFirst", {"exactMstMax=0", "bestFirst=1"}},
+                    GroupCase{"programW", {}, 'W'}, GroupCase{"programWNoLeaves", {"exactMstMax=0"}, 'W'},
+                    GroupCase{"programWWithoutRule", {"branchAttach=0"}, 'W'}, GroupCase{"programV", {}, 'V'}),
+    [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+
 // Costs on a coarse step make every tree value a multiple of it, and the nodes then look only
 // for trees at least one step below the best: the optimum must come out all the same, also when
 // one edge breaks the step (a finer common step) or the step is 1 after all. Without the
@@ -520,6 +579,35 @@ TEST(BranchAndBound, LogsEveryStepWithItsLabel) {
                             "Branching with ", "graph: 'G+", "\nbranching: new upper bound:",
                             "\nbranching finished: step: "})
     EXPECT_NE(log.find(piece), std::string::npos) << piece;
+}
+
+// The first split: on a neighbour of terminal 8 (two links of one cost, the fewest among the
+// terminals whose links all cost the same; terminal 9's differ), not on vertex 3 of the most
+// links, which the rule without it takes.
+TEST(BranchAndBound, SplitsFirstOnTheNeighbourOfATerminalOfEqualLinks) {
+  const tesmo::Graph g = makeGraph(9,
+                                   {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {3, 5, 2}, {1, 3, 2},
+                                    {7, 1, 100}, {7, 3, 100}, {7, 5, 100}, {8, 2, 100}, {8, 6, 100},
+                                    {9, 4, 100}, {9, 6, 101}},
+                                   {7, 8, 9});
+  for (const bool attach : {true, false}) {
+    tesmotest::LogCapture capture(2);
+    tesmo::shell.Sset("Reduction", "v");
+    tesmo::shell.Sset("exactMstMax", "0");
+    tesmo::shell.Sset("branchAttach", attach ? "1" : "0");
+    tesmo::shell.Sset("nodeAscent", "0");  // which would close the root
+    const Solved s = solve(g);
+    expectOptimal(s, dreyfusWagner(g), attach ? "with the rule" : "without");
+    const std::string log = capture.text();
+    const std::size_t first = log.find("graph: 'G+");
+    ASSERT_NE(first, std::string::npos);
+    const std::string label = log.substr(first + 10, 2);
+    if (attach) {
+      EXPECT_TRUE(label == "2'" || label == "6'") << log.substr(first, 20);
+    } else {
+      EXPECT_EQ(label, "3'") << log.substr(first, 20);
+    }
+  }
 }
 
 TEST(BranchAndBound, LabelsStopGrowingNearTheirLimit) {
