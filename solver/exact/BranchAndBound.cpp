@@ -226,10 +226,6 @@ int BranchAndBound::chooseVertex(const ReduceGraph& node) const {
   while (!candidate(s) && tries++ < V) s = s % V + 1;
   if (!candidate(s)) return 0;
   if (opt_.branchMode < 0) return s;
-  if (opt_.branchAttach != 0) {
-    const int v = chooseAttachment(node);
-    if (v != 0) return v;
-  }
   if (hints_.baseStep > 0) {
     int best = 0;
     int most = 0;
@@ -244,6 +240,10 @@ int BranchAndBound::chooseVertex(const ReduceGraph& node) const {
       }
     }
     if (best != 0) return best;
+  }
+  if (opt_.branchAttach != 0 && hints_.splitOnAttachment) {
+    const int v = chooseAttachment(node);
+    if (v != 0) return v;
   }
   auto treeDegreeOf = [&](int v) -> std::int64_t {
     return node.treeDegree[v] == maxint ? 0 : node.treeDegree[v];
@@ -291,6 +291,14 @@ int BranchAndBound::chooseAttachment(const ReduceGraph& node) const {
   // neighbours, and the bounds split it over all of them: fixing that neighbour (required in one
   // child, gone in the other) takes the split away where branching elsewhere leaves it. The
   // terminal with the fewest such neighbours goes first, its neighbour in the stored tree.
+  // Only terminals hung on the network by links dearer than any link between two free vertices:
+  // elsewhere (links of one mutation everywhere) the split takes longer than the rule before.
+  int dearestFree = -1;
+  for (int v = 1; v <= node.V; ++v) {
+    if (node.isReq[v] != 0) continue;
+    for (int slot = node.nextLiveSlot(v, 0); slot != 0; slot = node.nextLiveSlot(v, slot))
+      if (node.isReq[node.arcs[slot].head] == 0) dearestFree = std::max(dearestFree, node.arcs[slot].cost);
+  }
   int bestTerminal = 0;
   int bestDegree = 0;
   for (int t = 1; t <= node.V; ++t) {
@@ -306,7 +314,7 @@ int BranchAndBound::chooseAttachment(const ReduceGraph& node) const {
       ++count;
       if (node.isReq[arc.head] == 0) free = true;
     }
-    if (!equal || !free || count < 2 || cost <= 0) continue;
+    if (!equal || !free || count < 2 || cost <= dearestFree) continue;
     if (bestTerminal == 0 || count < bestDegree) {
       bestTerminal = t;
       bestDegree = count;

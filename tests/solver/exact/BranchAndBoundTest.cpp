@@ -42,7 +42,8 @@ std::int64_t dreyfusWagner(const tesmo::Graph& g) {
   return steinertest::dreyfusWagner(R) + R.contractCost;
 }
 
-tesmo::Graph grid(int rows, int cols, std::mt19937& rng, int terminalCount, int maxCost) {
+// The links of a grid of vertices 1..rows*cols, row by row, costs 1 to maxCost.
+std::vector<Edge> gridEdges(int rows, int cols, std::mt19937& rng, int maxCost) {
   std::vector<Edge> edges;
   std::uniform_int_distribution<int> cost(1, maxCost);
   auto id = [cols](int r, int c) { return r * cols + c + 1; };
@@ -51,6 +52,11 @@ tesmo::Graph grid(int rows, int cols, std::mt19937& rng, int terminalCount, int 
       if (c + 1 < cols) edges.push_back({id(r, c), id(r, c + 1), cost(rng)});
       if (r + 1 < rows) edges.push_back({id(r, c), id(r + 1, c), cost(rng)});
     }
+  return edges;
+}
+
+tesmo::Graph grid(int rows, int cols, std::mt19937& rng, int terminalCount, int maxCost) {
+  const std::vector<Edge> edges = gridEdges(rows, cols, rng, maxCost);
   std::vector<int> order(rows * cols);
   for (int i = 0; i < rows * cols; ++i) order[i] = i + 1;
   std::shuffle(order.begin(), order.end(), rng);
@@ -199,13 +205,7 @@ TEST(BranchAndBound, ProgramScriptsEqualTheOracleOnHammingGraphs) {
 // neighbours): the shape on which the search splits on a terminal's neighbours first. The bare
 // node script, program 2's scripts without the subset table (which would solve them at the root),
 // both with and without that rule, and the small nodes branched on as well.
-struct GroupCase {
-  const char* name;
-  std::vector<const char*> assignments;
-  char programClass = 0;
-};
-
-class GroupGraphs : public testing::TestWithParam<GroupCase> {};
+class GroupGraphs : public testing::TestWithParam<Settings> {};
 
 TEST_P(GroupGraphs, EqualTheOracle) {
   tesmotest::LogCapture capture(0);
@@ -218,14 +218,7 @@ TEST_P(GroupGraphs, EqualTheOracle) {
     const int rows = 3 + round % 3;
     const int cols = 4 + round % 4;
     const int cells = rows * cols;
-    std::vector<Edge> edges;
-    std::uniform_int_distribution<int> cheap(1, 1 + round % 9);
-    auto id = [cols](int r, int c) { return r * cols + c + 1; };
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < cols; ++c) {
-        if (c + 1 < cols) edges.push_back({id(r, c), id(r, c + 1), cheap(rng)});
-        if (r + 1 < rows) edges.push_back({id(r, c), id(r + 1, c), cheap(rng)});
-      }
+    std::vector<Edge> edges = gridEdges(rows, cols, rng, 1 + round % 9);
     const int terminals = 3 + round % 5;
     const int high = round % 3 == 0 ? 1000 : 50 + round;  // far above the grid's links, or not
     std::vector<int> required;
@@ -247,11 +240,11 @@ TEST_P(GroupGraphs, EqualTheOracle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, GroupGraphs,
-    testing::Values(GroupCase{"bare", {"exactMstMax=0"}}, GroupCase{"bareWithoutRule", {"exactMstMax=0", "branchAttach=0"}},
-                    GroupCase{"bareBestFirst", {"exactMstMax=0", "bestFirst=1"}},
-                    GroupCase{"programW", {}, 'W'}, GroupCase{"programWNoLeaves", {"exactMstMax=0"}, 'W'},
-                    GroupCase{"programWWithoutRule", {"branchAttach=0"}, 'W'}, GroupCase{"programV", {}, 'V'}),
-    [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+    testing::Values(Settings{"bare", {"exactMstMax=0"}}, Settings{"bareWithoutRule", {"exactMstMax=0", "branchAttach=0"}},
+                    Settings{"bareBestFirst", {"exactMstMax=0", "bestFirst=1"}},
+                    Settings{"programW", {}, 'W'}, Settings{"programWNoLeaves", {"exactMstMax=0"}, 'W'},
+                    Settings{"programWWithoutRule", {"branchAttach=0"}, 'W'}, Settings{"programV", {}, 'V'}),
+    [](const testing::TestParamInfo<Settings>& info) { return std::string(info.param.name); });
 
 // Costs on a coarse step make every tree value a multiple of it, and the nodes then look only
 // for trees at least one step below the best: the optimum must come out all the same, also when
@@ -583,29 +576,37 @@ TEST(BranchAndBound, LogsEveryStepWithItsLabel) {
 
 // The first split: on a neighbour of terminal 8 (two links of one cost, the fewest among the
 // terminals whose links all cost the same; terminal 9's differ), not on vertex 3 of the most
-// links, which the rule without it takes.
-TEST(BranchAndBound, SplitsFirstOnTheNeighbourOfATerminalOfEqualLinks) {
-  const tesmo::Graph g = makeGraph(9,
-                                   {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {3, 5, 2}, {1, 3, 2},
-                                    {7, 1, 100}, {7, 3, 100}, {7, 5, 100}, {8, 2, 100}, {8, 6, 100},
-                                    {9, 4, 100}, {9, 6, 101}},
-                                   {7, 8, 9});
-  for (const bool attach : {true, false}) {
+// links, which the rule without it takes, and which it takes as well when the terminals' links
+// are no dearer than the dearest link between two free vertices (2).
+TEST(BranchAndBound, SplitsFirstOnTheNeighbourOfATerminalHungByEqualLinks) {
+  struct Case {
+    bool attach;
+    int hang;  // the terminals' links
+    const char* expected;
+  };
+  for (const Case& c : {Case{true, 100, "2 or 6"}, Case{false, 100, "3"}, Case{true, 2, "3"}}) {
+    const tesmo::Graph g = makeGraph(9,
+                                     {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {3, 5, 2}, {1, 3, 2},
+                                      {7, 1, c.hang}, {7, 3, c.hang}, {7, 5, c.hang}, {8, 2, c.hang}, {8, 6, c.hang},
+                                      {9, 4, c.hang}, {9, 6, c.hang + 1}},
+                                     {7, 8, 9});
+    const std::string where = std::string(c.attach ? "rule" : "no rule") + ", links " + std::to_string(c.hang);
     tesmotest::LogCapture capture(2);
     tesmo::shell.Sset("Reduction", "v");
     tesmo::shell.Sset("exactMstMax", "0");
-    tesmo::shell.Sset("branchAttach", attach ? "1" : "0");
+    tesmo::shell.Sset("branchAttach", c.attach ? "1" : "0");
     tesmo::shell.Sset("nodeAscent", "0");  // which would close the root
     const Solved s = solve(g);
-    expectOptimal(s, dreyfusWagner(g), attach ? "with the rule" : "without");
+    expectOptimal(s, dreyfusWagner(g), where);
     const std::string log = capture.text();
     const std::size_t first = log.find("graph: 'G+");
-    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(first, std::string::npos) << where;
     const std::string label = log.substr(first + 10, 2);
-    if (attach) {
-      EXPECT_TRUE(label == "2'" || label == "6'") << log.substr(first, 20);
+    const std::string expected = c.expected;
+    if (expected == "3") {
+      EXPECT_EQ(label, "3'") << where;
     } else {
-      EXPECT_EQ(label, "3'") << log.substr(first, 20);
+      EXPECT_TRUE(label == "2'" || label == "6'") << where << ": " << log.substr(first, 20);
     }
   }
 }
