@@ -36,7 +36,7 @@ public:
     // them, and a node that has lost them all is closed by its cost step.
     std::int64_t baseStep = 0;
     // Whether option branchAttach applies. The group searches of the enumeration of optimal
-    // trees leave it out: there it cost a quarter more time (danes_ystr at one mutation).
+    // trees leave it out: they keep the order they were tuned with, their tested links first.
     bool splitOnAttachment = true;
   };
   int run(ReduceGraph& R, const char* label, int firstStep, const Hints& hints);
@@ -87,9 +87,9 @@ private:
   // Equal tree degrees go to the lower vertex number, or with option branchTies 1 to the vertex
   // of more live links.
   int chooseVertex(const ReduceGraph& node) const;
-  // With option branchAttach (default 1) and the caller's leave: a neighbour of the
-  // terminal of fewest neighbours among those whose live links all cost the same; 0 when there is
-  // none.
+  // With option branchAttach (default 1), unless the caller leaves it out: a neighbour of the
+  // terminal of fewest neighbours among those whose live links all cost the same and more than
+  // any link between two free vertices; 0 when there is none.
   int chooseAttachment(const ReduceGraph& node) const;
   // The bound a node works under: it need only keep trees below this value, which are the trees
   // better than best_.
