@@ -19,7 +19,13 @@ const char* const exactProgramDefaults[] = {
     // scripts up to 1e6 steps (some milliseconds), after them up to 1e8 (some 0.3 s).
     "subsetDpWorkFirst=1000000",
     "subsetDpWork=100000000",
-    "WReduction=;1D(!vGMne)mvse(!v3)I__;2D(!(!ZGv3mset)AzD)I_;9DnbAZ(!Gv3mset)z;3D(!nb(!Gv3mset)AZvzD)I__;4D((!((ne)CP(!Gv3mset)EneAdvZvz!)D)IYV)",
+    // The root runs every phase; a node below it differs from its parent by one vertex deleted
+    // or required, and what the first phases remove the root has removed already, so the nodes run
+    // the last phase alone, without its slow bottleneck test 'E' and with deeper probing in 'z',
+    // which decides most nodes. Twice to four times fewer seconds on the networks whose terminals
+    // hang on a few vertices each (pace2018-t1 instance167), the same elsewhere.
+    "WReduction1=;1D(!vGMne)mvse(!v3)I__;2D(!(!ZGv3mset)AzD)I_;9DnbAZ(!Gv3mset)z;3D(!nb(!Gv3mset)AZvzD)I__;4D((!((ne)CP(!Gv3mset)EneAdvZvz!)D)IYV)",
+    "WReduction=;4D((!((ne)CP(!Gv3mset)neAdvZvz!)D)IYV)",
     "WLP-prune=((!(!Gv3mset)Z)r)",
     "WascentPrune=((!Gv3mset)r)",
     "WexactCombine=1",
@@ -27,7 +33,7 @@ const char* const exactProgramDefaults[] = {
     "W2probeRoots=1",
     "W9zDepth=3",
     "W3zDepth=3",
-    "W4zDepth=4",
+    "W4zDepth=5",
     "Wextend=1",
     "W2extend=0",
     "Wroot=-1",
@@ -38,7 +44,7 @@ const char* const exactProgramDefaults[] = {
     "W4upperChoose=40",
     "W4ascentLock=1",
     "Wdiff=-1",
-    "W4maxNeighbors=300",
+    "W4maxNeighbors=1000",
     "WFRcuts=10",
     "WinteriorPoint=1",
     "WnormalReduction=5",

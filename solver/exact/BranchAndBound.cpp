@@ -40,6 +40,7 @@ void BranchAndBound::readOptions() {
   opt_.branchMode = shell.Iget("branchMode", 1);
   opt_.branchTies = shell.Iget("branchTies", 0);
   opt_.bestFirst = shell.Iget("bestFirst", 0);
+  opt_.branchAttach = shell.Iget("branchAttach", 1);
   opt_.useGlobalUpper = shell.Iget("useGlobalUpper", 1);
   opt_.forwardBranching = shell.Iget("forwardBranching", 1) != 0 ? 1 : 0;
   opt_.maxSeconds = shell.Fget("R-maxSec", 1600000000.0);
@@ -240,6 +241,10 @@ int BranchAndBound::chooseVertex(const ReduceGraph& node) const {
     }
     if (best != 0) return best;
   }
+  if (opt_.branchAttach != 0 && hints_.splitOnAttachment) {
+    const int v = chooseAttachment(node);
+    if (v != 0) return v;
+  }
   auto treeDegreeOf = [&](int v) -> std::int64_t {
     return node.treeDegree[v] == maxint ? 0 : node.treeDegree[v];
   };
@@ -277,6 +282,53 @@ int BranchAndBound::chooseVertex(const ReduceGraph& node) const {
       score = value;
       best = tail;
     }
+  }
+  return best;
+}
+
+int BranchAndBound::chooseAttachment(const ReduceGraph& node) const {
+  // A terminal whose live links all cost the same is joined to the tree through one of its
+  // neighbours, and the bounds split it over all of them: fixing that neighbour (required in one
+  // child, gone in the other) takes the split away where branching elsewhere leaves it. The
+  // terminal with the fewest such neighbours goes first, its neighbour in the stored tree.
+  // Only terminals hung on the network by links dearer than any link between two free vertices:
+  // elsewhere (links of one mutation everywhere) the split takes longer than the rule before.
+  int dearestFree = -1;
+  for (int v = 1; v <= node.V; ++v) {
+    if (node.isReq[v] != 0) continue;
+    for (int slot = node.nextLiveSlot(v, 0); slot != 0; slot = node.nextLiveSlot(v, slot))
+      if (node.isReq[node.arcs[slot].head] == 0) dearestFree = std::max(dearestFree, node.arcs[slot].cost);
+  }
+  int bestTerminal = 0;
+  int bestDegree = 0;
+  for (int t = 1; t <= node.V; ++t) {
+    if (node.isReq[t] == 0) continue;
+    int count = 0;
+    int cost = -1;
+    bool equal = true;
+    bool free = false;
+    for (int slot = node.nextLiveSlot(t, 0); slot != 0 && equal; slot = node.nextLiveSlot(t, slot)) {
+      const Arc& arc = node.arcs[slot];
+      if (cost >= 0 && arc.cost != cost) equal = false;
+      cost = arc.cost;
+      ++count;
+      if (node.isReq[arc.head] == 0) free = true;
+    }
+    if (!equal || !free || count < 2 || cost <= dearestFree) continue;
+    if (bestTerminal == 0 || count < bestDegree) {
+      bestTerminal = t;
+      bestDegree = count;
+    }
+  }
+  if (bestTerminal == 0) return 0;
+  auto treeDegreeOf = [&](int v) -> int { return node.treeDegree[v] == maxint ? 0 : node.treeDegree[v]; };
+  int best = 0;
+  for (int slot = node.nextLiveSlot(bestTerminal, 0); slot != 0; slot = node.nextLiveSlot(bestTerminal, slot)) {
+    const int v = node.arcs[slot].head;
+    if (node.isReq[v] != 0) continue;
+    if (best == 0 || (node.upperOk && treeDegreeOf(v) > 0 && treeDegreeOf(best) == 0) ||
+        ((treeDegreeOf(v) > 0) == (treeDegreeOf(best) > 0) && node.degree[v] > node.degree[best]))
+      best = v;
   }
   return best;
 }

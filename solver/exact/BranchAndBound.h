@@ -35,6 +35,9 @@ public:
     // the search splits on the vertex with the most of them, so that the child without it loses
     // them, and a node that has lost them all is closed by its cost step.
     std::int64_t baseStep = 0;
+    // Whether option branchAttach applies. The group searches of the enumeration of optimal
+    // trees leave it out: they keep the order they were tuned with, their tested links first.
+    bool splitOnAttachment = true;
   };
   int run(ReduceGraph& R, const char* label, int firstStep, const Hints& hints);
   int run(ReduceGraph& R, const char* label, int firstStep) { return run(R, label, firstStep, Hints{}); }
@@ -66,6 +69,7 @@ private:
     int branchMode = 1;
     int branchTies = 0;
     int bestFirst = 0;
+    int branchAttach = 1;
     int useGlobalUpper = 1;
     int forwardBranching = 1;
     double maxSeconds = 1600000000.0;
@@ -83,6 +87,10 @@ private:
   // Equal tree degrees go to the lower vertex number, or with option branchTies 1 to the vertex
   // of more live links.
   int chooseVertex(const ReduceGraph& node) const;
+  // With option branchAttach (default 1), unless the caller leaves it out: a neighbour of the
+  // terminal of fewest neighbours among those whose live links all cost the same and more than
+  // any link between two free vertices; 0 when there is none.
+  int chooseAttachment(const ReduceGraph& node) const;
   // The bound a node works under: it need only keep trees below this value, which are the trees
   // better than best_.
   std::int64_t nodeBound() const;

@@ -695,6 +695,7 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
     // or a dearer one that splits the group.
     hints.stopBelow = optimum;
     hints.baseStep = discount < baseStep ? baseStep : 0;
+    hints.splitOnAttachment = false;
     const std::int64_t value = search_.run(R, maxint, hints);
     verbose = shell.Iget("verbose", 2);
     logStep(group.front(), value);

@@ -550,10 +550,10 @@ TEST_F(Configuration, AnEmptyScriptOnTheCommandLineReplacesTheDefault) {
   EXPECT_STREQ(tesmo::shell.Sget("R-last"), "mv");
 }
 
-TEST_F(Configuration, ExactProgramsSetTheirThirtyNineDefaults) {
+TEST_F(Configuration, ExactProgramsSetTheirFortyDefaults) {
   int count = 0;
   for (const char* const* d = tesmo::exactProgramDefaults; *d; ++d) ++count;
-  EXPECT_EQ(count, 39);
+  EXPECT_EQ(count, 40);
   program = "3";
   configure({});
   auto& shell = tesmo::shell;
@@ -572,6 +572,12 @@ TEST_F(Configuration, ExactProgramsSetTheirThirtyNineDefaults) {
   EXPECT_EQ(shell.Iget("upperChoose", 0), 40);
   EXPECT_EQ(shell.Iget("extend", 9), 1);
   EXPECT_STREQ(shell.Sget("cutReduction"), ";C(G(v3)(mvsne)AZz) ");
+  // The root every phase, the nodes below it the last one with deeper probing.
+  EXPECT_EQ(std::string(shell.Sget("Reduction1")).rfind(";1", 0), 0u);
+  EXPECT_STREQ(shell.Sget("Reduction"), ";4D((!((ne)CP(!Gv3mset)neAdvZvz!)D)IYV)");
+  shell.phase = '4';
+  EXPECT_EQ(shell.Iget("zDepth", 0), 5);
+  EXPECT_EQ(shell.Iget("maxNeighbors", 0), 1000);
   shell.Phase = 'V';
   shell.phase = '0';
   EXPECT_STREQ(shell.Sget("Reduction1"), ";0G(!mvsn)3t(a(mvsn)zbC)B");

@@ -42,7 +42,8 @@ std::int64_t dreyfusWagner(const tesmo::Graph& g) {
   return steinertest::dreyfusWagner(R) + R.contractCost;
 }
 
-tesmo::Graph grid(int rows, int cols, std::mt19937& rng, int terminalCount, int maxCost) {
+// The links of a grid of vertices 1..rows*cols, row by row, costs 1 to maxCost.
+std::vector<Edge> gridEdges(int rows, int cols, std::mt19937& rng, int maxCost) {
   std::vector<Edge> edges;
   std::uniform_int_distribution<int> cost(1, maxCost);
   auto id = [cols](int r, int c) { return r * cols + c + 1; };
@@ -51,6 +52,11 @@ tesmo::Graph grid(int rows, int cols, std::mt19937& rng, int terminalCount, int 
       if (c + 1 < cols) edges.push_back({id(r, c), id(r, c + 1), cost(rng)});
       if (r + 1 < rows) edges.push_back({id(r, c), id(r + 1, c), cost(rng)});
     }
+  return edges;
+}
+
+tesmo::Graph grid(int rows, int cols, std::mt19937& rng, int terminalCount, int maxCost) {
+  const std::vector<Edge> edges = gridEdges(rows, cols, rng, maxCost);
   std::vector<int> order(rows * cols);
   for (int i = 0; i < rows * cols; ++i) order[i] = i + 1;
   std::shuffle(order.begin(), order.end(), rng);
@@ -193,6 +199,52 @@ TEST(BranchAndBound, ProgramScriptsEqualTheOracleOnHammingGraphs) {
     expectOptimal(s, optimum, "round " + std::to_string(round));
   }
 }
+
+// Terminals hung by links of one high cost onto a few vertices each of a cheap grid (a group
+// problem in Steiner form: every terminal a leaf of the optimum, joined through any one of its
+// neighbours): the shape on which the search splits on a terminal's neighbours first. The bare
+// node script, program 2's scripts without the subset table (which would solve them at the root),
+// both with and without that rule, and the small nodes branched on as well.
+class GroupGraphs : public testing::TestWithParam<Settings> {};
+
+TEST_P(GroupGraphs, EqualTheOracle) {
+  tesmotest::LogCapture capture(0);
+  useScripts(GetParam().programClass);
+  tesmo::shell.setAssignment("subsetDpWorkFirst=0");
+  tesmo::shell.setAssignment("subsetDpWork=0");
+  for (const char* a : GetParam().assignments) tesmo::shell.setAssignment(a);
+  std::mt19937 rng(48);
+  for (int round = 0; round < 24; ++round) {
+    const int rows = 3 + round % 3;
+    const int cols = 4 + round % 4;
+    const int cells = rows * cols;
+    std::vector<Edge> edges = gridEdges(rows, cols, rng, 1 + round % 9);
+    const int terminals = 3 + round % 5;
+    const int high = round % 3 == 0 ? 1000 : 50 + round;  // far above the grid's links, or not
+    std::vector<int> required;
+    std::vector<int> cellOrder(cells);
+    std::iota(cellOrder.begin(), cellOrder.end(), 1);
+    for (int t = 0; t < terminals; ++t) {
+      const int vertex = cells + t + 1;
+      required.push_back(vertex);
+      std::shuffle(cellOrder.begin(), cellOrder.end(), rng);
+      const int neighbours = 2 + (round + t) % 3;
+      for (int k = 0; k < neighbours; ++k) edges.push_back({vertex, cellOrder[k], high});
+    }
+    const tesmo::Graph g = makeGraph(cells + terminals, edges, required);
+    const std::int64_t optimum = dreyfusWagner(g);
+    const Solved s = solve(g);
+    expectOptimal(s, optimum, "round " + std::to_string(round));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, GroupGraphs,
+    testing::Values(Settings{"bare", {"exactMstMax=0"}}, Settings{"bareWithoutRule", {"exactMstMax=0", "branchAttach=0"}},
+                    Settings{"bareBestFirst", {"exactMstMax=0", "bestFirst=1"}},
+                    Settings{"programW", {}, 'W'}, Settings{"programWNoLeaves", {"exactMstMax=0"}, 'W'},
+                    Settings{"programWWithoutRule", {"branchAttach=0"}, 'W'}, Settings{"programV", {}, 'V'}),
+    [](const testing::TestParamInfo<Settings>& info) { return std::string(info.param.name); });
 
 // Costs on a coarse step make every tree value a multiple of it, and the nodes then look only
 // for trees at least one step below the best: the optimum must come out all the same, also when
@@ -520,6 +572,43 @@ TEST(BranchAndBound, LogsEveryStepWithItsLabel) {
                             "Branching with ", "graph: 'G+", "\nbranching: new upper bound:",
                             "\nbranching finished: step: "})
     EXPECT_NE(log.find(piece), std::string::npos) << piece;
+}
+
+// The first split: on a neighbour of terminal 8 (two links of one cost, the fewest among the
+// terminals whose links all cost the same; terminal 9's differ), not on vertex 3 of the most
+// links, which the rule without it takes, and which it takes as well when the terminals' links
+// are no dearer than the dearest link between two free vertices (2).
+TEST(BranchAndBound, SplitsFirstOnTheNeighbourOfATerminalHungByEqualLinks) {
+  struct Case {
+    bool attach;
+    int hang;  // the terminals' links
+    const char* expected;
+  };
+  for (const Case& c : {Case{true, 100, "2 or 6"}, Case{false, 100, "3"}, Case{true, 2, "3"}}) {
+    const tesmo::Graph g = makeGraph(9,
+                                     {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {3, 5, 2}, {1, 3, 2},
+                                      {7, 1, c.hang}, {7, 3, c.hang}, {7, 5, c.hang}, {8, 2, c.hang}, {8, 6, c.hang},
+                                      {9, 4, c.hang}, {9, 6, c.hang + 1}},
+                                     {7, 8, 9});
+    const std::string where = std::string(c.attach ? "rule" : "no rule") + ", links " + std::to_string(c.hang);
+    tesmotest::LogCapture capture(2);
+    tesmo::shell.Sset("Reduction", "v");
+    tesmo::shell.Sset("exactMstMax", "0");
+    tesmo::shell.Sset("branchAttach", c.attach ? "1" : "0");
+    tesmo::shell.Sset("nodeAscent", "0");  // which would close the root
+    const Solved s = solve(g);
+    expectOptimal(s, dreyfusWagner(g), where);
+    const std::string log = capture.text();
+    const std::size_t first = log.find("graph: 'G+");
+    ASSERT_NE(first, std::string::npos) << where;
+    const std::string label = log.substr(first + 10, 2);
+    const std::string expected = c.expected;
+    if (expected == "3") {
+      EXPECT_EQ(label, "3'") << where;
+    } else {
+      EXPECT_TRUE(label == "2'" || label == "6'") << where << ": " << log.substr(first, 20);
+    }
+  }
 }
 
 TEST(BranchAndBound, LabelsStopGrowingNearTheirLimit) {
