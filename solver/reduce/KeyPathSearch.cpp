@@ -182,9 +182,14 @@ bool KeyPathSearch::tryMove(const int* paths, int pathCount, int center) {
     }
   }
 
+  // The searches grow from the smallest part: a search's ball grows with the vertices it starts
+  // from.
+  int first = 1;
+  for (int p = 2; p <= parts; ++p)
+    if (partBegin_[p + 1] - partBegin_[p] < partBegin_[first + 1] - partBegin_[first]) first = p;
   merged_.assign(static_cast<std::size_t>(parts) + 1, 0);
-  merged_[1] = 1;
-  sources_.assign(partVertices_.begin() + partBegin_[1], partVertices_.begin() + partBegin_[2]);
+  merged_[first] = 1;
+  sources_.assign(partVertices_.begin() + partBegin_[first], partVertices_.begin() + partBegin_[first + 1]);
   joinSlots_.clear();
   std::int64_t joined = 0;
   for (int step = 1; step < parts; ++step) {

@@ -5,7 +5,7 @@
 // A key vertex of a tree is a terminal or a non-terminal of tree degree 3 or more; a key path
 // joins two key vertices through non-terminals of tree degree 2. Taking out one key path, or a
 // non-terminal key vertex with all its key paths, splits the tree into parts; shortest paths
-// join them again (from the first part to the nearest other part, and so on), and the result,
+// join them again (from the smallest part to the nearest other part, and so on), and the result,
 // spanned anew over its vertices and stripped of non-terminal leaves, replaces the tree when it
 // is cheaper. Joins as long as the removed part count too: where many trees tie (median-joining
 // networks), the spanning anew over the new vertices is what gains. The heuristics that build trees from one root at a time miss such exchanges: on
