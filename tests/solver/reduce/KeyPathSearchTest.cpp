@@ -67,13 +67,6 @@ const MoveCase moveCases[] = {
      {{1, 3}, {3, 4}, {4, 2}}},
 };
 
-tesmo::IntArray slotsOf(const tesmo::ReduceGraph& R, const std::vector<std::pair<int, int>>& edges) {
-  tesmo::IntArray slots(1, 0);
-  for (const auto& [u, v] : edges) slots.push_back(slotOf(R, u, v));
-  slots[0] = static_cast<int>(edges.size());
-  return slots;
-}
-
 class KeyPathMoves : public testing::TestWithParam<MoveCase> {};
 
 TEST_P(KeyPathMoves, TheLetterStoresTheBetterTree) {
@@ -82,7 +75,7 @@ TEST_P(KeyPathMoves, TheLetterStoresTheBetterTree) {
   const MoveCase& c = GetParam();
   tesmo::Graph g = makeGraph(c.V, c.edges, c.terminals);
   tesmo::ReduceGraph R(g);
-  tesmo::IntArray seed = slotsOf(R, c.seedTree);
+  tesmo::IntArray seed = slotList(R, c.seedTree);
   R.setUpper(seed, "seed", 0);
   ASSERT_EQ(R.upperValue, c.seedValue);
 

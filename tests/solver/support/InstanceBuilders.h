@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@ tesmo::Graph makeGraph(int V, const std::vector<Edge>& edges, const std::vector<
 int slotOf(const tesmo::ReduceGraph& R, int u, int v);
 // Count-prefixed slots of the listed edges.
 tesmo::IntArray slotList(const tesmo::ReduceGraph& R, std::initializer_list<std::pair<int, int>> edges);
+tesmo::IntArray slotList(const tesmo::ReduceGraph& R, std::span<const std::pair<int, int>> edges);
 // A count-prefixed list of the entries.
 tesmo::IntArray intList(std::initializer_list<int> entries);
 
