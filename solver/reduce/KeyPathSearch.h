@@ -7,10 +7,10 @@
 // non-terminal key vertex with all its key paths, splits the tree into parts; shortest paths
 // join them again (from the smallest part to the nearest other part, and so on), and the result,
 // spanned anew over its vertices and stripped of non-terminal leaves, replaces the tree when it
-// is cheaper. Joins as long as the removed part count too: where many trees tie (median-joining
-// networks), the spanning anew over the new vertices is what gains. The heuristics that build trees from one root at a time miss such exchanges: on
-// median-joining networks a key vertex placed one step off its best place keeps the whole
-// tree above the optimum.
+// is cheaper. Joining paths as long as the removed ones are taken too: where many trees tie (as
+// in median-joining networks), the spanning anew over the new vertices is what gains. The
+// heuristics that build a tree from one root at a time miss such exchanges: on median-joining
+// networks a key vertex one step off its best place keeps the whole tree above the optimum.
 //
 // Each search of a move stops once its distance passes what is left of the removed cost, so a
 // move costs a search around the gap it leaves, not one over the instance.
