@@ -72,11 +72,13 @@ const char* const enumerationProgramDefaults[] = {
 // Program 1: the ascent and its pruned tree, between two steps without which it stays above the
 // optimum on real networks: the safe reductions first (the ascent's tree on the unreduced network
 // is often worse), and afterwards tm3 from many roots, whose trees setUpper combines with the
-// stored one (the ascent grows from one root only).
+// stored one (the ascent grows from one root only), and the exchange of key paths and key
+// vertices on the best tree (both heuristics build a tree around one root at a time and can
+// leave a key vertex one step off its best place).
 const char* const heuristicProgramDefaults[] = {
     "R-order=A",
     "R-first=(!vGMne)mvse(!v3)",
-    "R-last=u",
+    "R-last=uK",
     "tm_brasil=1",
     "tmIterations=200",
     nullptr,

@@ -2,6 +2,7 @@
 
 #include "DisplayHooks.h"
 #include "DistanceRankedPruning.h"
+#include "KeyPathSearch.h"
 #include "NvContraction.h"
 #include "PathDeletion.h"
 #include "Prune1.h"
@@ -21,6 +22,7 @@ void registerReduceLetters() {
   ScriptLetters::registerLetter('1', "R.blowUp()", [](ReduceGraph& R) { R.blowUp(); });
   ScriptLetters::registerLetter('D', "display(&R)", [](ReduceGraph& R) { display(R); });
   ScriptLetters::registerLetter('F', "fst(&R)", [](ReduceGraph& R) { fst(R); });
+  ScriptLetters::registerLetter('K', "keyPathSearch(&R)", keyPathSearch);
   ScriptLetters::registerLetter('L', "R.removeVertices2()", [](ReduceGraph& R) { R.removeVertices2(); });
   ScriptLetters::registerLetter('M', "fastptm3(&R)", fastptm3);
   ScriptLetters::registerLetter('R', "WCreduce(&R)", WCreduce);

@@ -1,6 +1,7 @@
 // The main road, end to end and headless: a data file -> median joining -> .out -> the real solver
 // -> .sto -> the diagram with its shortest trees.
 #include "Dia_File.h"
+#include "MJDataFile.h"
 #include "Median_joining.h"
 #include "OutFile.h"
 #include "ScriptedDialogs.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -151,6 +153,35 @@ TEST_P(Road, DataToDrawingThroughTheSolver) {
   // 6. Program 3: the same network of all shortest trees, without the trees.
   const TNetwork_Diagramm network = solve(dir.path(), out, 3);
   EXPECT_EQ(std::set<int>(network.SteinerNetwork.begin(), network.SteinerNetwork.end()), covered);
+}
+
+// Program 1 on the Indo-European binary network at one mutation (2400 nodes, 11654 links): the
+// trees of tm3 and of the ascent end one step (10) above the optimum 44860 that program 2 proves,
+// with a key vertex of the tree one link off its place; the exchange of key vertices finds it.
+TEST(RoadLarge, ProgramOneReachesTheOptimumOfTheRingeNetworkAtOneMutation) {
+  SKIP_WITHOUT_SHARED_DATA("mj/ringe_ie_binary.phy");
+  testpaths::TempDir dir;
+  ScriptedDialogsScope s;
+  const fs::path input = dir.path() / "ringe_ie_binary.phy";
+  fs::copy_file(testpaths::sharedData("mj/ringe_ie_binary.phy"), input);
+  const std::optional<TMJDataFile> file = PrepareMJDataFile(input.string());
+  ASSERT_TRUE(file) << testing::PrintToString(s.dialogs.texts());
+  Trdf_DataSet data;
+  ASSERT_TRUE(LoadMJDataSet(data, file->RdfName, file->AminoAcids, true, true));
+  TMJOptions options;
+  options.Epsilon = 10;
+  TMJCalculation calc(data, options);
+  ASSERT_TRUE(calc.Calculate());
+  ASSERT_EQ(calc.Links().size(), 11654u);
+  const std::string out = (dir.path() / "ringe10.out").string();
+  ASSERT_TRUE(outfile::WriteOutText(out, MJOutText(calc, file->RdfName)));
+  std::map<int, int> weightOf;
+  for (int k = 1; k <= data.CharacterCount(); ++k) weightOf[k] = data.Character(k).Weight;
+
+  const TNetwork_Diagramm d = solve(dir.path(), out, 1);
+  ASSERT_EQ(d.SteinerTreeCount(), 1);
+  EXPECT_EQ(checkTree(d, d.SteinerTrees[0], weightOf), d.SteinerLength);
+  EXPECT_EQ(d.SteinerLength, 44860);
 }
 
 // Link numbers from 100000 on push the rest of their line one column to the right; the solver and

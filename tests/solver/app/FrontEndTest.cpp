@@ -275,7 +275,8 @@ TEST_F(FrontEndTest, SettingsOnTheCommandLine) {
 }
 
 // The scripts that run are the ones the log names: the defaults' opening reductions (ptm3) and
-// closing heuristic (upper) are gone when their options are given empty.
+// closing heuristic and local search (upper, keyPathSearch) are gone when their options are given
+// empty. (On this network upper's tree meets the bound, so the search does not run by default.)
 TEST_F(FrontEndTest, EmptyScriptsOnTheCommandLineRunNoDefaultScript) {
   useFixture("heuristic/reticulate.out");
   struct Case {
@@ -284,7 +285,7 @@ TEST_F(FrontEndTest, EmptyScriptsOnTheCommandLineRunNoDefaultScript) {
   };
   const Case cases[] = {
       {{}, {"ptm3(&R)", "ascentFast(&R)", "upper(&R)"}, {}},
-      {{"R-first=", "R-last="}, {"ascentFast(&R)"}, {"ptm3(&R)", "upper(&R)"}},
+      {{"R-first=", "R-last="}, {"ascentFast(&R)"}, {"ptm3(&R)", "upper(&R)", "keyPathSearch(&R)"}},
   };
   for (const Case& c : cases) {
     const RunResult r = run("1", c.settings);
@@ -538,7 +539,7 @@ TEST_F(Configuration, CommandLineSettingsOverrideTheProgramDefaults) {
 TEST_F(Configuration, AnEmptyScriptOnTheCommandLineReplacesTheDefault) {
   configure({});
   EXPECT_STREQ(tesmo::shell.Sget("R-first"), "(!vGMne)mvse(!v3)");
-  EXPECT_STREQ(tesmo::shell.Sget("R-last"), "u");
+  EXPECT_STREQ(tesmo::shell.Sget("R-last"), "uK");
   configure({"R-first=", "R-order=", "R-last=", "tmIterations=", "x="});
   for (const char* key : {"R-first", "R-order", "R-last"}) {
     ASSERT_NE(tesmo::shell.Sget(key), nullptr) << key;

@@ -26,7 +26,7 @@ TEST_P(LetterSafety, KeepsTheOptimumAndTheTree) {
   EXPECT_TRUE(failures.empty()) << steinertest::join(failures);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, LetterSafety, testing::Values("v", "L", "T", "u", "p", "(vL)", "((vLp)uT)"),
+INSTANTIATE_TEST_SUITE_P(Scripts, LetterSafety, testing::Values("v", "L", "T", "u", "p", "K", "uK", "(vL)", "((vLp)uT)"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name;
                            for (const char* c = info.param; *c; ++c)

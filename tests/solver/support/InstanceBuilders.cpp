@@ -38,11 +38,15 @@ int slotOf(const tesmo::ReduceGraph& R, int u, int v) {
   return 0;
 }
 
-tesmo::IntArray slotList(const tesmo::ReduceGraph& R, std::initializer_list<std::pair<int, int>> edges) {
+tesmo::IntArray slotList(const tesmo::ReduceGraph& R, std::span<const std::pair<int, int>> edges) {
   tesmo::IntArray list(1, 0);
   for (const auto& [u, v] : edges) list.push_back(slotOf(R, u, v));
   list[0] = static_cast<int>(list.size()) - 1;
   return list;
+}
+
+tesmo::IntArray slotList(const tesmo::ReduceGraph& R, std::initializer_list<std::pair<int, int>> edges) {
+  return slotList(R, std::span<const std::pair<int, int>>(edges.begin(), edges.size()));
 }
 
 tesmo::IntArray intList(std::initializer_list<int> entries) {

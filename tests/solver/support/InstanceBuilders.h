@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@ tesmo::Graph shuffledCopy(const tesmo::Graph& g, std::mt19937& rng, tesmo::IntAr
 int slotOf(const tesmo::ReduceGraph& R, int u, int v);
 // Count-prefixed slots of the listed edges.
 tesmo::IntArray slotList(const tesmo::ReduceGraph& R, std::initializer_list<std::pair<int, int>> edges);
+tesmo::IntArray slotList(const tesmo::ReduceGraph& R, std::span<const std::pair<int, int>> edges);
 // A count-prefixed list of the entries.
 tesmo::IntArray intList(std::initializer_list<int> entries);
 
