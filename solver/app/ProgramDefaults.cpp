@@ -63,9 +63,15 @@ const char* const exactProgramDefaults[] = {
 
 // Programs 3 and 4 run one search per group of tested links, each on nearly the whole network:
 // the probing of the last phase with fewer neighbours per vertex closes their nodes about as
-// well and costs about a quarter less (ringe at one mutation).
+// well and costs about a quarter less (ringe at one mutation). Their nodes keep every phase,
+// the shallower probing and the plain branching rule: program 2's lighter nodes and its split on
+// a terminal's attachment, made for terminals hung on a few dear links, take ringe at one mutation
+// from 23 to 36 processor seconds here.
 const char* const enumerationProgramDefaults[] = {
+    "WReduction=;1D(!vGMne)mvse(!v3)I__;2D(!(!ZGv3mset)AzD)I_;9DnbAZ(!Gv3mset)z;3D(!nb(!Gv3mset)AZvzD)I__;4D((!((ne)CP(!Gv3mset)EneAdvZvz!)D)IYV)",
+    "W4zDepth=4",
     "W4maxNeighbors=100",
+    "branchAttach=0",
     nullptr,
 };
 

@@ -555,7 +555,7 @@ TEST_F(Configuration, ExactProgramsSetTheirFortyDefaults) {
   int count = 0;
   for (const char* const* d = tesmo::exactProgramDefaults; *d; ++d) ++count;
   EXPECT_EQ(count, 40);
-  program = "3";
+  program = "2";
   configure({});
   auto& shell = tesmo::shell;
   EXPECT_STREQ(shell.Sget("algorithm"), "exact");
@@ -590,32 +590,47 @@ TEST_F(Configuration, ExactProgramsSetTheirFortyDefaults) {
   EXPECT_EQ(shell.Sget("R-order"), nullptr);
 }
 
-// The enumeration's searches probe fewer neighbours in the last phase; program 2 keeps its own
-// setting, and the command line still overrides theirs.
-TEST_F(Configuration, EnumerationProgramsProbeFewerNeighboursInTheLastPhase) {
-  auto neighboursInPhase4 = [] {
+// The enumeration's searches probe fewer neighbours and less deep in the last phase, run every
+// phase at their nodes and branch by the plain rule; program 2 keeps its own settings, and the
+// command line still overrides theirs.
+TEST_F(Configuration, EnumerationProgramsKeepTheirOwnNodeSettings) {
+  struct Seen {
+    int neighbours;
+    int depth;
+    bool fullNodeScript;
+    int branchAttach;
+  };
+  auto seen = [] {
     tesmo::shell.Phase = 'W';
     tesmo::shell.phase = '4';
-    const int value = tesmo::shell.Iget("maxNeighbors", 0);
+    Seen s{tesmo::shell.Iget("maxNeighbors", 0), tesmo::shell.Iget("zDepth", 0), false, 0};
     tesmo::shell.phase = '2';
     EXPECT_EQ(tesmo::shell.Iget("maxNeighbors", 50), 50);
-    tesmo::shell.phase = tesmo::shell.Phase = 0;
-    return value;
+    tesmo::shell.phase = 0;
+    const char* nodes = tesmo::shell.Sget("Reduction");
+    s.fullNodeScript = nodes != nullptr && std::string_view(nodes).starts_with(";1D");
+    tesmo::shell.Phase = 0;
+    s.branchAttach = tesmo::shell.Iget("branchAttach", 1);
+    return s;
   };
   const struct {
     const char* program;
     std::vector<std::string> args;
-    int expected;
+    Seen expected;
   } cases[] = {
-      {"2", {}, 300},
-      {"3", {}, 100},
-      {"4", {}, 100},
-      {"4", {"W4maxNeighbors=300"}, 300},
+      {"2", {}, {1000, 5, false, 1}},
+      {"3", {}, {100, 4, true, 0}},
+      {"4", {}, {100, 4, true, 0}},
+      {"4", {"W4maxNeighbors=300", "branchAttach=1"}, {300, 4, true, 1}},
   };
   for (const auto& c : cases) {
     program = c.program;
     configure(c.args);
-    EXPECT_EQ(neighboursInPhase4(), c.expected) << "program " << c.program;
+    const Seen s = seen();
+    EXPECT_EQ(s.neighbours, c.expected.neighbours) << "program " << c.program;
+    EXPECT_EQ(s.depth, c.expected.depth) << "program " << c.program;
+    EXPECT_EQ(s.fullNodeScript, c.expected.fullNodeScript) << "program " << c.program;
+    EXPECT_EQ(s.branchAttach, c.expected.branchAttach) << "program " << c.program;
   }
 }
 
