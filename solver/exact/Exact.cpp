@@ -104,9 +104,15 @@ HandedTree runExact() {
     CanonicalNumbering numbering;
     numbering.build(g, canonical,
                     order == 1 ? CanonicalNumbering::Order::colours : CanonicalNumbering::Order::sweep);
-    currentGraph = &canonical;
-    solveExactly(canonical, &numbering.newNumbers());
-    currentGraph = &g;
+    {
+      // currentGraph must not outlive the copy, even when the search ends by an exception.
+      struct Restore {
+        Graph& graph;
+        ~Restore() { currentGraph = &graph; }
+      } restore{g};
+      currentGraph = &canonical;
+      solveExactly(canonical, &numbering.newNumbers());
+    }
     numbering.arcsBack(solutionList);
   }
   // The caller costs and checks the tree.
