@@ -124,6 +124,12 @@ private:
   std::unique_ptr<CopiedKeyHeap> searchHeap_;
   int searchRun_ = 0;
   std::vector<std::uint64_t> accepted_;  // vertex << 32 | distance
+  // The lists' searches share a budget of link scans per run: past it a list holds at most
+  // shortListLength neighbours. Long lists pay on networks of some thousand vertices; on a
+  // lattice of 50,000 (median-joining networks of STR haplotypes) they cost twenty times the
+  // short ones and a fifth of the search's time, and remove nothing while the gap is wide.
+  static constexpr int shortListLength = 50;
+  std::int64_t listWork_ = 0, listSearches_ = 0, listScans_ = 0;
 
   // The neighbourhood of the tested vertex: member index per vertex (valid while memberStamp_
   // holds the current stamp) and a lazily filled distance table over the members.
@@ -154,6 +160,7 @@ void ReducedCostProbing::readOptions() {
   const int echo = shell.echoLevel;
   shell.echoLevel = 3;
   maxNeighbors_ = std::max(0, shell.Iget("maxNeighbors", 50));
+  listWork_ = std::max(0, shell.Iget("neighborListWork", 10000000));
   maxDeg_ = shell.Iget("maxDeg", 8);
   if (separator_) {
     allowDestroyUpper_ = shell.Iget("allowDestroyUpper", R_.upperOk ? 0 : 1);
@@ -300,11 +307,13 @@ void ReducedCostProbing::searchNeighbours(int u) {
   IntArray& keys = searchKeys_;
   IntArray& seen = searchSeen_;
   const int run = ++searchRun_;
+  ++listSearches_;
   heap.clearHeap();
   accepted_.clear();
   seen[u] = run;
   heap.heapInsert(u, 0);
   int count = 0;
+  const int length = listScans_ > listWork_ ? std::min(maxNeighbors_, shortListLength) : maxNeighbors_;
   while (true) {
     const int w = heap.heapExtractMin();
     if (w < 0) {
@@ -316,7 +325,8 @@ void ReducedCostProbing::searchNeighbours(int u) {
     if (dw >= R_.bottleneckDistance(u, w)) continue;
     ++count;
     if (w != u) accepted_.push_back(std::uint64_t{static_cast<std::uint32_t>(w)} << 32 | static_cast<std::uint32_t>(dw));
-    if (count > maxNeighbors_ || count >= acceptLimit_) break;
+    if (count > length || count >= acceptLimit_) break;
+    listScans_ += adjStart_[w + 1] - adjStart_[w];
     for (int a = adjStart_[w]; a < adjStart_[w + 1]; ++a) {
       const auto [y, cost] = adjacent_[static_cast<std::size_t>(a)];
       if (seen[y] == -run) continue;
@@ -744,6 +754,7 @@ void ReducedCostProbing::dualnew() {
   buildNeighbourLists(maxint, 4);
   probeVertices(nullptr);
   R_.rebuildAdjacency();
+  log(3) << "neighbour lists: " << listSearches_ << " searches, " << listScans_ << " links scanned\n";
   log(3) << "\n";
   log(3) << "replaced: " << replaced_ << "  ";
   log(3) << "new  edges: " << newEdges_ << "\n";

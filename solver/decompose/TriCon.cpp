@@ -71,9 +71,21 @@ private:
 void findSeparatorPairs(ReduceGraph& R, IntMatrix& pairs, int maxSeparators) {
   int n = 0;
   const int limit = std::min(maxSeparators, pairs.rows() - 1);
+  // One search over the whole graph per terminal: on networks of 50,000 vertices and 45
+  // terminals that is a fifth of a branch-and-bound node, run twice per node, for pairs that
+  // rarely change between nodes. The searches share a budget of link scans; the terminals past
+  // it are not tried (fewer pairs, fewer reductions).
+  const std::int64_t budget = std::max(0, shell.Iget("separatorWork", 10000000));
+  const std::int64_t perSearch = 2 * std::int64_t{R.Eanz} + R.Vanz;
+  std::int64_t work = 0;
   if (limit >= 1) {
     TerminalCuts cuts(R);
     for (int i = 1; i <= R.R && n < limit; ++i) {
+      if (work > 0 && work + perSearch > budget) {
+        log(3) << "separator pairs: the terminals from " << i << " on not tried (separatorWork)\n";
+        break;
+      }
+      work += perSearch;
       const int t = R.terminals[i];
       for (int v : cuts.run(R, t)) {
         if (n >= limit) break;

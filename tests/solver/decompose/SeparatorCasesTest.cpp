@@ -99,13 +99,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LetterCase>& info) { return std::string(info.param.name); });
 
 // Every letter of this folder, run as a script letter, through the kit's safety test; minReqs
-// lowered so that the small instances of the mix have sides to decompose.
-class DecomposeLetterSafety : public testing::TestWithParam<const char*> {};
+// lowered so that the small instances of the mix have sides to decompose. C also with a budget
+// that stops its separator pairs after the first terminal.
+struct DecomposeScript {
+  const char* script;
+  const char* setting;
+};
+
+class DecomposeLetterSafety : public testing::TestWithParam<DecomposeScript> {};
 
 TEST_P(DecomposeLetterSafety, KeepsTheOptimumAndTheTree) {
   LogCapture capture(0);
-  exactDefaults({"minReqs=3"});
-  const std::string script = GetParam();
+  std::vector<std::string> settings = {"minReqs=3"};
+  if (*GetParam().setting != '\0') settings.push_back(GetParam().setting);
+  exactDefaults(settings);
+  const std::string script = GetParam().script;
   const char phase = tesmo::shell.phase;
   const auto failures = steinertest::checkSafety([&](ReduceGraph& R) {
     tesmo::reduceByString(script.c_str(), R, 0);
@@ -114,10 +122,14 @@ TEST_P(DecomposeLetterSafety, KeepsTheOptimumAndTheTree) {
   EXPECT_TRUE(failures.empty()) << steinertest::join(failures);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, DecomposeLetterSafety, testing::Values("b", "C", "Q", "P", "N", "(bCP)"),
-                         [](const testing::TestParamInfo<const char*>& info) {
+INSTANTIATE_TEST_SUITE_P(Scripts, DecomposeLetterSafety,
+                         testing::Values(DecomposeScript{"b", ""}, DecomposeScript{"C", ""},
+                                         DecomposeScript{"C", "separatorWork=1"}, DecomposeScript{"Q", ""},
+                                         DecomposeScript{"P", ""}, DecomposeScript{"N", ""},
+                                         DecomposeScript{"(bCP)", ""}),
+                         [](const testing::TestParamInfo<DecomposeScript>& info) {
                            std::string name;
-                           for (const char* c = info.param; *c; ++c)
+                           for (const char* c = info.param.script; *c; ++c)
                              name += std::isalnum(static_cast<unsigned char>(*c)) ? std::string(1, *c) : "_";
                            return name + "_" + std::to_string(info.index);
                          });

@@ -9,6 +9,7 @@
 #include "ReduceGraph.h"
 #include "SeparatorSearch.h"
 #include "Shell.h"
+#include "TriCon.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,39 @@ TEST(SeparatorSearch, RegionFormKeepsSeparatorsOfThreeToKOnce) {
       EXPECT_LE(row.size(), 4u);
       for (int v : row) EXPECT_NE(R.isReq[v], 0);
     }
+  }
+}
+
+// The pairs of a terminal and a later terminal that separate the graph: on a ring every two
+// vertices that are not neighbours do. The searches (one per terminal, 2|E| + |V| link scans
+// each) share the budget separatorWork; the first always runs, the terminals past the budget
+// are not tried.
+//
+//   1 - 5 - 2 - 6 - 3 - 7 - 4 - 8 - 1     (terminals 1 to 4)
+TEST(SeparatorPairs, TerminalsPastTheWorkBudgetAreNotTried) {
+  const tesmo::Graph g = makeGraph(8, {{1, 5, 1}, {5, 2, 1}, {2, 6, 1}, {6, 3, 1}, {3, 7, 1}, {7, 4, 1},
+                                       {4, 8, 1}, {8, 1, 1}},
+                                   {1, 2, 3, 4});
+  struct Case {
+    const char* budget;
+    std::set<std::pair<int, int>> pairs;
+  };
+  const std::set<std::pair<int, int>> fromFirst = {{1, 2}, {1, 3}, {1, 4}};
+  const Case cases[] = {
+      {"separatorWork=1000", {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}}},
+      {"separatorWork=48", {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}}},  // two searches of 24
+      {"separatorWork=1", fromFirst},
+      {"separatorWork=0", fromFirst},
+  };
+  for (const Case& c : cases) {
+    ReduceGraph R(g);
+    LogCapture capture(0);
+    tesmo::shell.setAssignment(c.budget);
+    IntMatrix list(16, 2);
+    tesmo::findSeparatorPairs(R, list, 16);
+    std::set<std::pair<int, int>> found;
+    for (int i = 1; i <= list[0][0]; ++i) found.insert({list[i][1], list[i][2]});
+    EXPECT_EQ(found, c.pairs) << c.budget;
   }
 }
 

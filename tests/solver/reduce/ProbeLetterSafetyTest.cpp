@@ -69,6 +69,8 @@ const ScriptCase scriptCases[] = {
     {"z", {"probeRoots=1", "allowDestroyUpper=1"}},
     {"z", {"maxPlace=1", "zDepth=6", "maxDeg=3"}},
     {"z", {"slackSize=1"}},
+    // Long lists spent at once: every list after the first holds at most 50 neighbours.
+    {"z", {"maxNeighbors=1000", "neighborListWork=0"}},
     {"(3te)", {}},
     {"(mvse(!v3))", {}},
     {"(mvsz(!v3t))", {}},
