@@ -120,6 +120,12 @@ void steinerDegree(ReduceGraph& R) {
         } while (!fails && nextSubset(subset, n));
       }
       if (fails) continue;
+      // With two terminals every vertex of degree 3 or more passes, and each replacement adds up
+      // to (degree - 1) * degree / 2 links: on a lattice they would outgrow the edge storage.
+      if (R.lacksEdgeSpace(v)) {
+        log(3) << "replacing stopped! (not enough memory)\n";
+        break;
+      }
       newEdges += R.replaceVertex(v, true);
       removed += n;
       ++replaced;

@@ -4,6 +4,7 @@
 #include "Shell.h"
 
 #include "ConsistencyCheck.h"
+#include "DreyfusWagner.h"
 #include "InstanceBuilders.h"
 #include "ReductionSafety.h"
 #include "LogCapture.h"
@@ -71,6 +72,31 @@ TEST(SteinerDegree, UnjoinedTerminalLinksReplaceNothing) {
   steinerDegree(R);
   EXPECT_NE(log.text().find("@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@ maxint=maxLink\n"), std::string::npos);
   EXPECT_NE(log.text().find("\nreplaced: 0 (new edges: 0, edge difference = 0)\n"), std::string::npos);
+}
+
+// A triangular lattice with two terminals at opposite corners: every inner vertex passes the
+// test, and each replacement adds more links than it removes. Past the edge storage (E++ links
+// beyond the instance's own) the replacing stops where it stands instead of ending the run; the
+// path between the terminals keeps its length.
+TEST(SteinerDegree, ALatticeWithTwoTerminalsStopsReplacingWhenTheEdgeStorageIsFull) {
+  tesmotest::LogCapture log{3};
+  shell.Sset("E++", "100");
+  const int n = 12;
+  auto at = [n](int i, int j) { return i * n + j + 1; };
+  std::vector<Edge> edges;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      if (i + 1 < n) edges.push_back({at(i, j), at(i + 1, j), 1});
+      if (j + 1 < n) edges.push_back({at(i, j), at(i, j + 1), 1});
+      if (i + 1 < n && j + 1 < n) edges.push_back({at(i, j), at(i + 1, j + 1), 1});
+    }
+  ReduceGraph R(makeGraph(n * n, edges, {at(0, 0), at(n - 1, n - 1)}));
+  steinerDegree(R);
+  shell.clearVariables();
+  EXPECT_NE(log.text().find("replacing stopped! (not enough memory)"), std::string::npos);
+  EXPECT_LE(R.E, R.Emax);
+  EXPECT_INSTANCE_VALID(R);
+  EXPECT_EQ(steinertest::dreyfusWagner(R) + R.contractCost, n - 1);
 }
 
 }  // namespace
