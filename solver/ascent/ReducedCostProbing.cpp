@@ -125,7 +125,7 @@ private:
   int searchRun_ = 0;
   std::vector<std::uint64_t> accepted_;  // vertex << 32 | distance
   // The lists' searches share a budget of link scans per run: past it a list holds at most
-  // shortListLength neighbours. Long lists pay on networks of some thousand vertices; on a
+  // shortListLength neighbours. Long lists pay on networks of a few hundred vertices; on a
   // lattice of 50,000 (median-joining networks of STR haplotypes) they cost twenty times the
   // short ones and a fifth of the search's time, and remove nothing while the gap is wide.
   static constexpr int shortListLength = 50;
