@@ -174,6 +174,7 @@ bool TMJCalculation::Calculate() {
     InvalidateFeasible();
     FinishMJNetwork();
   }
+  ReleaseRoundBuffers();
   return true;
 }
 
@@ -327,8 +328,8 @@ void TMJCalculation::CollectFeasibleByKeptTree(const std::vector<int>& active,
     else if (treeRemoved_)
       done = KeptTreeAfterRemoval(flags);
     else {
-      feasible_ = treePairs_;
-      feasibleDist_ = treeDist_;
+      feasible_.swap(treePairs_);
+      feasibleDist_.swap(treeDist_);
       done = true;
     }
   }
@@ -349,8 +350,11 @@ void TMJCalculation::CollectFeasibleByKeptTree(const std::vector<int>& active,
   if (gauge) {
     for (const auto& pair : feasible_) gauge->PairFeasible(pair.second);
   }
-  treePairs_ = feasible_;
-  treeDist_ = feasibleDist_;
+  // The pairs stay in feasible_ for this round's links and are the tree's pairs for the next
+  // (TakeTreePairs): one list, not two.
+  FreeVector(treePairs_);
+  FreeVector(treeDist_);
+  treePairsInFeasible_ = true;
   feasibleDistValid_ = true;
   treeFlags_ = flags;
   treeValid_ = true;
@@ -394,8 +398,7 @@ void TMJCalculation::PairsOnTreeFrom(int a, int first, int last, const std::vect
 }
 
 void TMJCalculation::PairsOnKeptTree(const std::vector<uint8_t>& flags) {
-  feasible_.clear();
-  feasibleDist_.clear();
+  ReserveFeasible(treePairs_.size());
   // With few different link lengths in the tree, the pieces of the links shorter than each
   // answer a pair at once; otherwise one walk of the tree per sequence.
   const bool levels = tree_.PrepareLevels(64);
@@ -440,8 +443,7 @@ bool TMJCalculation::KeptTreeAfterAppend(const std::vector<uint8_t>& flags, bool
   // sequences' pairs.
   const bool levels = tree_.PrepareLevels(64);
   if (!levels) tree_.PrepareQueries();
-  feasible_.clear();
-  feasibleDist_.clear();
+  ReserveFeasible(treePairs_.size());
   for (std::size_t k = 0; k < treePairs_.size(); ++k) {
     const auto [i, j] = treePairs_[k];
     const int d = treeDist_[k];
@@ -469,8 +471,8 @@ bool TMJCalculation::KeptTreeAfterRemoval(const std::vector<uint8_t>& flags) {
   if (pieces <= 1) {
     // Leaves of the tree went: the rest of it is still minimal, every path as it was.
     ++keptTreeCounts_.leaves;
-    feasible_ = treePairs_;
-    feasibleDist_ = treeDist_;
+    feasible_.swap(treePairs_);
+    feasibleDist_.swap(treeDist_);
     return true;
   }
   std::vector<int> size(static_cast<std::size_t>(pieces), 0);
@@ -536,8 +538,7 @@ bool TMJCalculation::KeptTreeAfterRemoval(const std::vector<uint8_t>& flags) {
     }
   tree_.Join(links);
   // Pairs within one piece keep their tree path; pairs between pieces are looked at anew.
-  feasible_.clear();
-  feasibleDist_.clear();
+  ReserveFeasible(treePairs_.size());
   for (std::size_t k = 0; k < treePairs_.size(); ++k) {
     const auto [i, j] = treePairs_[k];
     if (piece_[static_cast<std::size_t>(i)] == piece_[static_cast<std::size_t>(j)]) {
@@ -565,30 +566,71 @@ bool TMJCalculation::KeptTreeAfterRemoval(const std::vector<uint8_t>& flags) {
 
 void TMJCalculation::MergeNewPairs(std::size_t kept) {
   // The pairs from `kept` on are sorted and merged into the sorted ones before, with their
-  // distances.
+  // distances, in place from the back (no second list of all pairs).
   mergeScratch_.clear();
   for (std::size_t k = kept; k < feasible_.size(); ++k)
     mergeScratch_.push_back({feasible_[k].first, feasible_[k].second, feasibleDist_[k]});
   std::sort(mergeScratch_.begin(), mergeScratch_.end(), [](const PairAt& l, const PairAt& r) {
     return std::tie(l.i, l.j) < std::tie(r.i, r.j);
   });
-  mergedPairs_.clear();
-  mergedDist_.clear();
-  mergedPairs_.reserve(feasible_.size());
-  mergedDist_.reserve(feasible_.size());
-  std::size_t a = 0, b = 0;
-  while (a < kept || b < mergeScratch_.size()) {
-    if (b == mergeScratch_.size() ||
-        (a < kept && feasible_[a] < std::pair{mergeScratch_[b].i, mergeScratch_[b].j})) {
-      mergedPairs_.push_back(feasible_[a]);
-      mergedDist_.push_back(feasibleDist_[a++]);
+  std::size_t w = feasible_.size(), a = kept, b = mergeScratch_.size();
+  while (b > 0) {
+    const PairAt& m = mergeScratch_[b - 1];
+    --w;
+    if (a > 0 && !(feasible_[a - 1] < std::pair{m.i, m.j})) {
+      feasible_[w] = feasible_[a - 1];
+      feasibleDist_[w] = feasibleDist_[a - 1];
+      --a;
     } else {
-      mergedPairs_.emplace_back(mergeScratch_[b].i, mergeScratch_[b].j);
-      mergedDist_.push_back(mergeScratch_[b++].d);
+      feasible_[w] = {m.i, m.j};
+      feasibleDist_[w] = m.d;
+      --b;
     }
   }
-  feasible_.swap(mergedPairs_);
-  feasibleDist_.swap(mergedDist_);
+  FreeVector(mergeScratch_);
+}
+
+void TMJCalculation::ReserveFeasible(std::size_t expected) {
+  // Room for the pairs kept and some appended, so that the lists seldom grow by doubling.
+  feasible_.clear();
+  feasibleDist_.clear();
+  const std::size_t room = expected + expected / 8 + 1024;
+  feasible_.reserve(room);
+  feasibleDist_.reserve(room);
+}
+
+void TMJCalculation::TakeTreePairs() {
+  if (!treePairsInFeasible_) return;
+  treePairs_.swap(feasible_);
+  treeDist_.swap(feasibleDist_);
+  treePairsInFeasible_ = false;
+  if (!treeValid_) {
+    FreeVector(treePairs_);
+    FreeVector(treeDist_);
+  }
+}
+
+void TMJCalculation::ReleaseRoundBuffers() {
+  TakeTreePairs();
+  FreeVector(feasible_);
+  FreeVector(feasibleDist_);
+  FreeVector(treePairs_);
+  FreeVector(treeDist_);
+  FreeVector(treeFlags_);
+  FreeVector(linkLength_);
+  FreeVector(mergeScratch_);
+  FreeVector(widest_);
+  FreeVector(piece_);
+  FreeVector(row_);
+  FreeVector(rowBuffer_);
+  FreeVector(activePositions_);
+  feasibleValid_ = feasibleDistValid_ = linkLengthValid_ = false;
+  treeValid_ = false;
+  tree_ = TMJSpanningTree();
+  pairKeys_ = TMJPairKeys();
+  planeCandidates_ = TMJPlaneCandidates();
+  rows_ = TMJExistingRows();
+  links_.shrink_to_fit();
 }
 
 void TMJCalculation::CollectFeasible(const std::vector<uint64_t>& keys, int64_t limit,
@@ -632,6 +674,7 @@ void TMJCalculation::CollectFeasible(const std::vector<uint64_t>& keys, int64_t 
 
 const std::vector<std::pair<int, int>>& TMJCalculation::FeasiblePairs(TMJLinkGauge* gauge) {
   if (feasibleValid_ && feasibleEpsilon_ == epsilon_ && feasibleCap_ == linkCap_) return feasible_;
+  TakeTreePairs();
   feasible_.clear();
   feasibleDistValid_ = false;
   std::vector<int> active;
@@ -764,6 +807,12 @@ void TMJCalculation::FindFeasibleLinks(int first, int last) {
     linkLengthValid_ = true;
   }
   const auto& pairs = FeasiblePairs(&gauge);
+  // The links of a round are its feasible pairs, taken in two calls: room for all of them at once
+  // spares the growth of the largest lists by doubling.
+  if (links_.empty()) {
+    links_.reserve(pairs.size());
+    linkLength_.reserve(pairs.size());
+  }
   // The distances found with the pairs come along as the links' lengths.
   linkLengthValid_ = linkLengthValid_ && feasibleDistValid_ && feasibleDist_.size() == pairs.size() &&
                      linkLength_.size() == links_.size();
@@ -828,6 +877,7 @@ bool TMJCalculation::RemoveObsoleteMedians() {
     if (linkCount[static_cast<std::size_t>(m)] < 3) obsolete.push_back(m);
   if (obsolete.empty()) return false;
   links_.clear();
+  TakeTreePairs();
   if (cache_.InUse()) cache_.Remove(obsolete, n_);
   codes_.Erase(obsolete);
   planeCandidates_.ForgetIdle();
@@ -855,6 +905,8 @@ bool TMJCalculation::RemoveObsoleteMedians() {
     treeRemoved_ = true;
   } else {
     treeValid_ = false;
+    FreeVector(treePairs_);
+    FreeVector(treeDist_);
   }
   for (auto it = obsolete.rbegin(); it != obsolete.rend(); ++it)
     data_.Taxa.erase(data_.Taxa.begin() + (*it - 1));

@@ -169,6 +169,17 @@ private:
   bool KeptTreeAfterRemoval(const std::vector<uint8_t>& flags);
   // Sorts feasible_ from `kept` on and merges it into the sorted part before, with the distances.
   void MergeNewPairs(std::size_t kept);
+  // Empties feasible_ and feasibleDist_ with room for about `expected` pairs.
+  void ReserveFeasible(std::size_t expected);
+  // The kept tree's pairs, left in feasible_ by the last search, into treePairs_ (before
+  // feasible_ is filled anew or the pairs are renumbered).
+  void TakeTreePairs();
+  // Frees what only the rounds use, once the network is complete.
+  void ReleaseRoundBuffers();
+  template <class T>
+  static void FreeVector(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+  }
   bool FeasibleAt(int d, int widest) const {
     if (d > static_cast<int64_t>(epsilon_) + linkCap_) return false;
     const int t = d - epsilon_;
@@ -234,7 +245,10 @@ private:
   int treeAppended_ = 0;
   bool treeRemoved_ = false;
   std::vector<uint8_t> treeFlags_;
+  // The tree's pairs and their distances; while treePairsInFeasible_ they are in feasible_ and
+  // feasibleDist_ instead.
   std::vector<std::pair<int, int>> treePairs_;
+  bool treePairsInFeasible_ = false;
   std::vector<int> widest_, piece_, row_;
   // With the kept tree: the distance of every feasible pair (valid with feasibleDistValid_), of
   // the tree's pairs, and of the links built from them.
@@ -244,6 +258,4 @@ private:
     int i, j, d;
   };
   std::vector<PairAt> mergeScratch_;
-  std::vector<std::pair<int, int>> mergedPairs_;
-  std::vector<int> mergedDist_;
 };
