@@ -1,5 +1,6 @@
 #include "MJPlaneCandidates.h"
 
+#include "MJBuffers.h"
 #include "MJLinkPairs.h"
 
 #include <algorithm>
@@ -52,8 +53,11 @@ int CandidateRows(const TMJBitSequences& codes, int X, int Y, int Z, bool binary
   return binary || !three ? 1 : 3;
 }
 
-uint64_t LinkKeyOf(int a, int b) {
-  return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
+// Links are known by their ends while sequence numbers fit in 16 bits (the limit of sequences
+// with median vectors lies below).
+constexpr int ShortEnds = 1 << 16;
+uint32_t LinkKeyOf(int a, int b) {
+  return static_cast<uint32_t>(a) << 16 | static_cast<uint32_t>(b);
 }
 
 uint64_t TripleKeyOf(int x, int y, int z) {
@@ -96,7 +100,7 @@ const uint64_t* TMJPlaneCandidates::BuildRow(const TMJBitSequences& codes, int X
   return buffer.data() + codes.Stride() * static_cast<std::size_t>(k);
 }
 
-void TMJPlaneCandidates::MarkFreshLinks(const TMJLinkList& links) {
+void TMJPlaneCandidates::MarkFreshLinks(const TMJLinkList& links, int maxEnd) {
   // Links of the last run are known by their ends (positions stay while sequences are only
   // appended). The links come as a few runs sorted by their ends: walked in the order of their
   // ends, they are compared with the last run's sorted list in one pass (a hash set of millions
@@ -105,10 +109,15 @@ void TMJPlaneCandidates::MarkFreshLinks(const TMJLinkList& links) {
   const std::size_t c = links.size();
   const auto key = [&](std::size_t k) { return LinkKeyOf(links[k].a, links[k].b); };
   fresh_.assign(c, 1);
-  nextKeys_.resize(c);
+  if (maxEnd >= ShortEnds) {
+    // Every link counts as new: nothing is passed over.
+    FreeBuffer(lastKeys_);
+    return;
+  }
+  ResizeDiscarding(nextKeys_, c);
   std::size_t last = 0, written = 0;
   const auto visit = [&](std::size_t k) {
-    const uint64_t x = key(k);
+    const uint32_t x = key(k);
     if (remembered_) {
       while (last < lastKeys_.size() && lastKeys_[last] < x) ++last;
       if (last < lastKeys_.size() && lastKeys_[last] == x) fresh_[k] = 0;
@@ -124,18 +133,18 @@ void TMJPlaneCandidates::MarkFreshLinks(const TMJLinkList& links) {
     for (std::size_t a = 0, b = second; a < second || b < c;)
       visit(b == c || (a < second && key(a) <= key(b)) ? a++ : b++);
   } else {
-    order_.resize(c);
+    ResizeDiscarding(order_, c);
     for (std::size_t k = 0; k < c; ++k) order_[k] = static_cast<int>(k);
     std::sort(order_.begin(), order_.end(), [&](int l, int r) {
-      const uint64_t kl = key(static_cast<std::size_t>(l)), kr = key(static_cast<std::size_t>(r));
+      const uint32_t kl = key(static_cast<std::size_t>(l)), kr = key(static_cast<std::size_t>(r));
       return kl != kr ? kl < kr : l < r;
     });
     for (const int k : order_) visit(static_cast<std::size_t>(k));
-    std::vector<int>().swap(order_);
+    FreeBuffer(order_);
   }
   lastKeys_.swap(nextKeys_);
   // The list of the run before is not needed again.
-  std::vector<uint64_t>().swap(nextKeys_);
+  FreeBuffer(nextKeys_);
 }
 
 void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCache* cache,
@@ -162,7 +171,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   if (lengths) {
     length = lengths->data();
   } else {
-    length_.resize(static_cast<std::size_t>(c));
+    ResizeDiscarding(length_, static_cast<std::size_t>(c));
     if (cache) {
       for (int k = 0; k < c; ++k) {
         const TMJLink& l = links[static_cast<std::size_t>(k)];
@@ -185,7 +194,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     if (l.b != l.a) ++start_[static_cast<std::size_t>(l.b) + 1];
   }
   for (std::size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
-  at_.resize(static_cast<std::size_t>(start_.back()));
+  ResizeDiscarding(at_, static_cast<std::size_t>(start_.back()));
   fill_.assign(start_.begin(), start_.end() - 1);
   for (int k = 0; k < c; ++k) {
     if (!listed(k)) continue;
@@ -204,7 +213,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   // below it, every such triple there either does nothing or is passed over for its cost, and
   // only the pairs with a link new in this run are looked at.
   const auto ends = static_cast<std::size_t>(maxEnd) + 1;
-  MarkFreshLinks(links);
+  MarkFreshLinks(links, maxEnd);
   // The new links per sequence on their own, and the last of them: an old link after it has no
   // pair with a new one there.
   freshStart_.assign(ends + 1, 0);
@@ -212,7 +221,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     for (int e = start_[v]; e < start_[v + 1]; ++e)
       if (fresh_[static_cast<std::size_t>(at_[static_cast<std::size_t>(e)].link)]) ++freshStart_[v + 1];
   for (std::size_t v = 1; v < freshStart_.size(); ++v) freshStart_[v] += freshStart_[v - 1];
-  freshAt_.resize(static_cast<std::size_t>(freshStart_.back()));
+  ResizeDiscarding(freshAt_, static_cast<std::size_t>(freshStart_.back()));
   lastFresh_.assign(ends, -1);
   for (std::size_t v = 1; v < ends; ++v) {
     int w = freshStart_[v];

@@ -59,8 +59,9 @@ private:
     int other;
     int length;
   };
-  // Marks in fresh_ the links not in the last run's list and makes theirs the list kept.
-  void MarkFreshLinks(const TMJLinkList& links);
+  // Marks in fresh_ the links not in the last run's list and makes theirs the list kept (every
+  // link when an end reaches 2^16).
+  void MarkFreshLinks(const TMJLinkList& links, int maxEnd);
   std::vector<int> start_;   // links at sequence v: at_[start_[v] .. start_[v + 1])
   std::vector<LinkAt> at_;
   // Per sequence: the next free place while filling at_, then the place of the next link's own
@@ -71,8 +72,8 @@ private:
   TMJKeySet kept_;           // triples holding a kept candidate
   std::vector<uint64_t> rows_;  // the three candidate rows of the triple at hand
   std::vector<TMJPlaneCandidate> candidates_;
-  std::vector<uint64_t> lastKeys_;  // the last run's links by their ends, sorted
-  std::vector<uint64_t> nextKeys_;
+  std::vector<uint32_t> lastKeys_;  // the last run's links by their ends, sorted
+  std::vector<uint32_t> nextKeys_;
   std::vector<int> order_;         // links by their ends, when they come in more than two runs
   // Whether each link of this run is new (not among the last run's links), and the new links per
   // sequence (freshAt_[freshStart_[v] .. freshStart_[v + 1])).

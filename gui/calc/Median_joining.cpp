@@ -352,8 +352,8 @@ void TMJCalculation::CollectFeasibleByKeptTree(const std::vector<int>& active,
   }
   // The pairs stay in feasible_ for this round's links and are the tree's pairs for the next
   // (TakeTreePairs): one list, not two.
-  FreeVector(treePairs_);
-  FreeVector(treeDist_);
+  FreeBuffer(treePairs_);
+  FreeBuffer(treeDist_);
   treePairsInFeasible_ = true;
   feasibleDistValid_ = true;
   treeFlags_ = flags;
@@ -397,8 +397,45 @@ void TMJCalculation::PairsOnTreeFrom(int a, int first, int last, const std::vect
   }
 }
 
+template <class Keep>
+std::size_t TMJCalculation::KeepTreePairsWhere(Keep&& keep) {
+  // The tree's pairs are filtered where they lie and become feasible_, so that no second list of
+  // all pairs is made; what follows them keeps some room (ReserveFeasible) before it grows.
+  feasible_.swap(treePairs_);
+  feasibleDist_.swap(treeDist_);
+  FreeBuffer(treePairs_);
+  FreeBuffer(treeDist_);
+  std::size_t w = 0;
+  for (std::size_t k = 0; k < feasible_.size(); ++k) {
+    const auto [i, j] = feasible_[k];
+    if (!keep(i, j, feasibleDist_[k])) continue;
+    feasible_[w] = feasible_[k];
+    feasibleDist_[w++] = feasibleDist_[k];
+  }
+  feasible_.resize(w);
+  feasibleDist_.resize(w);
+  // Too little room left: one move into a list with room.
+  if (feasible_.capacity() - w < w / 16 + 1024) {
+    const std::size_t room = w + w / 8 + 1024;
+    const auto moved = [room](auto& v) {
+      std::remove_reference_t<decltype(v)> larger;
+      larger.reserve(room);
+      larger.assign(v.begin(), v.end());
+      v.swap(larger);
+      FreeBuffer(larger);
+    };
+    moved(feasible_);
+    moved(feasibleDist_);
+  }
+  return w;
+}
+
 void TMJCalculation::PairsOnKeptTree(const std::vector<uint8_t>& flags) {
-  ReserveFeasible(treePairs_.size());
+  // Every pair is found anew: the tree's pairs are not read.
+  const std::size_t expected = treePairs_.size();
+  FreeBuffer(treePairs_);
+  FreeBuffer(treeDist_);
+  ReserveFeasible(expected);
   // With few different link lengths in the tree, the pieces of the links shorter than each
   // answer a pair at once; otherwise one walk of the tree per sequence.
   const bool levels = tree_.PrepareLevels(64);
@@ -443,18 +480,11 @@ bool TMJCalculation::KeptTreeAfterAppend(const std::vector<uint8_t>& flags, bool
   // sequences' pairs.
   const bool levels = tree_.PrepareLevels(64);
   if (!levels) tree_.PrepareQueries();
-  ReserveFeasible(treePairs_.size());
-  for (std::size_t k = 0; k < treePairs_.size(); ++k) {
-    const auto [i, j] = treePairs_[k];
-    const int d = treeDist_[k];
-    if (d > capLimit) continue;
+  const std::size_t kept = KeepTreePairsWhere([&](int i, int j, int d) {
+    if (d > capLimit) return false;
     const int t = d - epsilon_;
-    if (t <= minimumWeight_ || (levels ? !tree_.Below(i, j, t) : tree_.Largest(i, j) >= t)) {
-      feasible_.emplace_back(i, j);
-      feasibleDist_.push_back(d);
-    }
-  }
-  const std::size_t kept = feasible_.size();
+    return t <= minimumWeight_ || (levels ? !tree_.Below(i, j, t) : tree_.Largest(i, j) >= t);
+  });
   for (int u = before + 1; u <= n_; ++u) {
     PairsOnTreeFrom(u, 1, u - 1, flags, levels, reach, [&](int x, int d) {
       feasible_.emplace_back(x, u);
@@ -538,15 +568,9 @@ bool TMJCalculation::KeptTreeAfterRemoval(const std::vector<uint8_t>& flags) {
     }
   tree_.Join(links);
   // Pairs within one piece keep their tree path; pairs between pieces are looked at anew.
-  ReserveFeasible(treePairs_.size());
-  for (std::size_t k = 0; k < treePairs_.size(); ++k) {
-    const auto [i, j] = treePairs_[k];
-    if (piece_[static_cast<std::size_t>(i)] == piece_[static_cast<std::size_t>(j)]) {
-      feasible_.emplace_back(i, j);
-      feasibleDist_.push_back(treeDist_[k]);
-    }
-  }
-  const std::size_t kept = feasible_.size();
+  const std::size_t kept = KeepTreePairsWhere([&](int i, int j, int) {
+    return piece_[static_cast<std::size_t>(i)] == piece_[static_cast<std::size_t>(j)];
+  });
   for (int x = 1; x <= n_; ++x) {
     if (!small(x) || !(flags[static_cast<std::size_t>(x)] & TMJPairKeys::Tested)) continue;
     if (observer_ && x % 64 == 0) observer_->KeepAlive();
@@ -587,7 +611,7 @@ void TMJCalculation::MergeNewPairs(std::size_t kept) {
       --b;
     }
   }
-  FreeVector(mergeScratch_);
+  FreeBuffer(mergeScratch_);
 }
 
 void TMJCalculation::ReserveFeasible(std::size_t expected) {
@@ -605,25 +629,25 @@ void TMJCalculation::TakeTreePairs() {
   treeDist_.swap(feasibleDist_);
   treePairsInFeasible_ = false;
   if (!treeValid_) {
-    FreeVector(treePairs_);
-    FreeVector(treeDist_);
+    FreeBuffer(treePairs_);
+    FreeBuffer(treeDist_);
   }
 }
 
 void TMJCalculation::ReleaseRoundBuffers() {
   TakeTreePairs();
-  FreeVector(feasible_);
-  FreeVector(feasibleDist_);
-  FreeVector(treePairs_);
-  FreeVector(treeDist_);
-  FreeVector(treeFlags_);
-  FreeVector(linkLength_);
-  FreeVector(mergeScratch_);
-  FreeVector(widest_);
-  FreeVector(piece_);
-  FreeVector(row_);
-  FreeVector(rowBuffer_);
-  FreeVector(activePositions_);
+  FreeBuffer(feasible_);
+  FreeBuffer(feasibleDist_);
+  FreeBuffer(treePairs_);
+  FreeBuffer(treeDist_);
+  FreeBuffer(treeFlags_);
+  FreeBuffer(linkLength_);
+  FreeBuffer(mergeScratch_);
+  FreeBuffer(widest_);
+  FreeBuffer(piece_);
+  FreeBuffer(row_);
+  FreeBuffer(rowBuffer_);
+  FreeBuffer(activePositions_);
   feasibleValid_ = feasibleDistValid_ = linkLengthValid_ = false;
   treeValid_ = false;
   tree_ = TMJSpanningTree();
@@ -810,8 +834,8 @@ void TMJCalculation::FindFeasibleLinks(int first, int last) {
   // The links of a round are its feasible pairs, taken in two calls: room for all of them at once
   // spares the growth of the largest lists by doubling.
   if (links_.empty()) {
-    links_.reserve(pairs.size());
-    linkLength_.reserve(pairs.size());
+    ClearWithRoom(links_, pairs.size());
+    ClearWithRoom(linkLength_, pairs.size());
   }
   // The distances found with the pairs come along as the links' lengths.
   linkLengthValid_ = linkLengthValid_ && feasibleDistValid_ && feasibleDist_.size() == pairs.size() &&
@@ -905,8 +929,8 @@ bool TMJCalculation::RemoveObsoleteMedians() {
     treeRemoved_ = true;
   } else {
     treeValid_ = false;
-    FreeVector(treePairs_);
-    FreeVector(treeDist_);
+    FreeBuffer(treePairs_);
+    FreeBuffer(treeDist_);
   }
   for (auto it = obsolete.rbegin(); it != obsolete.rend(); ++it)
     data_.Taxa.erase(data_.Taxa.begin() + (*it - 1));

@@ -5,6 +5,7 @@
 // call it directly.
 
 #include "MJBitDistance.h"
+#include "MJBuffers.h"
 #include "MJCandidates.h"
 #include "MJDistanceCache.h"
 #include "MJExistingRows.h"
@@ -169,6 +170,10 @@ private:
   bool KeptTreeAfterRemoval(const std::vector<uint8_t>& flags);
   // Sorts feasible_ from `kept` on and merges it into the sorted part before, with the distances.
   void MergeNewPairs(std::size_t kept);
+  // The tree's pairs (i, j) at distance d for which keep(i, j, d) holds, in their order, into
+  // feasible_ in place of the tree's list; returns how many.
+  template <class Keep>
+  std::size_t KeepTreePairsWhere(Keep&& keep);
   // Empties feasible_ and feasibleDist_ with room for about `expected` pairs.
   void ReserveFeasible(std::size_t expected);
   // The kept tree's pairs, left in feasible_ by the last search, into treePairs_ (before
@@ -176,10 +181,7 @@ private:
   void TakeTreePairs();
   // Frees what only the rounds use, once the network is complete.
   void ReleaseRoundBuffers();
-  template <class T>
-  static void FreeVector(std::vector<T>& v) {
-    std::vector<T>().swap(v);
-  }
+
   bool FeasibleAt(int d, int widest) const {
     if (d > static_cast<int64_t>(epsilon_) + linkCap_) return false;
     const int t = d - epsilon_;

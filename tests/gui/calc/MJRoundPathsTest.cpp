@@ -795,6 +795,15 @@ TEST(SpanningTree, AppendsByPiecesAndByWalkKeepPathsMinimax) {
 }
 
 namespace {
+// The pairs of sequences 1..n within `reach` as links, in (i, j) order by j.
+TMJLinkList LinksWithin(const TMJBitSequences& codes, int n, int reach) {
+  TMJLinkList links;
+  for (int j = 2; j <= n; ++j)
+    for (int i = 1; i < j; ++i)
+      if (codes.Distance(i, j) <= reach) links.push_back({i, j, 1});
+  return links;
+}
+
 std::vector<std::tuple<int, int, int, int, int>> CandidateList(const TMJPlaneCandidates& p) {
   std::vector<std::tuple<int, int, int, int, int>> out;
   for (const TMJPlaneCandidate& c : p.Candidates()) out.emplace_back(c.X, c.Y, c.Z, c.k, c.cost);
@@ -852,10 +861,7 @@ TEST(PlaneCandidates, RememberedIdleSequencesGiveWhatAFreshSearchGives) {
     const int n0 = d.TaxaCount();
     TMJBitSequences codes;
     codes.Prepare(d, {});
-    TMJLinkList links;
-    for (int j = 2; j <= n0; ++j)
-      for (int i = 1; i < j; ++i)
-        if (codes.Distance(i, j) <= 20) links.push_back({i, j, 1});
+    const TMJLinkList links = LinksWithin(codes, n0, 20);
     const TMJCandidateSettings settings{10, 10, binary, TMJCriterion::ConnectionCost};
     std::vector<uint8_t> characterActive(d.Characters.size(), 1);
     TMJPlaneCandidates kept;
@@ -916,10 +922,7 @@ TEST(PlaneCandidates, LinksInAnyOrderWithRepeatsGiveTheCandidatesOfTheStateSearc
       const int n = d.TaxaCount();
       TMJBitSequences codes;
       codes.Prepare(d, {});
-      TMJLinkList near;
-      for (int j = 2; j <= n; ++j)
-        for (int i = 1; i < j; ++i)
-          if (codes.Distance(i, j) <= 20) near.push_back({i, j, 1});
+      const TMJLinkList near = LinksWithin(codes, n, 20);
       ASSERT_GT(near.size(), 12u);
       // Three sorted runs and a tail: the pairs in reverse thirds, then repeats of some links.
       TMJLinkList links;
