@@ -5,26 +5,27 @@
 #include <cstddef>
 #include <vector>
 
-// Gives the memory freed so far back to the system where the allocator keeps it (large freed
-// blocks amid the heap would otherwise stay resident and add to the peak).
+// Gives the memory freed so far back to the system where the allocator keeps it: large blocks
+// freed amid the heap would otherwise stay resident and add to the peak. Called where a buffer
+// grows or the rounds end, not for every free (pages given back are faulted in again when used).
 void ReturnFreedMemory();
 
-// Frees the vector's room (and, when it was large, gives it back at once).
+// Frees the vector's room.
 template <class T>
 void FreeBuffer(std::vector<T>& v) {
-  const bool large = v.capacity() * sizeof(T) >= (std::size_t{1} << 20);
   std::vector<T>().swap(v);
-  if (large) ReturnFreedMemory();
 }
 
-// Empties the vector and gives it room for `n` elements; when it must grow, the old room is freed
-// before the new is taken.
+// Empties the vector and gives it room for at least `n` elements; when it must grow, the old room
+// is freed (and given back) before the new is taken, with an eighth more so that a list that
+// grows a little every round seldom moves.
 template <class T>
 void ClearWithRoom(std::vector<T>& v, std::size_t n) {
   v.clear();
   if (v.capacity() < n) {
     FreeBuffer(v);
-    v.reserve(n);
+    ReturnFreedMemory();
+    v.reserve(n + n / 8);
   }
 }
 

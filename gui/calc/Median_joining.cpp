@@ -426,6 +426,7 @@ std::size_t TMJCalculation::KeepTreePairsWhere(Keep&& keep) {
     };
     moved(feasible_);
     moved(feasibleDist_);
+    ReturnFreedMemory();
   }
   return w;
 }
@@ -435,6 +436,7 @@ void TMJCalculation::PairsOnKeptTree(const std::vector<uint8_t>& flags) {
   const std::size_t expected = treePairs_.size();
   FreeBuffer(treePairs_);
   FreeBuffer(treeDist_);
+  ReturnFreedMemory();
   ReserveFeasible(expected);
   // With few different link lengths in the tree, the pieces of the links shorter than each
   // answer a pair at once; otherwise one walk of the tree per sequence.
@@ -616,11 +618,8 @@ void TMJCalculation::MergeNewPairs(std::size_t kept) {
 
 void TMJCalculation::ReserveFeasible(std::size_t expected) {
   // Room for the pairs kept and some appended, so that the lists seldom grow by doubling.
-  feasible_.clear();
-  feasibleDist_.clear();
-  const std::size_t room = expected + expected / 8 + 1024;
-  feasible_.reserve(room);
-  feasibleDist_.reserve(room);
+  ClearWithRoom(feasible_, expected + 1024);
+  ClearWithRoom(feasibleDist_, expected + 1024);
 }
 
 void TMJCalculation::TakeTreePairs() {
@@ -655,6 +654,7 @@ void TMJCalculation::ReleaseRoundBuffers() {
   planeCandidates_ = TMJPlaneCandidates();
   rows_ = TMJExistingRows();
   links_.shrink_to_fit();
+  ReturnFreedMemory();
 }
 
 void TMJCalculation::CollectFeasible(const std::vector<uint64_t>& keys, int64_t limit,
