@@ -67,21 +67,33 @@ bool LoadData(const std::string& file, bool& amino, Trdf_DataSet& data, std::str
   return read;
 }
 
+// The process's resident memory now, in MB (0 where /proc is not there).
+double ResidentMB() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long pages = 0, resident = 0;
+  const bool read = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+  std::fclose(f);
+  return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
+}
+
 // --trace: one line per round on standard error, with the time since the start.
 class TraceObserver : public TMJObserver {
 public:
   void RoundStarted(int round) override { round_ = round; }
+  void LinksFound(int count) override { links_ = count; }
   void MediansAdded(int count) override { added_ = count; }
   void SequenceCount(int n) override {
     if (added_ < 0) return;
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::fprintf(stderr, "round=%d added=%d sequences=%d t_s=%.3f\n", round_, added_, n, s);
+    std::fprintf(stderr, "round=%d added=%d sequences=%d links=%d t_s=%.3f rss_mb=%.1f\n", round_,
+                 added_, n, links_, s, ResidentMB());
     added_ = -1;
   }
 
 private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  int round_ = 0, added_ = -1;
+  int round_ = 0, added_ = -1, links_ = 0;
 };
 
 }  // namespace

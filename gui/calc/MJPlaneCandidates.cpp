@@ -1,5 +1,6 @@
 #include "MJPlaneCandidates.h"
 
+#include "MJBuffers.h"
 #include "MJLinkPairs.h"
 
 #include <algorithm>
@@ -52,8 +53,11 @@ int CandidateRows(const TMJBitSequences& codes, int X, int Y, int Z, bool binary
   return binary || !three ? 1 : 3;
 }
 
-uint64_t LinkKeyOf(int a, int b) {
-  return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
+// Links are known by their ends while sequence numbers fit in 16 bits (the limit of sequences
+// with median vectors lies below).
+constexpr int ShortEnds = 1 << 16;
+uint32_t LinkKeyOf(int a, int b) {
+  return static_cast<uint32_t>(a) << 16 | static_cast<uint32_t>(b);
 }
 
 uint64_t TripleKeyOf(int x, int y, int z) {
@@ -96,6 +100,53 @@ const uint64_t* TMJPlaneCandidates::BuildRow(const TMJBitSequences& codes, int X
   return buffer.data() + codes.Stride() * static_cast<std::size_t>(k);
 }
 
+void TMJPlaneCandidates::MarkFreshLinks(const TMJLinkList& links, int maxEnd) {
+  // Links of the last run are known by their ends (positions stay while sequences are only
+  // appended). The links come as a few runs sorted by their ends: walked in the order of their
+  // ends, they are compared with the last run's sorted list in one pass (a hash set of millions
+  // of links would miss the caches at every look-up). Two runs are merged as they are walked;
+  // more are sorted by their numbers.
+  const std::size_t c = links.size();
+  const auto key = [&](std::size_t k) { return LinkKeyOf(links[k].a, links[k].b); };
+  fresh_.assign(c, 1);
+  if (maxEnd >= ShortEnds) {
+    // Every link counts as new: nothing is passed over.
+    FreeBuffer(lastKeys_);
+    return;
+  }
+  ResizeDiscarding(nextKeys_, c);
+  std::size_t last = 0, written = 0;
+  const auto visit = [&](std::size_t k) {
+    const uint32_t x = key(k);
+    if (remembered_) {
+      while (last < lastKeys_.size() && lastKeys_[last] < x) ++last;
+      if (last < lastKeys_.size() && lastKeys_[last] == x) fresh_[k] = 0;
+    }
+    nextKeys_[written++] = x;
+  };
+  std::size_t second = c, runs = c > 0 ? 1 : 0;
+  for (std::size_t k = 1; k < c && runs <= 2; ++k)
+    if (key(k) < key(k - 1)) {
+      if (++runs == 2) second = k;
+    }
+  if (runs <= 2) {
+    for (std::size_t a = 0, b = second; a < second || b < c;)
+      visit(b == c || (a < second && key(a) <= key(b)) ? a++ : b++);
+  } else {
+    ResizeDiscarding(order_, c);
+    for (std::size_t k = 0; k < c; ++k) order_[k] = static_cast<int>(k);
+    std::sort(order_.begin(), order_.end(), [&](int l, int r) {
+      const uint32_t kl = key(static_cast<std::size_t>(l)), kr = key(static_cast<std::size_t>(r));
+      return kl != kr ? kl < kr : l < r;
+    });
+    for (const int k : order_) visit(static_cast<std::size_t>(k));
+    FreeBuffer(order_);
+  }
+  lastKeys_.swap(nextKeys_);
+  // The list of the run before is not needed again.
+  FreeBuffer(nextKeys_);
+}
+
 void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCache* cache,
                              const TMJLinkList& links, int count,
                              const TMJCandidateSettings& settings, const TMJExistingRows& existing,
@@ -115,21 +166,26 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   const int mw = settings.minimumWeight;
   int maxEnd = count;
   for (const TMJLink& l : links) maxEnd = std::max({maxEnd, l.a, l.b});
-  length_.resize(static_cast<std::size_t>(c));
+  // The caller's lengths are read in place; only without them are they computed here.
+  const int* length = nullptr;
   if (lengths) {
-    std::copy(lengths->begin(), lengths->end(), length_.begin());
-  } else if (cache) {
-    for (int k = 0; k < c; ++k) {
-      const TMJLink& l = links[static_cast<std::size_t>(k)];
-      length_[static_cast<std::size_t>(k)] = l.a == l.b ? 0 : static_cast<int>(cache->Get(l.a, l.b));
+    length = lengths->data();
+  } else {
+    ResizeDiscarding(length_, static_cast<std::size_t>(c));
+    if (cache) {
+      for (int k = 0; k < c; ++k) {
+        const TMJLink& l = links[static_cast<std::size_t>(k)];
+        length_[static_cast<std::size_t>(k)] = l.a == l.b ? 0 : static_cast<int>(cache->Get(l.a, l.b));
+      }
+    } else if (c > 0) {
+      static_assert(sizeof(TMJLink) == 3 * sizeof(int32_t));
+      codes.PairDistances(&links[0].a, 3, links.size(), length_.data());
     }
-  } else if (c > 0) {
-    static_assert(sizeof(TMJLink) == 3 * sizeof(int32_t));
-    codes.PairDistances(&links[0].a, 3, links.size(), length_.data());
+    length = length_.data();
   }
   // Binary triples with a side of the smallest weight are passed over (below), so such links are
   // not listed there.
-  const auto listed = [&](int k) { return !binary || length_[static_cast<std::size_t>(k)] != mw; };
+  const auto listed = [&](int k) { return !binary || length[k] != mw; };
   start_.assign(static_cast<std::size_t>(maxEnd) + 2, 0);
   for (int k = 0; k < c; ++k) {
     if (!listed(k)) continue;
@@ -138,24 +194,18 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     if (l.b != l.a) ++start_[static_cast<std::size_t>(l.b) + 1];
   }
   for (std::size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
-  at_.resize(static_cast<std::size_t>(start_.back()));
+  ResizeDiscarding(at_, static_cast<std::size_t>(start_.back()));
   fill_.assign(start_.begin(), start_.end() - 1);
-  // Where each link's own entries sit, so that the links after it at either end need no search.
-  place_.resize(static_cast<std::size_t>(c) * 2);
   for (int k = 0; k < c; ++k) {
     if (!listed(k)) continue;
     const TMJLink& l = links[static_cast<std::size_t>(k)];
-    const LinkAt entry{k, l.a, l.b, length_[static_cast<std::size_t>(k)]};
-    const int atA = fill_[static_cast<std::size_t>(l.a)]++;
-    at_[static_cast<std::size_t>(atA)] = entry;
-    int atB = atA;
-    if (l.b != l.a) {
-      atB = fill_[static_cast<std::size_t>(l.b)]++;
-      at_[static_cast<std::size_t>(atB)] = entry;
-    }
-    place_[2 * static_cast<std::size_t>(k)] = atA;
-    place_[2 * static_cast<std::size_t>(k) + 1] = atB;
+    at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {k, l.b, length[k]};
+    if (l.b != l.a)
+      at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {k, l.a, length[k]};
   }
+  // The links are walked in list order, so each link's own entry at either end is the next one
+  // there: fill_ becomes the place of that entry.
+  std::copy(start_.begin(), start_.end() - 1, fill_.begin());
   // A triple of two links at a sequence that did nothing in the last run (passed over for its
   // sides of the smallest weight, or all its candidates existing) does nothing again while both
   // links stay and sequences are only appended. Per sequence the cost below which all its
@@ -163,38 +213,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   // below it, every such triple there either does nothing or is passed over for its cost, and
   // only the pairs with a link new in this run are looked at.
   const auto ends = static_cast<std::size_t>(maxEnd) + 1;
-  // Links of the last run are known by their ends (positions stay while sequences are only
-  // appended). The links come as a few runs sorted by their ends: merged into one sorted list,
-  // they are compared with the last run's list in one pass (a hash set of millions of links
-  // would miss the caches at every look-up).
-  fresh_.assign(static_cast<std::size_t>(c), 1);
-  thisKeys_.resize(static_cast<std::size_t>(c));
-  for (int k = 0; k < c; ++k) {
-    const TMJLink& l = links[static_cast<std::size_t>(k)];
-    thisKeys_[static_cast<std::size_t>(k)] = {LinkKeyOf(l.a, l.b), k};
-  }
-  {
-    auto begin = thisKeys_.begin();
-    for (auto it = begin + (c > 0 ? 1 : 0); it < thisKeys_.end(); ++it)
-      if (it->first < std::prev(it)->first) {
-        if (begin != thisKeys_.begin()) {
-          // More than two runs: one sort.
-          std::sort(thisKeys_.begin(), thisKeys_.end());
-          begin = thisKeys_.end();
-          break;
-        }
-        begin = it;
-      }
-    if (begin != thisKeys_.begin() && begin != thisKeys_.end())
-      std::inplace_merge(thisKeys_.begin(), begin, thisKeys_.end());
-  }
-  if (remembered_) {
-    std::size_t last = 0;
-    for (const auto& [key, k] : thisKeys_) {
-      while (last < lastKeys_.size() && lastKeys_[last] < key) ++last;
-      if (last < lastKeys_.size() && lastKeys_[last] == key) fresh_[static_cast<std::size_t>(k)] = 0;
-    }
-  }
+  MarkFreshLinks(links, maxEnd);
   // The new links per sequence on their own, and the last of them: an old link after it has no
   // pair with a new one there.
   freshStart_.assign(ends + 1, 0);
@@ -202,7 +221,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     for (int e = start_[v]; e < start_[v + 1]; ++e)
       if (fresh_[static_cast<std::size_t>(at_[static_cast<std::size_t>(e)].link)]) ++freshStart_[v + 1];
   for (std::size_t v = 1; v < freshStart_.size(); ++v) freshStart_[v] += freshStart_[v - 1];
-  freshAt_.resize(static_cast<std::size_t>(freshStart_.back()));
+  ResizeDiscarding(freshAt_, static_cast<std::size_t>(freshStart_.back()));
   lastFresh_.assign(ends, -1);
   for (std::size_t v = 1; v < ends; ++v) {
     int w = freshStart_[v];
@@ -274,45 +293,53 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     if (!listed(i)) continue;
     const TMJLink& li = links[static_cast<std::size_t>(i)];
     const int X = li.a, Y = li.b;
-    const int dXY = length_[static_cast<std::size_t>(i)];
+    const int dXY = length[i];
+    // Link i's own entries at X and at Y.
+    const int atX = fill_[static_cast<std::size_t>(X)]++;
+    const int atY = Y == X ? atX : fill_[static_cast<std::size_t>(Y)]++;
     // The links after link i at X and at Y. At a quiet end only the pairs with a new link are
     // looked at (all of them when link i is new), none once the last new link there comes
     // before link i.
     const bool oldI = !fresh_[static_cast<std::size_t>(i)];
     const LinkAt *p = nullptr, *pEnd = nullptr, *q = nullptr, *qEnd = nullptr;
     if (!(oldI && passOver(X))) {
-      p = at_.data() + place_[2 * static_cast<std::size_t>(i)] + 1;
+      p = at_.data() + atX + 1;
       pEnd = at_.data() + start_[static_cast<std::size_t>(X) + 1];
     } else if (lastFresh_[static_cast<std::size_t>(X)] > i) {
       std::tie(p, pEnd) = laterFresh(X, i);
     }
     if (!(oldI && passOver(Y))) {
-      q = at_.data() + place_[2 * static_cast<std::size_t>(i) + 1] + 1;
+      q = at_.data() + atY + 1;
       qEnd = at_.data() + start_[static_cast<std::size_t>(Y) + 1];
     } else if (lastFresh_[static_cast<std::size_t>(Y)] > i) {
       std::tie(q, qEnd) = laterFresh(Y, i);
     }
     // Every later link sharing an end with link i, ascending, once.
     while (p != pEnd || q != qEnd) {
+      // Link j joins the shared sequence to Z.
       const LinkAt* lj;
+      int shared;
       if (q == qEnd || (p != pEnd && p->link < q->link)) {
         lj = p++;
+        shared = X;
       } else if (p == pEnd || q->link < p->link) {
         lj = q++;
+        shared = Y;
       } else {  // a link with both ends in common appears in both lists
         lj = p++;
         ++q;
+        shared = X;
       }
-      int Z, shared;
-      if (lj->a == X || lj->a == Y) {
-        Z = lj->b;
-        shared = lj->a;
-      } else {
-        Z = lj->a;
-        shared = lj->b;
+      int Z = lj->other;
+      if (Z == X || Z == Y) {
+        // Both ends of link j are ends of link i: its first end listed is the shared one.
+        const TMJLink& lk = links[static_cast<std::size_t>(lj->link)];
+        const bool first = lk.a == X || lk.a == Y;
+        shared = first ? lk.a : lk.b;
+        Z = first ? lk.b : lk.a;
       }
       if (oldI && !fresh_[static_cast<std::size_t>(lj->link)] && passOver(shared)) continue;
-      // Link j joins the shared sequence to Z; the other end of link i gives the third side.
+      // The other end of link i gives the third side.
       const int dShared = lj->length;
       // Sides of the smallest weight: binary triples with one are passed over, others with two.
       // The third side is computed only when it can decide, or together with the cost.
@@ -383,8 +410,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
           if (cost > running.best + settings.epsilon) continue;
         } else {
           cc.longest = std::max(dXY, dShared);
-          const bool computed =
-              binary || (shared == lj->a && k == 0) || (shared == lj->b && k == 1);
+          const TMJLink& lk = links[static_cast<std::size_t>(lj->link)];
+          const bool computed = binary || (shared == lk.a && k == 0) || (shared == lk.b && k == 1);
           cc.saving = computed ? codes.PlainDifference(codes.Row(shared), row) : 0;
           if ((cc.saving > running.best && cc.longest == running.longest) ||
               (cc.longest < running.longest && cc.saving > 0)) {
@@ -405,8 +432,6 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       }
     }
   }
-  lastKeys_.resize(thisKeys_.size());
-  for (std::size_t k = 0; k < thisKeys_.size(); ++k) lastKeys_[k] = thisKeys_[k].first;
   lastIdle_.swap(idle_);
   remembered_ = true;
   if (observer) observer->CombinationProgress(100);

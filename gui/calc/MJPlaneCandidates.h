@@ -52,24 +52,31 @@ public:
   // True when the first codes.KeyWords() words of the rows agree.
   static bool SameKey(const TMJBitSequences& codes, const uint64_t* a, const uint64_t* b);
 private:
+  // A link at a sequence: its number, its other end (the sequence itself for a link whose ends
+  // agree) and its length.
   struct LinkAt {
     int link;
-    int a, b;
+    int other;
     int length;
   };
+  // Marks in fresh_ the links not in the last run's list and makes theirs the list kept (every
+  // link when an end reaches 2^16).
+  void MarkFreshLinks(const TMJLinkList& links, int maxEnd);
   std::vector<int> start_;   // links at sequence v: at_[start_[v] .. start_[v + 1])
   std::vector<LinkAt> at_;
-  std::vector<int> fill_;    // next free place per sequence while filling at_
-  std::vector<int> length_;  // per link
-  std::vector<int> place_;   // per link: where its entries at its ends a and b sit in at_
+  // Per sequence: the next free place while filling at_, then the place of the next link's own
+  // entry while walking the links.
+  std::vector<int> fill_;
+  std::vector<int> length_;  // per link, when the caller gives no lengths
   std::vector<uint8_t> present_;  // per sequence: its row is among the existing ones
   TMJKeySet kept_;           // triples holding a kept candidate
   std::vector<uint64_t> rows_;  // the three candidate rows of the triple at hand
   std::vector<TMJPlaneCandidate> candidates_;
-  // The links of this run and the last (by their ends), whether each link of this run is new,
-  // and the new links per sequence (freshAt_[freshStart_[v] .. freshStart_[v + 1])).
-  std::vector<std::pair<uint64_t, int>> thisKeys_;  // this run's links by their ends, sorted
-  std::vector<uint64_t> lastKeys_;
+  std::vector<uint32_t> lastKeys_;  // the last run's links by their ends, sorted
+  std::vector<uint32_t> nextKeys_;
+  std::vector<int> order_;         // links by their ends, when they come in more than two runs
+  // Whether each link of this run is new (not among the last run's links), and the new links per
+  // sequence (freshAt_[freshStart_[v] .. freshStart_[v + 1])).
   std::vector<uint8_t> fresh_;
   std::vector<int> lastFresh_;
   std::vector<int> freshStart_;

@@ -174,6 +174,7 @@ bool TMJCalculation::Calculate() {
     InvalidateFeasible();
     FinishMJNetwork();
   }
+  ReleaseRoundBuffers();
   return true;
 }
 
@@ -327,8 +328,8 @@ void TMJCalculation::CollectFeasibleByKeptTree(const std::vector<int>& active,
     else if (treeRemoved_)
       done = KeptTreeAfterRemoval(flags);
     else {
-      feasible_ = treePairs_;
-      feasibleDist_ = treeDist_;
+      feasible_.swap(treePairs_);
+      feasibleDist_.swap(treeDist_);
       done = true;
     }
   }
@@ -349,8 +350,11 @@ void TMJCalculation::CollectFeasibleByKeptTree(const std::vector<int>& active,
   if (gauge) {
     for (const auto& pair : feasible_) gauge->PairFeasible(pair.second);
   }
-  treePairs_ = feasible_;
-  treeDist_ = feasibleDist_;
+  // The pairs stay in feasible_ for this round's links and are the tree's pairs for the next
+  // (TakeTreePairs): one list, not two.
+  FreeBuffer(treePairs_);
+  FreeBuffer(treeDist_);
+  treePairsInFeasible_ = true;
   feasibleDistValid_ = true;
   treeFlags_ = flags;
   treeValid_ = true;
@@ -393,9 +397,47 @@ void TMJCalculation::PairsOnTreeFrom(int a, int first, int last, const std::vect
   }
 }
 
+template <class Keep>
+std::size_t TMJCalculation::KeepTreePairsWhere(Keep&& keep) {
+  // The tree's pairs are filtered where they lie and become feasible_, so that no second list of
+  // all pairs is made; what follows them keeps some room (ReserveFeasible) before it grows.
+  feasible_.swap(treePairs_);
+  feasibleDist_.swap(treeDist_);
+  FreeBuffer(treePairs_);
+  FreeBuffer(treeDist_);
+  std::size_t w = 0;
+  for (std::size_t k = 0; k < feasible_.size(); ++k) {
+    const auto [i, j] = feasible_[k];
+    if (!keep(i, j, feasibleDist_[k])) continue;
+    feasible_[w] = feasible_[k];
+    feasibleDist_[w++] = feasibleDist_[k];
+  }
+  feasible_.resize(w);
+  feasibleDist_.resize(w);
+  // Too little room left: one move into a list with room.
+  if (feasible_.capacity() - w < w / 16 + 1024) {
+    const std::size_t room = w + w / 8 + 1024;
+    const auto moved = [room](auto& v) {
+      std::remove_reference_t<decltype(v)> larger;
+      larger.reserve(room);
+      larger.assign(v.begin(), v.end());
+      v.swap(larger);
+      FreeBuffer(larger);
+    };
+    moved(feasible_);
+    moved(feasibleDist_);
+    ReturnFreedMemory();
+  }
+  return w;
+}
+
 void TMJCalculation::PairsOnKeptTree(const std::vector<uint8_t>& flags) {
-  feasible_.clear();
-  feasibleDist_.clear();
+  // Every pair is found anew: the tree's pairs are not read.
+  const std::size_t expected = treePairs_.size();
+  FreeBuffer(treePairs_);
+  FreeBuffer(treeDist_);
+  ReturnFreedMemory();
+  ReserveFeasible(expected);
   // With few different link lengths in the tree, the pieces of the links shorter than each
   // answer a pair at once; otherwise one walk of the tree per sequence.
   const bool levels = tree_.PrepareLevels(64);
@@ -440,19 +482,11 @@ bool TMJCalculation::KeptTreeAfterAppend(const std::vector<uint8_t>& flags, bool
   // sequences' pairs.
   const bool levels = tree_.PrepareLevels(64);
   if (!levels) tree_.PrepareQueries();
-  feasible_.clear();
-  feasibleDist_.clear();
-  for (std::size_t k = 0; k < treePairs_.size(); ++k) {
-    const auto [i, j] = treePairs_[k];
-    const int d = treeDist_[k];
-    if (d > capLimit) continue;
+  const std::size_t kept = KeepTreePairsWhere([&](int i, int j, int d) {
+    if (d > capLimit) return false;
     const int t = d - epsilon_;
-    if (t <= minimumWeight_ || (levels ? !tree_.Below(i, j, t) : tree_.Largest(i, j) >= t)) {
-      feasible_.emplace_back(i, j);
-      feasibleDist_.push_back(d);
-    }
-  }
-  const std::size_t kept = feasible_.size();
+    return t <= minimumWeight_ || (levels ? !tree_.Below(i, j, t) : tree_.Largest(i, j) >= t);
+  });
   for (int u = before + 1; u <= n_; ++u) {
     PairsOnTreeFrom(u, 1, u - 1, flags, levels, reach, [&](int x, int d) {
       feasible_.emplace_back(x, u);
@@ -469,8 +503,8 @@ bool TMJCalculation::KeptTreeAfterRemoval(const std::vector<uint8_t>& flags) {
   if (pieces <= 1) {
     // Leaves of the tree went: the rest of it is still minimal, every path as it was.
     ++keptTreeCounts_.leaves;
-    feasible_ = treePairs_;
-    feasibleDist_ = treeDist_;
+    feasible_.swap(treePairs_);
+    feasibleDist_.swap(treeDist_);
     return true;
   }
   std::vector<int> size(static_cast<std::size_t>(pieces), 0);
@@ -536,16 +570,9 @@ bool TMJCalculation::KeptTreeAfterRemoval(const std::vector<uint8_t>& flags) {
     }
   tree_.Join(links);
   // Pairs within one piece keep their tree path; pairs between pieces are looked at anew.
-  feasible_.clear();
-  feasibleDist_.clear();
-  for (std::size_t k = 0; k < treePairs_.size(); ++k) {
-    const auto [i, j] = treePairs_[k];
-    if (piece_[static_cast<std::size_t>(i)] == piece_[static_cast<std::size_t>(j)]) {
-      feasible_.emplace_back(i, j);
-      feasibleDist_.push_back(treeDist_[k]);
-    }
-  }
-  const std::size_t kept = feasible_.size();
+  const std::size_t kept = KeepTreePairsWhere([&](int i, int j, int) {
+    return piece_[static_cast<std::size_t>(i)] == piece_[static_cast<std::size_t>(j)];
+  });
   for (int x = 1; x <= n_; ++x) {
     if (!small(x) || !(flags[static_cast<std::size_t>(x)] & TMJPairKeys::Tested)) continue;
     if (observer_ && x % 64 == 0) observer_->KeepAlive();
@@ -565,30 +592,69 @@ bool TMJCalculation::KeptTreeAfterRemoval(const std::vector<uint8_t>& flags) {
 
 void TMJCalculation::MergeNewPairs(std::size_t kept) {
   // The pairs from `kept` on are sorted and merged into the sorted ones before, with their
-  // distances.
+  // distances, in place from the back (no second list of all pairs).
   mergeScratch_.clear();
   for (std::size_t k = kept; k < feasible_.size(); ++k)
     mergeScratch_.push_back({feasible_[k].first, feasible_[k].second, feasibleDist_[k]});
   std::sort(mergeScratch_.begin(), mergeScratch_.end(), [](const PairAt& l, const PairAt& r) {
     return std::tie(l.i, l.j) < std::tie(r.i, r.j);
   });
-  mergedPairs_.clear();
-  mergedDist_.clear();
-  mergedPairs_.reserve(feasible_.size());
-  mergedDist_.reserve(feasible_.size());
-  std::size_t a = 0, b = 0;
-  while (a < kept || b < mergeScratch_.size()) {
-    if (b == mergeScratch_.size() ||
-        (a < kept && feasible_[a] < std::pair{mergeScratch_[b].i, mergeScratch_[b].j})) {
-      mergedPairs_.push_back(feasible_[a]);
-      mergedDist_.push_back(feasibleDist_[a++]);
+  std::size_t w = feasible_.size(), a = kept, b = mergeScratch_.size();
+  while (b > 0) {
+    const PairAt& m = mergeScratch_[b - 1];
+    --w;
+    if (a > 0 && !(feasible_[a - 1] < std::pair{m.i, m.j})) {
+      feasible_[w] = feasible_[a - 1];
+      feasibleDist_[w] = feasibleDist_[a - 1];
+      --a;
     } else {
-      mergedPairs_.emplace_back(mergeScratch_[b].i, mergeScratch_[b].j);
-      mergedDist_.push_back(mergeScratch_[b++].d);
+      feasible_[w] = {m.i, m.j};
+      feasibleDist_[w] = m.d;
+      --b;
     }
   }
-  feasible_.swap(mergedPairs_);
-  feasibleDist_.swap(mergedDist_);
+  FreeBuffer(mergeScratch_);
+}
+
+void TMJCalculation::ReserveFeasible(std::size_t expected) {
+  // Room for the pairs kept and some appended, so that the lists seldom grow by doubling.
+  ClearWithRoom(feasible_, expected + 1024);
+  ClearWithRoom(feasibleDist_, expected + 1024);
+}
+
+void TMJCalculation::TakeTreePairs() {
+  if (!treePairsInFeasible_) return;
+  treePairs_.swap(feasible_);
+  treeDist_.swap(feasibleDist_);
+  treePairsInFeasible_ = false;
+  if (!treeValid_) {
+    FreeBuffer(treePairs_);
+    FreeBuffer(treeDist_);
+  }
+}
+
+void TMJCalculation::ReleaseRoundBuffers() {
+  TakeTreePairs();
+  FreeBuffer(feasible_);
+  FreeBuffer(feasibleDist_);
+  FreeBuffer(treePairs_);
+  FreeBuffer(treeDist_);
+  FreeBuffer(treeFlags_);
+  FreeBuffer(linkLength_);
+  FreeBuffer(mergeScratch_);
+  FreeBuffer(widest_);
+  FreeBuffer(piece_);
+  FreeBuffer(row_);
+  FreeBuffer(rowBuffer_);
+  FreeBuffer(activePositions_);
+  feasibleValid_ = feasibleDistValid_ = linkLengthValid_ = false;
+  treeValid_ = false;
+  tree_ = TMJSpanningTree();
+  pairKeys_ = TMJPairKeys();
+  planeCandidates_ = TMJPlaneCandidates();
+  rows_ = TMJExistingRows();
+  links_.shrink_to_fit();
+  ReturnFreedMemory();
 }
 
 void TMJCalculation::CollectFeasible(const std::vector<uint64_t>& keys, int64_t limit,
@@ -632,6 +698,7 @@ void TMJCalculation::CollectFeasible(const std::vector<uint64_t>& keys, int64_t 
 
 const std::vector<std::pair<int, int>>& TMJCalculation::FeasiblePairs(TMJLinkGauge* gauge) {
   if (feasibleValid_ && feasibleEpsilon_ == epsilon_ && feasibleCap_ == linkCap_) return feasible_;
+  TakeTreePairs();
   feasible_.clear();
   feasibleDistValid_ = false;
   std::vector<int> active;
@@ -764,6 +831,12 @@ void TMJCalculation::FindFeasibleLinks(int first, int last) {
     linkLengthValid_ = true;
   }
   const auto& pairs = FeasiblePairs(&gauge);
+  // The links of a round are its feasible pairs, taken in two calls: room for all of them at once
+  // spares the growth of the largest lists by doubling.
+  if (links_.empty()) {
+    ClearWithRoom(links_, pairs.size());
+    ClearWithRoom(linkLength_, pairs.size());
+  }
   // The distances found with the pairs come along as the links' lengths.
   linkLengthValid_ = linkLengthValid_ && feasibleDistValid_ && feasibleDist_.size() == pairs.size() &&
                      linkLength_.size() == links_.size();
@@ -828,6 +901,7 @@ bool TMJCalculation::RemoveObsoleteMedians() {
     if (linkCount[static_cast<std::size_t>(m)] < 3) obsolete.push_back(m);
   if (obsolete.empty()) return false;
   links_.clear();
+  TakeTreePairs();
   if (cache_.InUse()) cache_.Remove(obsolete, n_);
   codes_.Erase(obsolete);
   planeCandidates_.ForgetIdle();
@@ -855,6 +929,8 @@ bool TMJCalculation::RemoveObsoleteMedians() {
     treeRemoved_ = true;
   } else {
     treeValid_ = false;
+    FreeBuffer(treePairs_);
+    FreeBuffer(treeDist_);
   }
   for (auto it = obsolete.rbegin(); it != obsolete.rend(); ++it)
     data_.Taxa.erase(data_.Taxa.begin() + (*it - 1));

@@ -5,6 +5,7 @@
 // call it directly.
 
 #include "MJBitDistance.h"
+#include "MJBuffers.h"
 #include "MJCandidates.h"
 #include "MJDistanceCache.h"
 #include "MJExistingRows.h"
@@ -169,6 +170,18 @@ private:
   bool KeptTreeAfterRemoval(const std::vector<uint8_t>& flags);
   // Sorts feasible_ from `kept` on and merges it into the sorted part before, with the distances.
   void MergeNewPairs(std::size_t kept);
+  // The tree's pairs (i, j) at distance d for which keep(i, j, d) holds, in their order, into
+  // feasible_ in place of the tree's list; returns how many.
+  template <class Keep>
+  std::size_t KeepTreePairsWhere(Keep&& keep);
+  // Empties feasible_ and feasibleDist_ with room for about `expected` pairs.
+  void ReserveFeasible(std::size_t expected);
+  // The kept tree's pairs, left in feasible_ by the last search, into treePairs_ (before
+  // feasible_ is filled anew or the pairs are renumbered).
+  void TakeTreePairs();
+  // Frees what only the rounds use, once the network is complete.
+  void ReleaseRoundBuffers();
+
   bool FeasibleAt(int d, int widest) const {
     if (d > static_cast<int64_t>(epsilon_) + linkCap_) return false;
     const int t = d - epsilon_;
@@ -234,7 +247,10 @@ private:
   int treeAppended_ = 0;
   bool treeRemoved_ = false;
   std::vector<uint8_t> treeFlags_;
+  // The tree's pairs and their distances; while treePairsInFeasible_ they are in feasible_ and
+  // feasibleDist_ instead.
   std::vector<std::pair<int, int>> treePairs_;
+  bool treePairsInFeasible_ = false;
   std::vector<int> widest_, piece_, row_;
   // With the kept tree: the distance of every feasible pair (valid with feasibleDistValid_), of
   // the tree's pairs, and of the links built from them.
@@ -244,6 +260,4 @@ private:
     int i, j, d;
   };
   std::vector<PairAt> mergeScratch_;
-  std::vector<std::pair<int, int>> mergedPairs_;
-  std::vector<int> mergedDist_;
 };

@@ -795,6 +795,15 @@ TEST(SpanningTree, AppendsByPiecesAndByWalkKeepPathsMinimax) {
 }
 
 namespace {
+// The pairs of sequences 1..n within `reach` as links, in (i, j) order by j.
+TMJLinkList LinksWithin(const TMJBitSequences& codes, int n, int reach) {
+  TMJLinkList links;
+  for (int j = 2; j <= n; ++j)
+    for (int i = 1; i < j; ++i)
+      if (codes.Distance(i, j) <= reach) links.push_back({i, j, 1});
+  return links;
+}
+
 std::vector<std::tuple<int, int, int, int, int>> CandidateList(const TMJPlaneCandidates& p) {
   std::vector<std::tuple<int, int, int, int, int>> out;
   for (const TMJPlaneCandidate& c : p.Candidates()) out.emplace_back(c.X, c.Y, c.Z, c.k, c.cost);
@@ -852,10 +861,7 @@ TEST(PlaneCandidates, RememberedIdleSequencesGiveWhatAFreshSearchGives) {
     const int n0 = d.TaxaCount();
     TMJBitSequences codes;
     codes.Prepare(d, {});
-    TMJLinkList links;
-    for (int j = 2; j <= n0; ++j)
-      for (int i = 1; i < j; ++i)
-        if (codes.Distance(i, j) <= 20) links.push_back({i, j, 1});
+    const TMJLinkList links = LinksWithin(codes, n0, 20);
     const TMJCandidateSettings settings{10, 10, binary, TMJCriterion::ConnectionCost};
     std::vector<uint8_t> characterActive(d.Characters.size(), 1);
     TMJPlaneCandidates kept;
@@ -904,4 +910,57 @@ TEST(PlaneCandidates, RememberedIdleSequencesGiveWhatAFreshSearchGives) {
     kept.ForgetIdle();
     compare(n0, "removed");
   }
+}
+
+// Links in any order, with repeats and links whose ends are both ends of another (as the square
+// option makes them): the search on the planes, remembering a run over a part of them and then
+// a run over all, gives the triples, costs and order of the search on the states.
+TEST(PlaneCandidates, LinksInAnyOrderWithRepeatsGiveTheCandidatesOfTheStateSearch) {
+  for (const bool binary : {false, true})
+    for (const TMJCriterion criterion : {TMJCriterion::ConnectionCost, TMJCriterion::GreedyFHP}) {
+      const Trdf_DataSet d = MakeSet(Genealogy(binary ? 51 : 52, 24, 30, 10, binary ? "01" : "ACGT"));
+      const int n = d.TaxaCount();
+      TMJBitSequences codes;
+      codes.Prepare(d, {});
+      const TMJLinkList near = LinksWithin(codes, n, 20);
+      ASSERT_GT(near.size(), 12u);
+      // Three sorted runs and a tail: the pairs in reverse thirds, then repeats of some links.
+      TMJLinkList links;
+      const std::size_t third = near.size() / 3;
+      links.insert(links.end(), near.begin() + 2 * static_cast<std::ptrdiff_t>(third), near.end());
+      links.insert(links.end(), near.begin() + static_cast<std::ptrdiff_t>(third),
+                   near.begin() + 2 * static_cast<std::ptrdiff_t>(third));
+      links.insert(links.end(), near.begin(), near.begin() + static_cast<std::ptrdiff_t>(third));
+      for (std::size_t k = 0; k < near.size(); k += 5) links.push_back(near[k]);
+      int mw = INT_MAX;
+      for (const auto& c : d.Characters) mw = std::min(mw, c.Weight);
+      const TMJCandidateSettings settings{10, mw, binary, criterion};
+      const TMJSequenceIndex index(d);
+      TMJCandidateGenerator generator(
+          d, settings, [&](int a, int b) { return d.WeightedDistance(a, b, false); }, index);
+      TMJRunningBest stateBest = TMJRunningBest::Start(criterion);
+      std::vector<combinationtype> states;
+      generator.GenerateMedianCandidates(links, stateBest, states);
+      std::vector<std::tuple<int, int, int, int>> expected;
+      for (const combinationtype& c : states) expected.emplace_back(c.X, c.Y, c.Z, c.cost);
+      std::vector<int> positions(static_cast<std::size_t>(n));
+      std::iota(positions.begin(), positions.end(), 1);
+      TMJExistingRows existing;
+      existing.Reset(codes, positions);
+      // The remembering search first sees a part of the links, so that the second run has new
+      // links among old ones.
+      TMJPlaneCandidates planes;
+      TMJRunningBest partBest = TMJRunningBest::Start(criterion);
+      planes.Run(codes, nullptr, TMJLinkList(links.begin(), links.begin() + static_cast<std::ptrdiff_t>(third)),
+                 n, settings, existing, partBest);
+      for (int run = 0; run < 2; ++run) {
+        TMJRunningBest best = TMJRunningBest::Start(criterion);
+        planes.Run(codes, nullptr, links, n, settings, existing, best);
+        std::vector<std::tuple<int, int, int, int>> found;
+        for (const TMJPlaneCandidate& c : planes.Candidates()) found.emplace_back(c.X, c.Y, c.Z, c.cost);
+        EXPECT_EQ(found, expected) << "binary " << binary << " run " << run;
+        EXPECT_EQ(best.best, stateBest.best) << "binary " << binary << " run " << run;
+      }
+      EXPECT_FALSE(expected.empty()) << "binary " << binary;
+    }
 }
