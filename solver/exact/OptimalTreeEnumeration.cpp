@@ -1,10 +1,12 @@
 #include "OptimalTreeEnumeration.h"
 
 #include "AscentEngine.h"
+#include "CanonicalNumbering.h"
 #include "Check.h"
 #include "Exact.h"
 #include "ReducedCostSet.h"
 #include "LogStream.h"
+#include "ScopedVerbosity.h"
 #include "Shell.h"
 #include "SolutionHash.h"
 #include "TriangleTests.h"
@@ -89,6 +91,40 @@ std::int64_t OptimalTreeEnumeration::solveForced(ReduceGraph& R, int slot) {
     R.isReq[added[k]] = 0;
     R.terminals[R.R--] = 0;
   }
+  return value;
+}
+
+std::int64_t OptimalTreeEnumeration::solveFirst(Graph& graph, ReduceGraph& R) {
+  const int order = shell.Iget("canonicalOrder", 2);
+  const bool asRead = R.V == graph.V && R.E == graph.E && R.Eanz == graph.E && R.contractCost == 0;
+  if (order <= 0 || !asRead) return search_.run(R, maxint);
+  Graph canonical;
+  CanonicalNumbering numbering;
+  numbering.build(graph, canonical,
+                  order == 1 ? CanonicalNumbering::Order::colours : CanonicalNumbering::Order::sweep);
+  // currentGraph must not outlive the copy, even when the search ends by an exception.
+  struct Restore {
+    Graph* graph;
+    ~Restore() { currentGraph = graph; }
+  } restore{currentGraph};
+  currentGraph = &canonical;
+  ReduceGraph copy(canonical);
+  const int value = search_.run(copy, maxint);
+  R.lowerValue = copy.lowerValue;
+  R.upperValue = copy.upperValue;
+  // The tree as R's slots: each link found by its ends and cost.
+  IntArray tree(1, 0);
+  for (int k = 1; k <= solutionList[0]; ++k) {
+    const Arc& a = copy.arcs[solutionList[k]];
+    const int u = numbering.oldNumber(a.tail), v = numbering.oldNumber(a.head);
+    int found = 0;
+    for (int s = R.nextLiveSlot(u, 0); s != 0 && found == 0; s = R.nextLiveSlot(u, s))
+      if (R.arcs[s].head == v && R.arcs[s].cost == a.cost) found = s;
+    TESMO_CHECK(found == 0, "OptimalTreeEnumeration");
+    tree.push_back(found);
+  }
+  tree[0] = static_cast<int>(tree.size()) - 1;
+  std::copy(tree.begin(), tree.end(), solutionList.begin());
   return value;
 }
 
@@ -541,7 +577,7 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
     verbose = shell.Iget("rVerbose", 1);
     R.clearUpper();
     R.lowerValue = 0;
-    optimum = search_.run(R, maxint);
+    optimum = solveFirst(graph, R);
     verbose = shell.Iget("verbose", 2);
     R.upperOk = 0;
     if (optimum >= maxint) exitWithError("no tree joins all taxa");
@@ -612,7 +648,7 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   // scale - 1, halved where the links' reduced-cost bounds drop a class, see below) and fall back
   // once a tree is found. The searches split on the vertices of the tested edges first.
   std::size_t largestGroup =
-      static_cast<std::size_t>(std::max(1, std::min(scale - 1, shell.Iget("enumerationMaxGroup", 999))));
+      static_cast<std::size_t>(std::max(1, shell.Iget("enumerationMaxGroup", 999)));
   const int quickNodes = shell.Iget("enumerationQuickNodes", 20);
   const std::size_t firstGroup =
       std::min(largestGroup, static_cast<std::size_t>(std::max(1, shell.Iget("enumerationGroup", 100))));
@@ -766,7 +802,11 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
         }
       head -= others.size();
       std::copy(others.begin(), others.end(), queue.begin() + static_cast<std::ptrdiff_t>(head));
-      groupLimit = others.size();
+      // Groups beyond the first size that hold such a tree are too large for the discount: the
+      // largest group halves (ovomucoid at one mutation: groups of 8,000 links gave dearer trees
+      // through 25 to 56 of them five searches in a row, 15 s each).
+      if (group.size() > firstGroup) largestGroup = std::max(firstGroup, group.size() / 2);
+      groupLimit = std::min(others.size(), largestGroup);
       continue;
     }
     groupLimit = std::min(firstGroup, largestGroup);
@@ -809,6 +849,23 @@ void enumerateOptimalTrees(int& count, IntArray& store, IntArray& starts, Graph&
   count = enumeration.count;
   store = std::move(enumeration.store);
   starts = std::move(enumeration.starts);
+}
+
+OptimalNetwork enumerateOptimalNetwork(Graph& graph) {
+  OptimalNetwork result;
+  ReduceGraph R(graph);
+  enumerateOptimalTrees(result.count, result.store, result.starts, graph, R);
+  result.value = R.upperValue;
+  result.lowerValue = R.lowerValue;
+  IntArray& network = result.network;
+  network.assign(1, 0);
+  for (int s = 1; s <= 2 * R.E; ++s)
+    if (isLiveEdge(R, s)) network.push_back(s);
+  network[0] = static_cast<int>(network.size()) - 1;
+  result.links = network[0];
+  ScopedVerbosity quiet(0);
+  expandSolution(R, network, graph);
+  return result;
 }
 
 }  // namespace tesmo

@@ -59,6 +59,12 @@ public:
 private:
   // One pass; true when the deletions removed a vertex (the caller starts again).
   bool pass(Graph& graph, ReduceGraph& R);
+  // The optimum and a first optimal tree (solutionList, R's slots). While R is the graph as read,
+  // the search runs on a copy in the numbering of the instance's own (option canonicalOrder, as
+  // program 2's search): its ties are broken by vertex number, and in the numbering of the file
+  // ovomucoid at one mutation took four times longer. The later searches keep R's numbering,
+  // in which ringe at one mutation needs half as many of them.
+  std::int64_t solveFirst(Graph& graph, ReduceGraph& R);
   std::int64_t solveForced(ReduceGraph& R, int slot);
   static void putEdgeIntoTree(const ReduceGraph& R, int slot);
   static void requireProven(const ReduceGraph& R, std::int64_t value);
@@ -118,5 +124,18 @@ private:
 // Fills count, store and starts as described above; the caller owns them.
 void enumerateOptimalTrees(int& count, IntArray& store, IntArray& starts, Graph& graph,
                            ReduceGraph& R);
+
+// The network of all optimal trees of graph and the trees stored, all as arcs of graph.
+struct OptimalNetwork {
+  IntArray network;  // count-prefixed, merged and contracted links expanded
+  int links = 0;     // links of the network before that, a merged path counted once
+  int count = 0;     // trees stored, 0-terminated arc lists from store[starts[t]]
+  IntArray store, starts;
+  std::int64_t value = 0;  // the optimum (R's upperValue, as the program reports it)
+  std::int64_t lowerValue = 0;
+};
+
+// The enumeration as the programs run it on graph (currentGraph).
+OptimalNetwork enumerateOptimalNetwork(Graph& graph);
 
 }  // namespace tesmo
