@@ -19,6 +19,7 @@
 // optimal trees up to such equivalent alternatives.
 
 #include "Branching.h"
+#include "CanonicalNumbering.h"
 #include "Graph.h"
 #include "Heap.h"
 #include "ReduceGraph.h"
@@ -62,9 +63,13 @@ private:
   // The optimum and a first optimal tree (solutionList, R's slots). While R is the graph as read,
   // the search runs on a copy in the numbering of the instance's own (option canonicalOrder, as
   // program 2's search): its ties are broken by vertex number, and in the numbering of the file
-  // ovomucoid at one mutation took four times longer. The later searches keep R's numbering,
-  // in which ringe at one mutation needs half as many of them.
+  // ovomucoid at one mutation took four times longer. The copy is kept for the dual ascents of
+  // ruleOutByReducedCosts; the later searches keep R's numbering, in which ringe at one mutation
+  // needs half as many of them.
   std::int64_t solveFirst(Graph& graph, ReduceGraph& R);
+  // R's live slot of the same ends and cost as the copy's slot c, not one marked in taken (0
+  // when none).
+  int slotOfCopy(const ReduceGraph& R, int c, const std::vector<char>* taken = nullptr) const;
   std::int64_t solveForced(ReduceGraph& R, int slot);
   static void putEdgeIntoTree(const ReduceGraph& R, int slot);
   static void requireProven(const ReduceGraph& R, std::int64_t value);
@@ -72,7 +77,9 @@ private:
   // Marks -1 the unknown live edges that the reduced costs of dual ascents from a few roots
   // (option enumerationRoots, 0: none) prove to lie in no tree of value optimum (R's costs,
   // contractCost included); returns their number.
+  // On R, and on the copy of the first search while it is kept (then released).
   int ruleOutByReducedCosts(ReduceGraph& R, std::int64_t optimum, IntArray& mark);
+  int ruleOutIn(ReduceGraph& R, std::int64_t optimum, IntArray& mark);
   // slotOfIdentity_ for R's live edges (their smaller slot).
   void indexSlots(const ReduceGraph& R);
   // Varies the optimal tree in solutionList (R's slots) and every tree found so: a key path (its
@@ -91,6 +98,8 @@ private:
   int sideOf(int v) const;
 
   Branching search_;  // one working copy for every step
+  std::optional<ReduceGraph> copy_;  // the first search's instance in its own numbering
+  CanonicalNumbering numbering_;
   IntArray knownTree_;  // an optimal tree found so far, as edge identities (count first)
   IntArray offered_;    // its slots handed to setUpper, which may reorder them
   IntArray reducedCosts_;   // of one ascent, before the distances overwrite them

@@ -250,6 +250,9 @@ TEST(OptimalTreeEnumeration, CasesWorthNaming) {
       {"zero-cost link no terminal reaches", 4, {{1, 2, 1}, {3, 4, 0}}, {1, 2}},
       {"zero-cost path no terminal reaches", 6, {{1, 2, 1}, {2, 3, 2}, {4, 5, 0}, {5, 6, 0}}, {1, 3}},
       {"zero-cost leaf beside a dear link", 4, {{1, 2, 3}, {2, 3, 0}, {1, 3, 3}, {3, 4, 5}}, {1, 2}},
+      // Links of the same ends: the first search's copy names them by ends and cost.
+      {"parallel links of one cost", 3, {{1, 2, 1}, {2, 1, 1}, {2, 3, 1}, {1, 3, 3}}, {1, 3}},
+      {"parallel links, one dearer", 4, {{1, 2, 1}, {1, 2, 4}, {2, 3, 1}, {3, 4, 2}, {2, 4, 2}, {2, 4, 2}}, {1, 3, 4}},
   };
   for (const Setting& setting : kSettings)
     for (const Case& c : cases) {
