@@ -3,8 +3,8 @@
 // solve gives the optimum and a first tree; the reduced costs of dual ascents then rule out the
 // edges that no tree of that value can use, and trees that differ from a found one in one key
 // path (a path of the same cost between the two parts the path leaves) are optimal too and need
-// no search. Each edge still unknown takes an exact solve (shared by up to scale - 1 edges,
-// those nearest to being ruled out first): with all costs multiplied by a scale >= 2 and the
+// no search. Each edge still unknown takes an exact solve (shared by a group of edges, those
+// nearest to being ruled out first): with all costs multiplied by a scale >= 2 and the
 // tested edges made cheaper by a share of the costs' common step, the perturbed optimum stays
 // the optimum exactly when no optimal tree uses them; a tree below it is an optimal tree through
 // some of them, or a dearer one through several, which splits the group. A zero-cost edge cannot
