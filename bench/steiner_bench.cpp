@@ -74,29 +74,24 @@ int enumerate(const std::string& file) {
   solutionList.assign(static_cast<std::size_t>(input.E) + 2, 0);
   registerScriptLetters();
   setSecondAlgorithmRunner(runAlgorithm);
-  ReduceGraph R(input);
 
   const auto start = std::chrono::steady_clock::now();
   runTimer.startTimer();
-  int count = 0;
-  IntArray store, starts;
-  enumerateOptimalTrees(count, store, starts, input, R);
+  const OptimalNetwork result = enumerateOptimalNetwork(input);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  int links = 0;
-  for (int s = 1; s <= 2 * R.E; ++s)
-    if (!R.delE[s] && s < R.partner[s]) ++links;  // merged links count once
-  bool valid = count > 0;
-  for (int t = 1; t <= count; ++t) {
+  bool valid = result.count > 0;
+  for (int t = 1; t <= result.count; ++t) {
     IntArray tree(1, 0);
-    for (int k = starts[t]; store[k] != 0; ++k) tree.push_back(store[k]);
+    for (int k = result.starts[t]; result.store[k] != 0; ++k) tree.push_back(result.store[k]);
     tree[0] = static_cast<int>(tree.size()) - 1;
-    valid = valid && checkedCost(input, tree) == R.upperValue;
+    valid = valid && checkedCost(input, tree) == result.value;
   }
   currentGraph = nullptr;
   std::printf("vertices=%d edges=%d terminals=%d value=%d network_links=%d trees=%d valid=%d seconds=%.3f "
               "peak_kb=%ld\n",
-              input.V, input.E, input.R, R.upperValue, links, count, valid ? 1 : 0, seconds, peakKilobytes());
+              input.V, input.E, input.R, static_cast<int>(result.value), result.links, result.count, valid ? 1 : 0, seconds,
+              peakKilobytes());
   return valid ? 0 : 1;
 }
 

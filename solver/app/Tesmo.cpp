@@ -14,7 +14,6 @@
 #include "ReduceGraph.h"
 #include "Reduction.h"
 #include "RunTimer.h"
-#include "ScopedVerbosity.h"
 #include "ScriptLetterSetup.h"
 #include "SearchPath.h"
 #include "Shell.h"
@@ -176,9 +175,6 @@ int runOnce(int argc, char** argv) {
   runTimer.startTimer();
   setSecondAlgorithmRunner(runAlgorithm);
   registerScriptLetters();
-  // The instance of the enumerating programs; programs 1 and 2 build their own.
-  ReduceGraph instance(*currentGraph);
-
   // The result file is complete before the process-time line tells the waiting program that
   // the run succeeded.
   if (program == '1' || program == '2') {
@@ -190,22 +186,11 @@ int runOnce(int argc, char** argv) {
     const StoWriter writer(input, labels, names);
     if (!writer.writeTree(stoPath, outPath, program, cost, solutionList)) exitWithError(writer.error());
   } else {
-    int count = 0;
-    IntArray store;
-    IntArray starts;
-    enumerateOptimalTrees(count, store, starts, input, instance);
-    // The network of all optimal trees: every live edge of the instance, in arcs of the input.
-    IntArray network(1, 0);
-    for (int s = 1; s <= 2 * instance.E; ++s)
-      if (!instance.delE[s] && s < instance.partner[s]) network.push_back(s);
-    network[0] = static_cast<int>(network.size()) - 1;
-    {
-      ScopedVerbosity quiet(0);
-      expandSolution(instance, network, input);
-    }
-    refuseFalseResult(input, network, instance.upperValue, false);
+    OptimalNetwork result = enumerateOptimalNetwork(input);
+    refuseFalseResult(input, result.network, result.value, false);
     const StoWriter writer(input, labels, names);
-    if (!writer.writeNetwork(stoPath, outPath, program, network, instance.upperValue, store, starts, count))
+    if (!writer.writeNetwork(stoPath, outPath, program, result.network, result.value, result.store, result.starts,
+                             result.count))
       exitWithError(writer.error());
   }
   TreeCompletion::reportEmptyHeaps(std::cerr);

@@ -1,10 +1,12 @@
 #include "OptimalTreeEnumeration.h"
 
 #include "AscentEngine.h"
+#include "CanonicalNumbering.h"
 #include "Check.h"
 #include "Exact.h"
 #include "ReducedCostSet.h"
 #include "LogStream.h"
+#include "ScopedVerbosity.h"
 #include "Shell.h"
 #include "SolutionHash.h"
 #include "TriangleTests.h"
@@ -92,6 +94,43 @@ std::int64_t OptimalTreeEnumeration::solveForced(ReduceGraph& R, int slot) {
   return value;
 }
 
+std::int64_t OptimalTreeEnumeration::solveFirst(Graph& graph, ReduceGraph& R) {
+  copy_.reset();
+  const int order = shell.Iget("canonicalOrder", 2);
+  const bool asRead = R.V == graph.V && R.E == graph.E && R.Eanz == graph.E && R.contractCost == 0;
+  if (order <= 0 || !asRead) return search_.run(R, maxint);
+  Graph canonical;
+  numbering_.build(graph, canonical,
+                   order == 1 ? CanonicalNumbering::Order::colours : CanonicalNumbering::Order::sweep);
+  // currentGraph must not outlive the copy, even when the search ends by an exception.
+  struct Restore {
+    Graph* graph;
+    ~Restore() { currentGraph = graph; }
+  } restore{currentGraph};
+  currentGraph = &canonical;
+  copy_.emplace(canonical);
+  const int value = search_.run(*copy_, maxint);
+  R.lowerValue = copy_->lowerValue;
+  R.upperValue = copy_->upperValue;
+  IntArray tree(1, 0);
+  for (int k = 1; k <= solutionList[0]; ++k) {
+    const int s = slotOfCopy(R, solutionList[k]);
+    TESMO_CHECK(s == 0, "OptimalTreeEnumeration");
+    tree.push_back(s);
+  }
+  tree[0] = static_cast<int>(tree.size()) - 1;
+  std::copy(tree.begin(), tree.end(), solutionList.begin());
+  return value;
+}
+
+int OptimalTreeEnumeration::slotOfCopy(const ReduceGraph& R, int c, const std::vector<char>* taken) const {
+  const Arc& a = copy_->arcs[c];
+  const int u = numbering_.oldNumber(a.tail), v = numbering_.oldNumber(a.head);
+  for (int s = R.nextLiveSlot(u, 0); s != 0; s = R.nextLiveSlot(u, s))
+    if (R.arcs[s].head == v && R.arcs[s].cost == a.cost && !(taken && (*taken)[s])) return s;
+  return 0;
+}
+
 void OptimalTreeEnumeration::putEdgeIntoTree(const ReduceGraph& R, int slot) {
   const int count = solutionList[0];
   const int other = R.partner[slot];
@@ -137,6 +176,39 @@ void OptimalTreeEnumeration::requireProven(const ReduceGraph& R, std::int64_t va
 }
 
 int OptimalTreeEnumeration::ruleOutByReducedCosts(ReduceGraph& R, std::int64_t optimum, IntArray& mark) {
+  int ruledOut = ruleOutIn(R, optimum, mark);
+  if (!copy_) return ruledOut;
+  // The ascents of the copy too: which terminal's ascent comes close depends on how ties fall
+  // (ovomucoid at one mutation: 205,548 links ruled out in the file's numbering, 382,517 in the
+  // instance's own; ringe at one mutation: 2,037 and 1,978). Every bound holds, so the links
+  // either rules out are out, and a link keeps the better of its bounds.
+  std::vector<std::int64_t> slack = std::move(slackOfIdentity_);
+  IntArray copyMark(2 * static_cast<std::size_t>(copy_->E) + 1, 0);
+  ruleOutIn(*copy_, optimum, copyMark);
+  std::vector<std::int64_t> copySlack = std::move(slackOfIdentity_);
+  slackOfIdentity_ = std::move(slack);
+  if (slackOfIdentity_.empty() && !copySlack.empty())
+    slackOfIdentity_.assign(static_cast<std::size_t>(R.IDmax) + 1, std::numeric_limits<std::int64_t>::min());
+  // Links of the same ends and cost are told apart by taking each of R's slots once.
+  std::vector<char> taken(2 * static_cast<std::size_t>(R.E) + 1, 0);
+  for (int c = 1; c <= 2 * copy_->E; ++c) {
+    if (!isLiveEdge(*copy_, c)) continue;
+    const int s = slotOfCopy(R, c, &taken);
+    TESMO_CHECK(s == 0, "OptimalTreeEnumeration");
+    taken[s] = taken[R.partner[s]] = 1;
+    if (mark[s] != 0) continue;
+    if (copyMark[c] < 0) {
+      setMark(R, mark, s, -1);
+      ++ruledOut;
+    } else if (!copySlack.empty()) {
+      slackOfIdentity_[R.ID[s]] = std::max(slackOfIdentity_[R.ID[s]], copySlack[copy_->ID[c]]);
+    }
+  }
+  copy_.reset();
+  return ruledOut;
+}
+
+int OptimalTreeEnumeration::ruleOutIn(ReduceGraph& R, std::int64_t optimum, IntArray& mark) {
   slackOfIdentity_.clear();
   const int rootCount = shell.Iget("enumerationRoots", 8);
   if (rootCount <= 0 || R.R < 2) return 0;
@@ -541,7 +613,7 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
     verbose = shell.Iget("rVerbose", 1);
     R.clearUpper();
     R.lowerValue = 0;
-    optimum = search_.run(R, maxint);
+    optimum = solveFirst(graph, R);
     verbose = shell.Iget("verbose", 2);
     R.upperOk = 0;
     if (optimum >= maxint) exitWithError("no tree joins all taxa");
@@ -608,23 +680,29 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   // a dearer tree found below the optimum are tested later, and a single edge never yields one
   // (a dearer tree costs at least a step more). A group rules its edges out with one search; the
   // edges of a group that an optimal tree found leaves out are tested again. Groups start at
-  // option enumerationGroup, double while searches rule them out (up to enumerationMaxGroup and
-  // scale - 1, halved where the links' reduced-cost bounds drop a class, see below) and fall back
-  // once a tree is found. The searches split on the vertices of the tested edges first.
-  std::size_t largestGroup =
-      static_cast<std::size_t>(std::max(1, std::min(scale - 1, shell.Iget("enumerationMaxGroup", 999))));
-  const int quickNodes = shell.Iget("enumerationQuickNodes", 20);
-  const std::size_t firstGroup =
-      std::min(largestGroup, static_cast<std::size_t>(std::max(1, shell.Iget("enumerationGroup", 100))));
-  std::size_t groupLimit = firstGroup;
-  const std::int64_t baseStep = BranchAndBound::costStep(R);
-  const std::int64_t discount = std::max<std::int64_t>(1, baseStep / std::max(1, shell.Iget("enumerationShare", 10)));
-  log(3) << "discount of a tested link: " << discount << "\n";
+  // option enumerationGroup, double while searches rule them out (up to enumerationMaxGroup,
+  // halved where the links' reduced-cost bounds drop a class, see below) and fall back once a tree
+  // is found. A search that closes at its root costs about the reductions of the whole network,
+  // whatever the group's size: on large networks the groups start by default at a hundredth of
+  // the links to test and may grow to a tenth (ovomucoid at one mutation: 317,000 links, searches of 5 to
+  // 10 s each for groups of 100 to 25,600 links). The searches split on the vertices of the
+  // tested edges first.
   // Edges ruled out are deleted after each search that rules them out, so that the next searches
   // work on fewer; the queue and the known tree hold edge identities, which deletions keep.
   std::vector<int> queue;
   for (int i = 1; i <= 2 * R.E; ++i)
     if (isLiveEdge(R, i) && mark[i] == 0 && R.arcs[i].cost > 0) queue.push_back(R.ID[i]);
+  const int links = static_cast<int>(std::min<std::size_t>(queue.size(), maxint));
+  std::size_t largestGroup =
+      static_cast<std::size_t>(std::max(1, shell.Iget("enumerationMaxGroup", std::max(999, links / 10))));
+  const int quickNodes = shell.Iget("enumerationQuickNodes", 20);
+  const std::size_t firstGroup = std::min(
+      largestGroup, static_cast<std::size_t>(std::max(1, shell.Iget("enumerationGroup", std::max(100, links / 100)))));
+  std::size_t groupLimit = firstGroup;
+  const std::int64_t baseStep = BranchAndBound::costStep(R);
+  const std::int64_t discount = std::max<std::int64_t>(1, baseStep / std::max(1, shell.Iget("enumerationShare", 10)));
+  log(3) << "discount of a tested link: " << discount << ", first group " << firstGroup << ", largest "
+         << largestGroup << "\n";
   // Links whose reduced-cost bound came closest to ruling them out go first, in the large groups
   // that searches rule out quickly; the links nearest to an optimal tree come last.
   const bool bySlack = slackOfIdentity_.size() == static_cast<std::size_t>(R.IDmax) + 1;
@@ -766,7 +844,11 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
         }
       head -= others.size();
       std::copy(others.begin(), others.end(), queue.begin() + static_cast<std::ptrdiff_t>(head));
-      groupLimit = others.size();
+      // Groups beyond the first size that hold such a tree are too large for the discount: the
+      // largest group halves (ovomucoid at one mutation: groups of 8,000 links gave dearer trees
+      // through 25 to 56 of them five searches in a row, 15 s each).
+      if (group.size() > firstGroup) largestGroup = std::max(firstGroup, group.size() / 2);
+      groupLimit = std::min(others.size(), largestGroup);
       continue;
     }
     groupLimit = std::min(firstGroup, largestGroup);
@@ -809,6 +891,23 @@ void enumerateOptimalTrees(int& count, IntArray& store, IntArray& starts, Graph&
   count = enumeration.count;
   store = std::move(enumeration.store);
   starts = std::move(enumeration.starts);
+}
+
+OptimalNetwork enumerateOptimalNetwork(Graph& graph) {
+  OptimalNetwork result;
+  ReduceGraph R(graph);
+  enumerateOptimalTrees(result.count, result.store, result.starts, graph, R);
+  result.value = R.upperValue;
+  result.lowerValue = R.lowerValue;
+  IntArray& network = result.network;
+  network.assign(1, 0);
+  for (int s = 1; s <= 2 * R.E; ++s)
+    if (isLiveEdge(R, s)) network.push_back(s);
+  network[0] = static_cast<int>(network.size()) - 1;
+  result.links = network[0];
+  ScopedVerbosity quiet(0);
+  expandSolution(R, network, graph);
+  return result;
 }
 
 }  // namespace tesmo

@@ -3,8 +3,8 @@
 // solve gives the optimum and a first tree; the reduced costs of dual ascents then rule out the
 // edges that no tree of that value can use, and trees that differ from a found one in one key
 // path (a path of the same cost between the two parts the path leaves) are optimal too and need
-// no search. Each edge still unknown takes an exact solve (shared by up to scale - 1 edges,
-// those nearest to being ruled out first): with all costs multiplied by a scale >= 2 and the
+// no search. Each edge still unknown takes an exact solve (shared by a group of edges, those
+// nearest to being ruled out first): with all costs multiplied by a scale >= 2 and the
 // tested edges made cheaper by a share of the costs' common step, the perturbed optimum stays
 // the optimum exactly when no optimal tree uses them; a tree below it is an optimal tree through
 // some of them, or a dearer one through several, which splits the group. A zero-cost edge cannot
@@ -19,6 +19,7 @@
 // optimal trees up to such equivalent alternatives.
 
 #include "Branching.h"
+#include "CanonicalNumbering.h"
 #include "Graph.h"
 #include "Heap.h"
 #include "ReduceGraph.h"
@@ -59,6 +60,16 @@ public:
 private:
   // One pass; true when the deletions removed a vertex (the caller starts again).
   bool pass(Graph& graph, ReduceGraph& R);
+  // The optimum and a first optimal tree (solutionList, R's slots). While R is the graph as read,
+  // the search runs on a copy in the numbering of the instance's own (option canonicalOrder, as
+  // program 2's search): its ties are broken by vertex number, and in the numbering of the file
+  // ovomucoid at one mutation took four times longer. The copy is kept for the dual ascents of
+  // ruleOutByReducedCosts; the later searches keep R's numbering, in which ringe at one mutation
+  // needs half as many of them.
+  std::int64_t solveFirst(Graph& graph, ReduceGraph& R);
+  // R's live slot of the same ends and cost as the copy's slot c, not one marked in taken (0
+  // when none).
+  int slotOfCopy(const ReduceGraph& R, int c, const std::vector<char>* taken = nullptr) const;
   std::int64_t solveForced(ReduceGraph& R, int slot);
   static void putEdgeIntoTree(const ReduceGraph& R, int slot);
   static void requireProven(const ReduceGraph& R, std::int64_t value);
@@ -66,7 +77,9 @@ private:
   // Marks -1 the unknown live edges that the reduced costs of dual ascents from a few roots
   // (option enumerationRoots, 0: none) prove to lie in no tree of value optimum (R's costs,
   // contractCost included); returns their number.
+  // On R, and on the copy of the first search while it is kept (then released).
   int ruleOutByReducedCosts(ReduceGraph& R, std::int64_t optimum, IntArray& mark);
+  int ruleOutIn(ReduceGraph& R, std::int64_t optimum, IntArray& mark);
   // slotOfIdentity_ for R's live edges (their smaller slot).
   void indexSlots(const ReduceGraph& R);
   // Varies the optimal tree in solutionList (R's slots) and every tree found so: a key path (its
@@ -85,6 +98,8 @@ private:
   int sideOf(int v) const;
 
   Branching search_;  // one working copy for every step
+  std::optional<ReduceGraph> copy_;  // the first search's instance in its own numbering
+  CanonicalNumbering numbering_;
   IntArray knownTree_;  // an optimal tree found so far, as edge identities (count first)
   IntArray offered_;    // its slots handed to setUpper, which may reorder them
   IntArray reducedCosts_;   // of one ascent, before the distances overwrite them
@@ -118,5 +133,18 @@ private:
 // Fills count, store and starts as described above; the caller owns them.
 void enumerateOptimalTrees(int& count, IntArray& store, IntArray& starts, Graph& graph,
                            ReduceGraph& R);
+
+// The network of all optimal trees of graph and the trees stored, all as arcs of graph.
+struct OptimalNetwork {
+  IntArray network;  // count-prefixed, merged and contracted links expanded
+  int links = 0;     // links of the network before that, a merged path counted once
+  int count = 0;     // trees stored, 0-terminated arc lists from store[starts[t]]
+  IntArray store, starts;
+  std::int64_t value = 0;  // the optimum (R's upperValue, as the program reports it)
+  std::int64_t lowerValue = 0;
+};
+
+// The enumeration as the programs run it on graph (currentGraph).
+OptimalNetwork enumerateOptimalNetwork(Graph& graph);
 
 }  // namespace tesmo

@@ -49,31 +49,27 @@ const std::vector<Setting> kSettings = {
     // Small groups cut where the reduced-cost bounds drop a class, with whole-step discounts, so
     // that a group split by a dearer tree meets a class boundary.
     {"classes in small groups", {{"enumerationRoots", "8"}, {"enumerationExchange", "0"}, {"enumerationGroup", "3"}, {"enumerationShare", "1"}, {"enumerationMaxGroup", "8"}, {"enumerationQuickNodes", "20"}}},
+    // The first search in the numbering of the input, as the later ones.
+    {"input numbering", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}, {"canonicalOrder", "0"}}},
 };
 
 Outcome enumerate(tesmo::Graph& g, const Setting& setting = kSettings[0]) {
   tesmo::currentGraph = &g;
   tesmo::shell.Sset("Reduction", "v");
+  tesmo::shell.Sset("canonicalOrder", "2");
   for (const auto& [name, value] : setting.options) tesmo::shell.Sset(name, value);
-  ReduceGraph R(g);
-  int count = 0;
-  IntArray store, starts;
-  tesmo::enumerateOptimalTrees(count, store, starts, g, R);
-  Outcome o;
   // As the program writes it: the live edges, with merged and contracted links expanded.
-  IntArray network(1, 0);
-  for (int s = 1; s <= 2 * R.E; ++s)
-    if (!R.delE[s] && s < R.partner[s]) network.push_back(s);
-  network[0] = static_cast<int>(network.size()) - 1;
-  tesmo::expandSolution(R, network, g);
-  for (int k = 1; k <= network[0]; ++k) o.network.insert(keyOf(g.arcs[network[k]]));
-  for (int t = 1; t <= count; ++t) {
+  const tesmo::OptimalNetwork result = tesmo::enumerateOptimalNetwork(g);
+  EXPECT_EQ(tesmo::currentGraph, &g);
+  Outcome o;
+  for (int k = 1; k <= result.network[0]; ++k) o.network.insert(keyOf(g.arcs[result.network[k]]));
+  for (int t = 1; t <= result.count; ++t) {
     std::vector<int> tree;
-    for (int k = starts[t]; store[k] != 0; ++k) tree.push_back(store[k]);
+    for (int k = result.starts[t]; result.store[k] != 0; ++k) tree.push_back(result.store[k]);
     o.trees.push_back(tree);
   }
-  EXPECT_EQ(R.upperValue, R.lowerValue);
-  o.value = R.upperValue;
+  EXPECT_EQ(result.value, result.lowerValue);
+  o.value = result.value;
   tesmo::currentGraph = nullptr;
   return o;
 }
@@ -254,6 +250,9 @@ TEST(OptimalTreeEnumeration, CasesWorthNaming) {
       {"zero-cost link no terminal reaches", 4, {{1, 2, 1}, {3, 4, 0}}, {1, 2}},
       {"zero-cost path no terminal reaches", 6, {{1, 2, 1}, {2, 3, 2}, {4, 5, 0}, {5, 6, 0}}, {1, 3}},
       {"zero-cost leaf beside a dear link", 4, {{1, 2, 3}, {2, 3, 0}, {1, 3, 3}, {3, 4, 5}}, {1, 2}},
+      // Links of the same ends: the first search's copy names them by ends and cost.
+      {"parallel links of one cost", 3, {{1, 2, 1}, {2, 1, 1}, {2, 3, 1}, {1, 3, 3}}, {1, 3}},
+      {"parallel links, one dearer", 4, {{1, 2, 1}, {1, 2, 4}, {2, 3, 1}, {3, 4, 2}, {2, 4, 2}, {2, 4, 2}}, {1, 3, 4}},
   };
   for (const Setting& setting : kSettings)
     for (const Case& c : cases) {
