@@ -59,6 +59,19 @@ public:
 extern Graph* currentGraph;
 extern IntArray solutionList;
 
+// Points currentGraph at a working copy for as long as the scope lives and sets the previous graph
+// back when it ends, also by an exception, so that nothing is left pointing at a destroyed copy.
+class CurrentGraphScope {
+public:
+  explicit CurrentGraphScope(Graph& copy) : previous_(currentGraph) { currentGraph = &copy; }
+  ~CurrentGraphScope() { currentGraph = previous_; }
+  CurrentGraphScope(const CurrentGraphScope&) = delete;
+  CurrentGraphScope& operator=(const CurrentGraphScope&) = delete;
+
+private:
+  Graph* previous_;
+};
+
 // Checks a solution (zero entries, cycles, missing terminals are logged only) and returns its
 // cost plus contractCost.
 std::int64_t printSolution(const Graph& g, const IntArray& solution);

@@ -105,12 +105,7 @@ HandedTree runExact() {
     numbering.build(g, canonical,
                     order == 1 ? CanonicalNumbering::Order::colours : CanonicalNumbering::Order::sweep);
     {
-      // currentGraph must not outlive the copy, even when the search ends by an exception.
-      struct Restore {
-        Graph& graph;
-        ~Restore() { currentGraph = &graph; }
-      } restore{g};
-      currentGraph = &canonical;
+      CurrentGraphScope scope(canonical);
       solveExactly(canonical, &numbering.newNumbers());
     }
     numbering.arcsBack(solutionList);

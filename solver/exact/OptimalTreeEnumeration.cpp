@@ -102,12 +102,7 @@ std::int64_t OptimalTreeEnumeration::solveFirst(Graph& graph, ReduceGraph& R) {
   Graph canonical;
   numbering_.build(graph, canonical,
                    order == 1 ? CanonicalNumbering::Order::colours : CanonicalNumbering::Order::sweep);
-  // currentGraph must not outlive the copy, even when the search ends by an exception.
-  struct Restore {
-    Graph* graph;
-    ~Restore() { currentGraph = graph; }
-  } restore{currentGraph};
-  currentGraph = &canonical;
+  CurrentGraphScope scope(canonical);
   copy_.emplace(canonical);
   const int value = search_.run(*copy_, maxint);
   R.lowerValue = copy_->lowerValue;
