@@ -694,6 +694,7 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   const std::size_t firstGroup = std::min(
       largestGroup, static_cast<std::size_t>(std::max(1, shell.Iget("enumerationGroup", std::max(100, links / 100)))));
   std::size_t groupLimit = firstGroup;
+  const std::size_t growth = static_cast<std::size_t>(std::max(2, shell.Iget("enumerationGrowth", 2)));
   const std::int64_t baseStep = BranchAndBound::costStep(R);
   const std::int64_t discount = std::max<std::int64_t>(1, baseStep / std::max(1, shell.Iget("enumerationShare", 10)));
   log(3) << "discount of a tested link: " << discount << ", first group " << firstGroup << ", largest "
@@ -801,7 +802,7 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
       // A search that had to branch much is a sign of links near the optimal trees, which make
       // large groups slow: from then on the groups stay below half its size.
       if (search_.search().steps() > quickNodes) largestGroup = std::max<std::size_t>(1, group.size() / 2);
-      groupLimit = std::min(largestGroup, 2 * groupLimit);
+      groupLimit = std::min(largestGroup, growth * groupLimit);
       deleteMarkedEdges(R, mark);
       indexSlots(R);
       continue;
@@ -828,8 +829,27 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
       log(3) << "a dearer tree through " << group.size() - others.size() << " of " << group.size()
              << " tested links\n";
       if (others.empty() || waitedBefore) {
+        // The group is tested again in two halves that share the tree's tested links out between
+        // them, so that neither holds that tree again (in queue order the links of such a tree
+        // came back together, and plain halves found it again down to groups of 84).
+        splitFirst_.clear();
+        splitSecond_.clear();
+        int taken = 0;
+        for (int i : group)
+          if (inDearerTree_[i]) (taken++ % 2 == 0 ? splitFirst_ : splitSecond_).push_back(R.ID[i]);
+        const std::size_t half = std::max({std::size_t{1}, group.size() / 2, splitFirst_.size()});
+        for (int i : group)
+          if (!inDearerTree_[i]) (splitFirst_.size() < half ? splitFirst_ : splitSecond_).push_back(R.ID[i]);
+        // The segment also holds links decided before (skipped above): they go after the group.
+        std::size_t at = groupStart;
+        for (std::size_t k = groupStart; k < head; ++k)
+          if (mark[slotOfIdentity_[queue[k]]] != 0) queue[at++] = queue[k];
+        for (int id : splitFirst_) queue[at++] = id;
+        for (int id : splitSecond_) queue[at++] = id;
+        log(3) << "the group again in halves of " << half << " and " << group.size() - half
+               << " links that share out the tree's\n";
         head = groupStart;
-        groupLimit = std::max<std::size_t>(1, group.size() / 2);
+        groupLimit = half;
         continue;
       }
       for (int i : group)

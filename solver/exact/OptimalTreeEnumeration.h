@@ -106,6 +106,7 @@ private:
   IntArray slotOfIdentity_;  // [0..IDmax] the live slot of an edge
   std::vector<char> inDearerTree_;  // per slot: in a tree below the optimum that is not optimal
   std::vector<char> waited_;        // [0..IDmax] moved to the end of the queue by such a tree
+  std::vector<int> splitFirst_, splitSecond_;  // the halves of a group split by such a tree
   IntArray stepOfIdentity_;  // [0..IDmax] the step number of an edge in the log
   // [0..IDmax] the best reduced-cost bound of a link not ruled out, less the gap (<= 0)
   std::vector<std::int64_t> slackOfIdentity_;

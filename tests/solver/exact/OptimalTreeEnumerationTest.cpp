@@ -124,7 +124,7 @@ TEST(OptimalTreeEnumeration, DearerTreesBelowTheOptimumSplitTheirGroup) {
   const Setting& wholeStep = kSettings[4];
   ASSERT_STREQ(wholeStep.name, "whole-step discount");
   std::mt19937 rng(31);
-  int met = 0;
+  int met = 0, sharedOut = 0;
   for (int round = 0; round < 60; ++round) {
     tesmotest::LogCapture capture(3);
     tesmo::shell.Sset("verbose", "3");
@@ -133,8 +133,12 @@ TEST(OptimalTreeEnumeration, DearerTreesBelowTheOptimumSplitTheirGroup) {
     checkAgainstBruteForce(g, "round " + std::to_string(round), wholeStep);
     tesmo::shell.Sset("verbose", "2");
     if (capture.text().find("a dearer tree through") != std::string::npos) ++met;
+    // A group whose dearer tree holds all its links, or links that waited before, is tested in
+    // halves that share the tree's links out between them.
+    if (capture.text().find("that share out the tree's") != std::string::npos) ++sharedOut;
   }
   EXPECT_GT(met, 0);
+  EXPECT_GT(sharedOut, 0);
 }
 
 // Sparse instances with far detours beside the optimal tree, where the reduced costs decide
