@@ -67,12 +67,14 @@ const char* const exactProgramDefaults[] = {
 // the shallower probing and the plain branching rule: program 2's lighter nodes and its split on
 // a terminal's attachment, made for terminals hung on a few dear links, take ringe at one mutation
 // from 23 to 36 processor seconds here. Their scripts leave out the expansion test of degree-3
-// vertices (Z): on the large networks their searches work on, most of them closing at the root,
-// it took a fifth of the time and closed no more (ovomucoid at one mutation 135 against 115
-// processor seconds, ringe at one mutation 27 against 24.5).
+// vertices (Z) and the tree heuristics (M, m): the group searches start from a known optimal
+// tree and look only for one below it, on large networks where most of them close at the root.
+// Z took a fifth of the time and closed no more (ovomucoid at one mutation 135 against 115
+// processor seconds, ringe at one mutation 27 against 24.5), and without M and m the early groups
+// on ovomucoid closed at the root where they branched before (115 against 97, 130 against 110).
 const char* const enumerationProgramDefaults[] = {
-    "WReduction1=;1D(!vGMne)mvse(!v3)I__;2D(!(!Gv3mset)AzD)I_;9DnbA(!Gv3mset)z;3D(!nb(!Gv3mset)AvzD)I__;4D((!((ne)CP(!Gv3mset)EneAdvvz!)D)IYV)",
-    "WReduction=;1D(!vGMne)mvse(!v3)I__;2D(!(!Gv3mset)AzD)I_;9DnbA(!Gv3mset)z;3D(!nb(!Gv3mset)AvzD)I__;4D((!((ne)CP(!Gv3mset)EneAdvvz!)D)IYV)",
+    "WReduction1=;1D(!vGne)vse(!v3)I__;2D(!(!Gv3set)AzD)I_;9DnbA(!Gv3set)z;3D(!nb(!Gv3set)AvzD)I__;4D((!((ne)CP(!Gv3set)EneAdvvz!)D)IYV)",
+    "WReduction=;1D(!vGne)vse(!v3)I__;2D(!(!Gv3set)AzD)I_;9DnbA(!Gv3set)z;3D(!nb(!Gv3set)AvzD)I__;4D((!((ne)CP(!Gv3set)EneAdvvz!)D)IYV)",
     "W4zDepth=4",
     "W4maxNeighbors=100",
     "branchAttach=0",
