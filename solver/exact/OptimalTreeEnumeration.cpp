@@ -694,7 +694,6 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   const std::size_t firstGroup = std::min(
       largestGroup, static_cast<std::size_t>(std::max(1, shell.Iget("enumerationGroup", std::max(100, links / 100)))));
   std::size_t groupLimit = firstGroup;
-  const std::size_t growth = static_cast<std::size_t>(std::max(2, shell.Iget("enumerationGrowth", 2)));
   const std::int64_t baseStep = BranchAndBound::costStep(R);
   const std::int64_t discount = std::max<std::int64_t>(1, baseStep / std::max(1, shell.Iget("enumerationShare", 10)));
   log(3) << "discount of a tested link: " << discount << ", first group " << firstGroup << ", largest "
@@ -802,7 +801,7 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
       // A search that had to branch much is a sign of links near the optimal trees, which make
       // large groups slow: from then on the groups stay below half its size.
       if (search_.search().steps() > quickNodes) largestGroup = std::max<std::size_t>(1, group.size() / 2);
-      groupLimit = std::min(largestGroup, growth * groupLimit);
+      groupLimit = std::min(largestGroup, 2 * groupLimit);
       deleteMarkedEdges(R, mark);
       indexSlots(R);
       continue;
