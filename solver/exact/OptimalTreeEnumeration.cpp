@@ -839,7 +839,7 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
         const std::size_t half = std::max({std::size_t{1}, group.size() / 2, splitFirst_.size()});
         for (int i : group)
           if (!inDearerTree_[i]) (splitFirst_.size() < half ? splitFirst_ : splitSecond_).push_back(R.ID[i]);
-        // The segment also holds links decided before (skipped above): they go after the group.
+        // The segment also holds links decided before (skipped above): they go first.
         std::size_t at = groupStart;
         for (std::size_t k = groupStart; k < head; ++k)
           if (mark[slotOfIdentity_[queue[k]]] != 0) queue[at++] = queue[k];
