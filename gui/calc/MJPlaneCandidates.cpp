@@ -142,12 +142,20 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   for (std::size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
   ResizeDiscarding(at_, static_cast<std::size_t>(start_.back()));
   fill_.assign(start_.begin(), start_.end() - 1);
+  // Until the links are matched with the last run's, freshEntry_ tells whether an entry lies at
+  // its link's first end (read there in order, not from the links themselves).
+  ResizeDiscarding(freshEntry_, at_.size());
   for (int k = 0; k < c; ++k) {
     if (!listed(k)) continue;
     const TMJLink& l = links[static_cast<std::size_t>(k)];
-    at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {k, l.b, length[k]};
-    if (l.b != l.a)
-      at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {k, l.a, length[k]};
+    const auto atA = static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++);
+    at_[atA] = {k, l.b, length[k]};
+    freshEntry_[atA] = 1;
+    if (l.b != l.a) {
+      const auto atB = static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++);
+      at_[atB] = {k, l.a, length[k]};
+      freshEntry_[atB] = 0;
+    }
   }
   // A triple of two links at a sequence that did nothing in the last run (passed over for its
   // sides of the smallest weight, or all its candidates existing) does nothing again while both
@@ -162,10 +170,10 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   // is taken as new, and a link listed twice in the last run is left unknown.
   fresh_.assign(static_cast<std::size_t>(c), 1);
   ResizeDiscarding(quietAt_, at_.size());
-  ResizeDiscarding(freshEntry_, at_.size());
-  std::fill(freshEntry_.begin(), freshEntry_.end(), uint8_t{1});
   quiet_.assign(ends, NothingBelow);
-  if (remembered_) {
+  if (!remembered_) {
+    std::fill(freshEntry_.begin(), freshEntry_.end(), uint8_t{1});
+  } else {
     mark_.assign(ends, 0);
     markEntry_.assign(ends, 0);
     ResizeDiscarding(markValue_, ends);
@@ -182,8 +190,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         const LinkAt& l = at_[static_cast<std::size_t>(e)];
         const auto u = static_cast<std::size_t>(l.other);
         // The first end (the smaller, visited first) decides.
-        const bool first = links[static_cast<std::size_t>(l.link)].a == token;
         const auto eu = static_cast<std::size_t>(e);
+        const bool first = freshEntry_[eu] != 0;
         if (mark_[u] == -token) {  // listed twice
           if (first) {
             const auto twin = static_cast<std::size_t>(markEntry_[u]);
@@ -205,6 +213,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         if (!freshEntry_[static_cast<std::size_t>(e)])
           quiet_[v] = std::min(quiet_[v], quietAt_[static_cast<std::size_t>(e)]);
     }
+    // Entries at sequence 0 (none are expected) count as new.
+    for (int e = start_[0]; e < start_[1]; ++e) freshEntry_[static_cast<std::size_t>(e)] = 1;
   }
   // The last run's other ends are read; the list is made anew at the end of this run.
   FreeBuffer(lastOther_);
