@@ -53,13 +53,6 @@ int CandidateRows(const TMJBitSequences& codes, int X, int Y, int Z, bool binary
   return binary || !three ? 1 : 3;
 }
 
-// Links are known by their ends while sequence numbers fit in 16 bits (the limit of sequences
-// with median vectors lies below).
-constexpr int ShortEnds = 1 << 16;
-uint32_t LinkKeyOf(int a, int b) {
-  return static_cast<uint32_t>(a) << 16 | static_cast<uint32_t>(b);
-}
-
 uint64_t TripleKeyOf(int x, int y, int z) {
   return static_cast<uint64_t>(static_cast<uint32_t>(x)) << 40 |
          static_cast<uint64_t>(static_cast<uint32_t>(std::min(y, z))) << 20 |
@@ -98,53 +91,6 @@ const uint64_t* TMJPlaneCandidates::BuildRow(const TMJBitSequences& codes, int X
   buffer.resize(codes.Stride() * 3);
   BuildRows(codes, codes.Row(X), codes.Row(Y), codes.Row(Z), k > 0, buffer.data());
   return buffer.data() + codes.Stride() * static_cast<std::size_t>(k);
-}
-
-void TMJPlaneCandidates::MarkFreshLinks(const TMJLinkList& links, int maxEnd) {
-  // Links of the last run are known by their ends (positions stay while sequences are only
-  // appended). The links come as a few runs sorted by their ends: walked in the order of their
-  // ends, they are compared with the last run's sorted list in one pass (a hash set of millions
-  // of links would miss the caches at every look-up). Two runs are merged as they are walked;
-  // more are sorted by their numbers.
-  const std::size_t c = links.size();
-  const auto key = [&](std::size_t k) { return LinkKeyOf(links[k].a, links[k].b); };
-  fresh_.assign(c, 1);
-  if (maxEnd >= ShortEnds) {
-    // Every link counts as new: nothing is passed over.
-    FreeBuffer(lastKeys_);
-    return;
-  }
-  ResizeDiscarding(nextKeys_, c);
-  std::size_t last = 0, written = 0;
-  const auto visit = [&](std::size_t k) {
-    const uint32_t x = key(k);
-    if (remembered_) {
-      while (last < lastKeys_.size() && lastKeys_[last] < x) ++last;
-      if (last < lastKeys_.size() && lastKeys_[last] == x) fresh_[k] = 0;
-    }
-    nextKeys_[written++] = x;
-  };
-  std::size_t second = c, runs = c > 0 ? 1 : 0;
-  for (std::size_t k = 1; k < c && runs <= 2; ++k)
-    if (key(k) < key(k - 1)) {
-      if (++runs == 2) second = k;
-    }
-  if (runs <= 2) {
-    for (std::size_t a = 0, b = second; a < second || b < c;)
-      visit(b == c || (a < second && key(a) <= key(b)) ? a++ : b++);
-  } else {
-    ResizeDiscarding(order_, c);
-    for (std::size_t k = 0; k < c; ++k) order_[k] = static_cast<int>(k);
-    std::sort(order_.begin(), order_.end(), [&](int l, int r) {
-      const uint32_t kl = key(static_cast<std::size_t>(l)), kr = key(static_cast<std::size_t>(r));
-      return kl != kr ? kl < kr : l < r;
-    });
-    for (const int k : order_) visit(static_cast<std::size_t>(k));
-    FreeBuffer(order_);
-  }
-  lastKeys_.swap(nextKeys_);
-  // The list of the run before is not needed again.
-  FreeBuffer(nextKeys_);
 }
 
 void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCache* cache,
@@ -196,45 +142,100 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   for (std::size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
   ResizeDiscarding(at_, static_cast<std::size_t>(start_.back()));
   fill_.assign(start_.begin(), start_.end() - 1);
+  // Until the links are matched with the last run's, freshEntry_ tells whether an entry lies at
+  // its link's first end (read there in order, not from the links themselves).
+  ResizeDiscarding(freshEntry_, at_.size());
   for (int k = 0; k < c; ++k) {
     if (!listed(k)) continue;
     const TMJLink& l = links[static_cast<std::size_t>(k)];
-    at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {k, l.b, length[k]};
-    if (l.b != l.a)
-      at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {k, l.a, length[k]};
+    const auto atA = static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++);
+    at_[atA] = {k, l.b, length[k]};
+    freshEntry_[atA] = 1;
+    if (l.b != l.a) {
+      const auto atB = static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++);
+      at_[atB] = {k, l.a, length[k]};
+      freshEntry_[atB] = 0;
+    }
   }
-  // The links are walked in list order, so each link's own entry at either end is the next one
-  // there: fill_ becomes the place of that entry.
-  std::copy(start_.begin(), start_.end() - 1, fill_.begin());
   // A triple of two links at a sequence that did nothing in the last run (passed over for its
   // sides of the smallest weight, or all its candidates existing) does nothing again while both
-  // links stay and sequences are only appended. Per sequence the cost below which all its
-  // triples of the last run's links did so is kept: once the running best (plus epsilon) lies
-  // below it, every such triple there either does nothing or is passed over for its cost, and
-  // only the pairs with a link new in this run are looked at.
+  // links stay and sequences are only appended. Per link and end the cost below which all its
+  // triples there did so is kept: once the running best (plus epsilon) lies below it, those
+  // triples either do nothing or are passed over for their cost, and need not be looked at.
   const auto ends = static_cast<std::size_t>(maxEnd) + 1;
-  MarkFreshLinks(links, maxEnd);
-  // The new links per sequence on their own, and the last of them: an old link after it has no
-  // pair with a new one there.
+  // Links of the last run are known by their ends (sequence numbers stay while sequences are only
+  // appended): each sequence marks the other ends of its links of the last run and finds its
+  // links of this run among them, together with what the last run found for them. A link is
+  // new when its first end did not list it; a link listed twice (squared links may repeat one)
+  // is taken as new, and a link listed twice in the last run is left unknown.
+  fresh_.assign(static_cast<std::size_t>(c), 1);
+  ResizeDiscarding(quietAt_, at_.size());
+  quiet_.assign(ends, NothingBelow);
+  if (!remembered_) {
+    std::fill(freshEntry_.begin(), freshEntry_.end(), uint8_t{1});
+  } else {
+    mark_.assign(ends, 0);
+    markEntry_.assign(ends, 0);
+    ResizeDiscarding(markValue_, ends);
+    const std::size_t lastEnds = lastStart_.empty() ? 0 : lastStart_.size() - 1;
+    for (std::size_t v = 1; v < ends; ++v) {
+      const int token = static_cast<int>(v);
+      if (v < lastEnds)
+        for (int e = lastStart_[v]; e < lastStart_[v + 1]; ++e) {
+          const auto u = static_cast<std::size_t>(lastOther_[static_cast<std::size_t>(e)]);
+          markValue_[u] = mark_[u] == token ? 0 : lastIdleAt_[static_cast<std::size_t>(e)];
+          mark_[u] = token;
+        }
+      for (int e = start_[v]; e < start_[v + 1]; ++e) {
+        const LinkAt& l = at_[static_cast<std::size_t>(e)];
+        const auto u = static_cast<std::size_t>(l.other);
+        // The first end (the smaller, visited first) decides.
+        const auto eu = static_cast<std::size_t>(e);
+        const bool first = freshEntry_[eu] != 0;
+        if (mark_[u] == -token) {  // listed twice
+          if (first) {
+            const auto twin = static_cast<std::size_t>(markEntry_[u]);
+            fresh_[static_cast<std::size_t>(l.link)] = 1;
+            fresh_[static_cast<std::size_t>(at_[twin].link)] = 1;
+            freshEntry_[twin] = 1;
+          }
+          quietAt_[eu] = 0;
+        } else {
+          const bool old = mark_[u] == token;
+          if (first && old) fresh_[static_cast<std::size_t>(l.link)] = 0;
+          quietAt_[eu] = old ? markValue_[u] : 0;
+        }
+        freshEntry_[eu] = fresh_[static_cast<std::size_t>(l.link)];
+        mark_[u] = -token;
+        markEntry_[u] = e;
+      }
+      for (int e = start_[v]; e < start_[v + 1]; ++e)
+        if (!freshEntry_[static_cast<std::size_t>(e)])
+          quiet_[v] = std::min(quiet_[v], quietAt_[static_cast<std::size_t>(e)]);
+    }
+    // Entries at sequence 0 (none are expected) count as new.
+    for (int e = start_[0]; e < start_[1]; ++e) freshEntry_[static_cast<std::size_t>(e)] = 1;
+  }
+  // The last run's other ends are read; the list is made anew at the end of this run.
+  FreeBuffer(lastOther_);
+  // The new links per sequence on their own (with their places in at_), and the last of them: an
+  // old link after it has no pair with a new one there.
   freshStart_.assign(ends + 1, 0);
   for (std::size_t v = 1; v < ends; ++v)
-    for (int e = start_[v]; e < start_[v + 1]; ++e)
-      if (fresh_[static_cast<std::size_t>(at_[static_cast<std::size_t>(e)].link)]) ++freshStart_[v + 1];
+    for (int e = start_[v]; e < start_[v + 1]; ++e) freshStart_[v + 1] += freshEntry_[static_cast<std::size_t>(e)];
   for (std::size_t v = 1; v < freshStart_.size(); ++v) freshStart_[v] += freshStart_[v - 1];
   ResizeDiscarding(freshAt_, static_cast<std::size_t>(freshStart_.back()));
+  ResizeDiscarding(freshPlace_, static_cast<std::size_t>(freshStart_.back()));
   lastFresh_.assign(ends, -1);
   for (std::size_t v = 1; v < ends; ++v) {
     int w = freshStart_[v];
     for (int e = start_[v]; e < start_[v + 1]; ++e) {
-      const LinkAt& l = at_[static_cast<std::size_t>(e)];
-      if (fresh_[static_cast<std::size_t>(l.link)]) freshAt_[static_cast<std::size_t>(w++)] = l;
+      if (!freshEntry_[static_cast<std::size_t>(e)]) continue;
+      freshPlace_[static_cast<std::size_t>(w)] = e;
+      freshAt_[static_cast<std::size_t>(w++)] = at_[static_cast<std::size_t>(e)];
     }
     if (w > freshStart_[v]) lastFresh_[v] = freshAt_[static_cast<std::size_t>(w - 1)].link;
   }
-  quiet_.assign(ends, 0);
-  if (remembered_)
-    for (std::size_t v = 1; v < ends && v < lastIdle_.size(); ++v) quiet_[v] = lastIdle_[v];
-  idle_.assign(ends, NothingBelow);
   const auto laterFresh = [&](int v, int i) {
     const LinkAt* first = freshAt_.data() + freshStart_[static_cast<std::size_t>(v)];
     const LinkAt* last = freshAt_.data() + freshStart_[static_cast<std::size_t>(v) + 1];
@@ -256,31 +257,68 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   rows_.assign(stride * 3, 0);
   // The triples of the last run with a new candidate: with the median vectors added since, one
   // whose candidates all exist did nothing after all.
-  if (remembered_)
-    for (const Pending& t : pending_) {
-      auto& below = quiet_[static_cast<std::size_t>(t.shared)];
-      if (below <= t.cost) continue;
-      const int perTriple = CandidateRows(codes, t.X, t.Y, t.Z, settings.binary, rows_.data());
-      for (int k = 0; k < perTriple; ++k)
-        if (!existing.Contains(codes, rows_.data() + stride * static_cast<std::size_t>(k))) {
-          below = t.cost;
-          break;
-        }
+  if (remembered_ && !pending_.empty()) {
+    pendingStart_.assign(ends + 1, 0);
+    for (const Pending& t : pending_) ++pendingStart_[static_cast<std::size_t>(t.shared) + 1];
+    for (std::size_t v = 1; v <= ends; ++v) pendingStart_[v] += pendingStart_[v - 1];
+    ResizeDiscarding(pendingOrder_, pending_.size());
+    fill_.assign(pendingStart_.begin(), pendingStart_.end() - 1);
+    for (std::size_t t = 0; t < pending_.size(); ++t)
+      pendingOrder_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(pending_[t].shared)]++)] =
+          static_cast<int>(t);
+    for (std::size_t v = 1; v < ends; ++v) {
+      if (pendingStart_[v] == pendingStart_[v + 1]) continue;
+      const int token = static_cast<int>(v + ends);  // apart from the tokens above
+      for (int e = start_[v]; e < start_[v + 1]; ++e) {
+        const auto u = static_cast<std::size_t>(at_[static_cast<std::size_t>(e)].other);
+        mark_[u] = token;
+        markEntry_[u] = e;
+      }
+      for (int o = pendingStart_[v]; o < pendingStart_[v + 1]; ++o) {
+        const Pending& t = pending_[static_cast<std::size_t>(pendingOrder_[static_cast<std::size_t>(o)])];
+        const auto u1 = static_cast<std::size_t>(t.shared == t.X ? t.Y : t.X);
+        const auto u2 = static_cast<std::size_t>(t.Z);
+        if (mark_[u1] != token || mark_[u2] != token) continue;  // the triple is gone
+        const int eI = markEntry_[u1], eJ = markEntry_[u2];
+        if (freshEntry_[static_cast<std::size_t>(eI)] || freshEntry_[static_cast<std::size_t>(eJ)])
+          continue;  // looked at anew
+        auto& qi = quietAt_[static_cast<std::size_t>(eI)];
+        auto& qj = quietAt_[static_cast<std::size_t>(eJ)];
+        if (qi <= t.cost && qj <= t.cost) continue;
+        const int perTriple = CandidateRows(codes, t.X, t.Y, t.Z, settings.binary, rows_.data());
+        for (int k = 0; k < perTriple; ++k)
+          if (!existing.Contains(codes, rows_.data() + stride * static_cast<std::size_t>(k))) {
+            qi = std::min(qi, t.cost);
+            qj = std::min(qj, t.cost);
+            quiet_[v] = std::min(quiet_[v], t.cost);
+            break;
+          }
+      }
     }
+  }
   pending_.clear();
+  FreeBuffer(pendingOrder_);
+  // The last run's values are read; their buffer gathers this run's.
+  idleAt_ = std::move(lastIdleAt_);
+  lastIdleAt_ = {};
+  ResizeDiscarding(idleAt_, at_.size());
+  std::fill(idleAt_.begin(), idleAt_.end(), NothingBelow);
+  // The links are walked in list order, so each link's own entry at either end is the next one
+  // there: fill_ becomes the place of that entry.
+  fill_.assign(start_.begin(), start_.end() - 1);
   const bool fhp = settings.criterion == TMJCriterion::GreedyFHP;
   kept_.Clear();
-  // Greedy FHP has no cost bound: a sequence is passed over only when none of its triples does
-  // anything. Passing over keeps what is known of the triples not looked at.
-  const auto passOver = [&](int v) {
-    const int32_t below = quiet_[static_cast<std::size_t>(v)];
-    const bool pass = fhp ? below == NothingBelow
-                          : static_cast<int64_t>(below) > static_cast<int64_t>(running.best) + settings.epsilon;
-    if (pass) idle_[static_cast<std::size_t>(v)] = std::min(idle_[static_cast<std::size_t>(v)], below);
-    return pass;
+  // Greedy FHP has no cost bound: triples are passed over only where none does anything.
+  const auto above = [&](int32_t below) {
+    return fhp ? below == NothingBelow
+               : static_cast<int64_t>(below) > static_cast<int64_t>(running.best) + settings.epsilon;
   };
-  const auto didSomething = [&](int v, int cost) {
-    idle_[static_cast<std::size_t>(v)] = std::min(idle_[static_cast<std::size_t>(v)], std::max(cost, 0));
+  const auto passOver = [&](int v) { return above(quiet_[static_cast<std::size_t>(v)]); };
+  const auto didSomething = [&](int eI, int eJ, int32_t cost) {
+    auto& a = idleAt_[static_cast<std::size_t>(eI)];
+    auto& b = idleAt_[static_cast<std::size_t>(eJ)];
+    a = std::min(a, cost);
+    b = std::min(b, cost);
   };
   mjpairs::Gauge gauge(static_cast<double>(c) * (c - 1) / 2.0);
   double examined = 0;
@@ -302,30 +340,42 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     // before link i.
     const bool oldI = !fresh_[static_cast<std::size_t>(i)];
     const LinkAt *p = nullptr, *pEnd = nullptr, *q = nullptr, *qEnd = nullptr;
+    bool pInAt = false, qInAt = false;  // whether p and q walk at_ (else freshAt_)
     if (!(oldI && passOver(X))) {
       p = at_.data() + atX + 1;
       pEnd = at_.data() + start_[static_cast<std::size_t>(X) + 1];
+      pInAt = true;
     } else if (lastFresh_[static_cast<std::size_t>(X)] > i) {
       std::tie(p, pEnd) = laterFresh(X, i);
     }
     if (!(oldI && passOver(Y))) {
       q = at_.data() + atY + 1;
       qEnd = at_.data() + start_[static_cast<std::size_t>(Y) + 1];
+      qInAt = true;
     } else if (lastFresh_[static_cast<std::size_t>(Y)] > i) {
       std::tie(q, qEnd) = laterFresh(Y, i);
     }
+    const auto placeOf = [&](const LinkAt* e, bool inAt) {
+      return inAt ? static_cast<int>(e - at_.data())
+                  : freshPlace_[static_cast<std::size_t>(e - freshAt_.data())];
+    };
     // Every later link sharing an end with link i, ascending, once.
     while (p != pEnd || q != qEnd) {
       // Link j joins the shared sequence to Z.
       const LinkAt* lj;
       int shared;
+      int jAtX = -1, jAtY = -1;  // link j's entries at X and at Y, where read from their lists
       if (q == qEnd || (p != pEnd && p->link < q->link)) {
+        jAtX = placeOf(p, pInAt);
         lj = p++;
         shared = X;
       } else if (p == pEnd || q->link < p->link) {
+        jAtY = placeOf(q, qInAt);
         lj = q++;
         shared = Y;
       } else {  // a link with both ends in common appears in both lists
+        jAtX = placeOf(p, pInAt);
+        jAtY = placeOf(q, qInAt);
         lj = p++;
         ++q;
         shared = X;
@@ -338,7 +388,30 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         shared = first ? lk.a : lk.b;
         Z = first ? lk.b : lk.a;
       }
-      if (oldI && !fresh_[static_cast<std::size_t>(lj->link)] && passOver(shared)) continue;
+      // The entries of links i and j at the shared sequence; link j's is looked up (the entries
+      // there ascend by link) only where it was not read from that sequence's list.
+      const int eI = shared == X ? atX : atY;
+      const auto entryJ = [&] {
+        const int known = shared == X ? jAtX : jAtY;
+        if (known >= 0) return known;
+        const LinkAt* first = at_.data() + start_[static_cast<std::size_t>(shared)];
+        const LinkAt* last = at_.data() + start_[static_cast<std::size_t>(shared) + 1];
+        const int link = lj->link;
+        return static_cast<int>(
+            std::lower_bound(first, last, link, [](const LinkAt& e, int x) { return e.link < x; }) -
+            at_.data());
+      };
+      // Below the larger bound of two old links a triple does nothing.
+      int32_t bound = 0;
+      if (oldI && !fresh_[static_cast<std::size_t>(lj->link)]) {
+        if (passOver(shared)) continue;
+        const int eJ = entryJ();
+        bound = std::max(quietAt_[static_cast<std::size_t>(eI)], quietAt_[static_cast<std::size_t>(eJ)]);
+        if (above(bound)) {
+          didSomething(eI, eJ, bound);
+          continue;
+        }
+      }
       // The other end of link i gives the third side.
       const int dShared = lj->length;
       // Sides of the smallest weight: binary triples with one are passed over, others with two.
@@ -351,6 +424,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       int dXZ = 0, dYZ = 0;
       unsigned shape = 0;
       int cost = codes.TripleCostAndSides(codes.Row(X), codes.Row(Y), codes.Row(Z), dXZ, dYZ, shape);
+      if (cost < bound) continue;
       if (binary || e2 == 1) {
         const int third = sidesOnPlanes ? (shared == X ? dYZ : dXZ) : distance(shared == X ? Y : X, Z);
         if (third == mw) continue;
@@ -358,7 +432,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       // A triple above the running best cannot lower it nor be kept, whether or not its
       // candidates exist: it is passed over before any candidate is built.
       if (!fhp && cost > running.best + settings.epsilon) {
-        didSomething(shared, cost);
+        didSomething(eI, entryJ(), std::max(cost, 0));
         continue;
       }
       // The tests above and this one only pass over triples, so their order is free.
@@ -432,7 +506,22 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       }
     }
   }
-  lastIdle_.swap(idle_);
+  // Sequences passed over (with the final best, as every time before): their old links' triples
+  // there keep what was known of them. What the next run knows is kept per sequence by the other
+  // ends of its links (the last run's values are freed first, so as not to hold both).
+  for (std::size_t v = 1; v < ends; ++v) {
+    if (!passOver(static_cast<int>(v))) continue;
+    for (int e = start_[v]; e < start_[v + 1]; ++e) {
+      const auto eu = static_cast<std::size_t>(e);
+      if (!freshEntry_[eu]) idleAt_[eu] = std::min(idleAt_[eu], quietAt_[eu]);
+    }
+  }
+  FreeBuffer(quietAt_);
+  ResizeDiscarding(lastOther_, at_.size());
+  for (std::size_t e = 0; e < at_.size(); ++e) lastOther_[e] = at_[e].other;
+  lastStart_.assign(start_.begin(), start_.end());
+  lastIdleAt_ = std::move(idleAt_);
+  idleAt_ = {};
   remembered_ = true;
   if (observer) observer->CombinationProgress(100);
 }

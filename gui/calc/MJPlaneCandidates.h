@@ -59,36 +59,43 @@ private:
     int other;
     int length;
   };
-  // Marks in fresh_ the links not in the last run's list and makes theirs the list kept (every
-  // link when an end reaches 2^16).
-  void MarkFreshLinks(const TMJLinkList& links, int maxEnd);
   std::vector<int> start_;   // links at sequence v: at_[start_[v] .. start_[v + 1])
   std::vector<LinkAt> at_;
-  // Per sequence: the next free place while filling at_, then the place of the next link's own
-  // entry while walking the links.
+  // Per sequence: the next free place while filling at_ (and while ordering pending_), then the
+  // place of the next link's own entry while walking the links.
   std::vector<int> fill_;
   std::vector<int> length_;  // per link, when the caller gives no lengths
   std::vector<uint8_t> present_;  // per sequence: its row is among the existing ones
   TMJKeySet kept_;           // triples holding a kept candidate
   std::vector<uint64_t> rows_;  // the three candidate rows of the triple at hand
   std::vector<TMJPlaneCandidate> candidates_;
-  std::vector<uint32_t> lastKeys_;  // the last run's links by their ends, sorted
-  std::vector<uint32_t> nextKeys_;
-  std::vector<int> order_;         // links by their ends, when they come in more than two runs
   // Whether each link of this run is new (not among the last run's links), and the new links per
-  // sequence (freshAt_[freshStart_[v] .. freshStart_[v + 1])).
+  // sequence (freshAt_[freshStart_[v] .. freshStart_[v + 1]), each at freshPlace_ in at_).
   std::vector<uint8_t> fresh_;
   std::vector<int> lastFresh_;
   std::vector<int> freshStart_;
   std::vector<LinkAt> freshAt_;
-  // Per sequence, the cost below which its triples of two links are known to do nothing (none
-  // of their candidates new, or passed over for their sides of the smallest weight): known from
-  // the last run's links (quiet_), found for this run's (idle_); 0 when nothing is known,
-  // NothingBelow when no such triple does anything.
+  std::vector<int> freshPlace_;
+  // What is known of the triples of two links at a sequence, per entry of at_ (a link at one of
+  // its ends): the cost below which every triple of that link with another link there does
+  // nothing (none of its candidates new, or passed over for its sides of the smallest weight);
+  // NothingBelow when none does anything. quietAt_ holds what the last run found for this run's
+  // old links, idleAt_ gathers it for the next run. Per sequence, quiet_ is the least of its old
+  // links' values. A triple of two old links is passed over when either link's value lies above
+  // the threshold; what is known of it then carries over to both.
   static constexpr int32_t NothingBelow = INT32_MAX;
-  std::vector<int32_t> idle_, lastIdle_, quiet_;
-  // Triples of this run with a new candidate (kept or not), by their shared sequence; not in
-  // idle_ until the next run knows whether the median vectors added left a candidate new.
+  std::vector<int32_t> quietAt_, idleAt_, quiet_;
+  std::vector<uint8_t> freshEntry_;  // per entry of at_: its link is new
+  // The last run's entries per sequence (lastStart_), each with the sequence at its link's other
+  // end and its idleAt_ value: sequence numbers stay while sequences are only appended, so each
+  // sequence finds its old links' values by their other ends.
+  std::vector<int> lastStart_, lastOther_;
+  std::vector<int32_t> lastIdleAt_;
+  std::vector<int> mark_, markEntry_;  // per sequence, while one sequence's entries are matched
+  std::vector<int32_t> markValue_;
+  std::vector<int> pendingStart_, pendingOrder_;  // pending_ by their shared sequence
+  // Triples of this run with a new candidate (kept or not): not in idleAt_ until the next run
+  // knows whether the median vectors added left a candidate new.
   struct Pending {
     int shared, X, Y, Z, cost;
   };
