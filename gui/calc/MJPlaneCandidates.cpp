@@ -53,6 +53,23 @@ int CandidateRows(const TMJBitSequences& codes, int X, int Y, int Z, bool binary
   return binary || !three ? 1 : 3;
 }
 
+// Link keys hold sequence numbers below 2^16, the smaller end first.
+constexpr int ShortEnds = 1 << 16;
+uint32_t LinkKeyOf(int a, int b) {
+  return static_cast<uint32_t>(std::min(a, b)) << 16 | static_cast<uint32_t>(std::max(a, b));
+}
+
+// The slot of a link's values at end v (other the other end): 0 at its smaller end.
+int SlotOf(int v, int other) { return v > other ? 1 : 0; }
+
+// Bounds kept in two bytes: UINT16_MAX stands for no bound at all, and a larger cost is kept as
+// the largest value below it (a lower bound claims less, so nothing is passed over wrongly).
+int32_t Widen(uint16_t v) { return v == UINT16_MAX ? INT32_MAX : static_cast<int32_t>(v); }
+uint16_t Narrow(int32_t v) {
+  if (v == INT32_MAX) return UINT16_MAX;
+  return static_cast<uint16_t>(std::clamp<int32_t>(v, 0, UINT16_MAX - 1));
+}
+
 uint64_t TripleKeyOf(int x, int y, int z) {
   return static_cast<uint64_t>(static_cast<uint32_t>(x)) << 40 |
          static_cast<uint64_t>(static_cast<uint32_t>(std::min(y, z))) << 20 |
@@ -91,6 +108,105 @@ const uint64_t* TMJPlaneCandidates::BuildRow(const TMJBitSequences& codes, int X
   buffer.resize(codes.Stride() * 3);
   BuildRows(codes, codes.Row(X), codes.Row(Y), codes.Row(Z), k > 0, buffer.data());
   return buffer.data() + codes.Stride() * static_cast<std::size_t>(k);
+}
+
+template <class Key>
+void TMJPlaneCandidates::KeyOrder::Find(std::size_t count, Key&& key) {
+  std::size_t runs = count > 0 ? 1 : 0;
+  second = count;
+  for (std::size_t k = 1; k < count && runs <= 2; ++k)
+    if (key(k) < key(k - 1) && ++runs == 2) second = k;
+  twoRuns = runs <= 2;
+  if (twoRuns) {
+    FreeBuffer(sorted);
+    return;
+  }
+  ResizeDiscarding(sorted, count);
+  for (std::size_t k = 0; k < count; ++k) sorted[k] = static_cast<int>(k);
+  std::sort(sorted.begin(), sorted.end(), [&](int l, int r) {
+    const uint32_t kl = key(static_cast<std::size_t>(l)), kr = key(static_cast<std::size_t>(r));
+    return kl != kr ? kl < kr : l < r;
+  });
+}
+
+void TMJPlaneCandidates::KeyOrder::Free() {
+  second = 0;
+  twoRuns = true;
+  FreeBuffer(sorted);
+}
+
+template <class Key>
+TMJPlaneCandidates::KeyOrder::Walk<Key>::Walk(const KeyOrder& order, std::size_t count,
+                                              const Key& key)
+    : order_(order), count_(count), key_(key) {
+  b_ = std::min(order.second, count);
+  Settle();
+}
+
+template <class Key>
+void TMJPlaneCandidates::KeyOrder::Walk<Key>::Settle() {
+  if (!order_.twoRuns) {
+    at_ = next_ < count_ ? static_cast<std::size_t>(order_.sorted[next_]) : count_;
+    return;
+  }
+  const std::size_t second = std::min(order_.second, count_);
+  if (a_ < second && (b_ == count_ || key_(a_) <= key_(b_)))
+    at_ = a_;
+  else
+    at_ = b_;  // count_ once both runs are walked
+}
+
+template <class Key>
+void TMJPlaneCandidates::KeyOrder::Walk<Key>::Advance() {
+  if (!order_.twoRuns)
+    ++next_;
+  else if (a_ < std::min(order_.second, count_) && at_ == a_)
+    ++a_;
+  else
+    ++b_;
+  Settle();
+}
+
+void TMJPlaneCandidates::MarkFreshLinks(const TMJLinkList& links, int maxEnd) {
+  // Links of the last run are known by their ends (positions stay while sequences are only
+  // appended). The links come as a few runs sorted by their ends: walked in the order of their
+  // ends, they are compared with the last run's list, walked the same way, in one pass (a hash
+  // set of millions of links would miss the caches at every look-up).
+  const std::size_t c = links.size();
+  fresh_.assign(c, 1);
+  ResizeDiscarding(quiet_, c);
+  std::fill(quiet_.begin(), quiet_.end(), EndBounds{{Unknown, Unknown}});
+  const auto key = [&](std::size_t k) { return LinkKeyOf(links[k].a, links[k].b); };
+  order_.Find(c, key);
+  if (maxEnd < ShortEnds) {
+    const std::size_t lastCount = lastKeys_.size();
+    const auto lastKey = [&](std::size_t k) { return lastKeys_[k]; };
+    KeyOrder::Walk last(lastOrder_, lastCount, lastKey);
+    std::size_t before = c;  // the link visited before
+    for (KeyOrder::Walk now(order_, c, key); !now.Done(); now.Advance()) {
+      const std::size_t k = now.At();
+      const uint32_t x = key(k);
+      if (before < c && key(before) == x) {
+        // A link listed twice (squared links may repeat one) is taken as new.
+        fresh_[k] = 1;
+        fresh_[before] = 1;
+      } else if (remembered_) {
+        while (!last.Done() && lastKey(last.At()) < x) last.Advance();
+        if (!last.Done() && lastKey(last.At()) == x) {
+          fresh_[k] = 0;
+          const std::size_t at = last.At();
+          last.Advance();
+          // A link listed twice in the last run is left unknown.
+          if (last.Done() || lastKey(last.At()) != x) quiet_[k] = lastBounds_[at];
+        }
+      }
+      before = k;
+    }
+  }
+  // The last run's list is read; this run's is made at its end.
+  FreeBuffer(lastKeys_);
+  FreeBuffer(lastBounds_);
+  lastOrder_.Free();
 }
 
 void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCache* cache,
@@ -142,20 +258,12 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   for (std::size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
   ResizeDiscarding(at_, static_cast<std::size_t>(start_.back()));
   fill_.assign(start_.begin(), start_.end() - 1);
-  // Until the links are matched with the last run's, freshEntry_ tells whether an entry lies at
-  // its link's first end (read there in order, not from the links themselves).
-  ResizeDiscarding(freshEntry_, at_.size());
   for (int k = 0; k < c; ++k) {
     if (!listed(k)) continue;
     const TMJLink& l = links[static_cast<std::size_t>(k)];
-    const auto atA = static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++);
-    at_[atA] = {k, l.b, length[k]};
-    freshEntry_[atA] = 1;
-    if (l.b != l.a) {
-      const auto atB = static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++);
-      at_[atB] = {k, l.a, length[k]};
-      freshEntry_[atB] = 0;
-    }
+    at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {k, l.b, length[k]};
+    if (l.b != l.a)
+      at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {k, l.a, length[k]};
   }
   // A triple of two links at a sequence that did nothing in the last run (passed over for its
   // sides of the smallest weight, or all its candidates existing) does nothing again while both
@@ -163,76 +271,31 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   // triples there did so is kept: once the running best (plus epsilon) lies below it, those
   // triples either do nothing or are passed over for their cost, and need not be looked at.
   const auto ends = static_cast<std::size_t>(maxEnd) + 1;
-  // Links of the last run are known by their ends (sequence numbers stay while sequences are only
-  // appended): each sequence marks the other ends of its links of the last run and finds its
-  // links of this run among them, together with what the last run found for them. A link is
-  // new when its first end did not list it; a link listed twice (squared links may repeat one)
-  // is taken as new, and a link listed twice in the last run is left unknown.
-  fresh_.assign(static_cast<std::size_t>(c), 1);
-  ResizeDiscarding(quietAt_, at_.size());
-  quiet_.assign(ends, NothingBelow);
-  if (!remembered_) {
-    std::fill(freshEntry_.begin(), freshEntry_.end(), uint8_t{1});
-  } else {
-    mark_.assign(ends, 0);
-    markEntry_.assign(ends, 0);
-    ResizeDiscarding(markValue_, ends);
-    const std::size_t lastEnds = lastStart_.empty() ? 0 : lastStart_.size() - 1;
-    for (std::size_t v = 1; v < ends; ++v) {
-      const int token = static_cast<int>(v);
-      if (v < lastEnds)
-        for (int e = lastStart_[v]; e < lastStart_[v + 1]; ++e) {
-          const auto u = static_cast<std::size_t>(lastOther_[static_cast<std::size_t>(e)]);
-          markValue_[u] = mark_[u] == token ? 0 : lastIdleAt_[static_cast<std::size_t>(e)];
-          mark_[u] = token;
-        }
-      for (int e = start_[v]; e < start_[v + 1]; ++e) {
-        const LinkAt& l = at_[static_cast<std::size_t>(e)];
-        const auto u = static_cast<std::size_t>(l.other);
-        // The first end (the smaller, visited first) decides.
-        const auto eu = static_cast<std::size_t>(e);
-        const bool first = freshEntry_[eu] != 0;
-        if (mark_[u] == -token) {  // listed twice
-          if (first) {
-            const auto twin = static_cast<std::size_t>(markEntry_[u]);
-            fresh_[static_cast<std::size_t>(l.link)] = 1;
-            fresh_[static_cast<std::size_t>(at_[twin].link)] = 1;
-            freshEntry_[twin] = 1;
-          }
-          quietAt_[eu] = 0;
-        } else {
-          const bool old = mark_[u] == token;
-          if (first && old) fresh_[static_cast<std::size_t>(l.link)] = 0;
-          quietAt_[eu] = old ? markValue_[u] : 0;
-        }
-        freshEntry_[eu] = fresh_[static_cast<std::size_t>(l.link)];
-        mark_[u] = -token;
-        markEntry_[u] = e;
-      }
-      for (int e = start_[v]; e < start_[v + 1]; ++e)
-        if (!freshEntry_[static_cast<std::size_t>(e)])
-          quiet_[v] = std::min(quiet_[v], quietAt_[static_cast<std::size_t>(e)]);
-    }
-    // Entries at sequence 0 (none are expected) count as new.
-    for (int e = start_[0]; e < start_[1]; ++e) freshEntry_[static_cast<std::size_t>(e)] = 1;
+  MarkFreshLinks(links, maxEnd);
+  quietAt_.assign(ends, NothingBelow);
+  for (int k = 0; k < c; ++k) {
+    const auto ku = static_cast<std::size_t>(k);
+    if (!listed(k) || fresh_[ku]) continue;
+    const TMJLink& l = links[ku];
+    auto& qa = quietAt_[static_cast<std::size_t>(l.a)];
+    auto& qb = quietAt_[static_cast<std::size_t>(l.b)];
+    qa = std::min(qa, Widen(quiet_[ku].at[SlotOf(l.a, l.b)]));
+    qb = std::min(qb, Widen(quiet_[ku].at[SlotOf(l.b, l.a)]));
   }
-  // The last run's other ends are read; the list is made anew at the end of this run.
-  FreeBuffer(lastOther_);
-  // The new links per sequence on their own (with their places in at_), and the last of them: an
-  // old link after it has no pair with a new one there.
+  // The new links per sequence on their own, and the last of them: an old link after it has no
+  // pair with a new one there.
   freshStart_.assign(ends + 1, 0);
   for (std::size_t v = 1; v < ends; ++v)
-    for (int e = start_[v]; e < start_[v + 1]; ++e) freshStart_[v + 1] += freshEntry_[static_cast<std::size_t>(e)];
+    for (int e = start_[v]; e < start_[v + 1]; ++e)
+      if (fresh_[static_cast<std::size_t>(at_[static_cast<std::size_t>(e)].link)]) ++freshStart_[v + 1];
   for (std::size_t v = 1; v < freshStart_.size(); ++v) freshStart_[v] += freshStart_[v - 1];
   ResizeDiscarding(freshAt_, static_cast<std::size_t>(freshStart_.back()));
-  ResizeDiscarding(freshPlace_, static_cast<std::size_t>(freshStart_.back()));
   lastFresh_.assign(ends, -1);
   for (std::size_t v = 1; v < ends; ++v) {
     int w = freshStart_[v];
     for (int e = start_[v]; e < start_[v + 1]; ++e) {
-      if (!freshEntry_[static_cast<std::size_t>(e)]) continue;
-      freshPlace_[static_cast<std::size_t>(w)] = e;
-      freshAt_[static_cast<std::size_t>(w++)] = at_[static_cast<std::size_t>(e)];
+      const LinkAt& l = at_[static_cast<std::size_t>(e)];
+      if (fresh_[static_cast<std::size_t>(l.link)]) freshAt_[static_cast<std::size_t>(w++)] = l;
     }
     if (w > freshStart_[v]) lastFresh_[v] = freshAt_[static_cast<std::size_t>(w - 1)].link;
   }
@@ -266,31 +329,34 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     for (std::size_t t = 0; t < pending_.size(); ++t)
       pendingOrder_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(pending_[t].shared)]++)] =
           static_cast<int>(t);
+    mark_.assign(ends, 0);
+    ResizeDiscarding(markLink_, ends);
     for (std::size_t v = 1; v < ends; ++v) {
       if (pendingStart_[v] == pendingStart_[v + 1]) continue;
-      const int token = static_cast<int>(v + ends);  // apart from the tokens above
+      const int token = static_cast<int>(v);
       for (int e = start_[v]; e < start_[v + 1]; ++e) {
-        const auto u = static_cast<std::size_t>(at_[static_cast<std::size_t>(e)].other);
-        mark_[u] = token;
-        markEntry_[u] = e;
+        const LinkAt& l = at_[static_cast<std::size_t>(e)];
+        mark_[static_cast<std::size_t>(l.other)] = token;
+        markLink_[static_cast<std::size_t>(l.other)] = l.link;
       }
       for (int o = pendingStart_[v]; o < pendingStart_[v + 1]; ++o) {
         const Pending& t = pending_[static_cast<std::size_t>(pendingOrder_[static_cast<std::size_t>(o)])];
-        const auto u1 = static_cast<std::size_t>(t.shared == t.X ? t.Y : t.X);
-        const auto u2 = static_cast<std::size_t>(t.Z);
-        if (mark_[u1] != token || mark_[u2] != token) continue;  // the triple is gone
-        const int eI = markEntry_[u1], eJ = markEntry_[u2];
-        if (freshEntry_[static_cast<std::size_t>(eI)] || freshEntry_[static_cast<std::size_t>(eJ)])
-          continue;  // looked at anew
-        auto& qi = quietAt_[static_cast<std::size_t>(eI)];
-        auto& qj = quietAt_[static_cast<std::size_t>(eJ)];
-        if (qi <= t.cost && qj <= t.cost) continue;
+        const int u1 = t.shared == t.X ? t.Y : t.X;
+        const int u2 = t.Z;
+        if (mark_[static_cast<std::size_t>(u1)] != token || mark_[static_cast<std::size_t>(u2)] != token)
+          continue;  // the triple is gone
+        const auto l1 = static_cast<std::size_t>(markLink_[static_cast<std::size_t>(u1)]);
+        const auto l2 = static_cast<std::size_t>(markLink_[static_cast<std::size_t>(u2)]);
+        if (fresh_[l1] || fresh_[l2]) continue;  // looked at anew
+        auto& qi = quiet_[l1].at[SlotOf(t.shared, u1)];
+        auto& qj = quiet_[l2].at[SlotOf(t.shared, u2)];
+        if (Widen(qi) <= t.cost && Widen(qj) <= t.cost) continue;
         const int perTriple = CandidateRows(codes, t.X, t.Y, t.Z, settings.binary, rows_.data());
         for (int k = 0; k < perTriple; ++k)
           if (!existing.Contains(codes, rows_.data() + stride * static_cast<std::size_t>(k))) {
-            qi = std::min(qi, t.cost);
-            qj = std::min(qj, t.cost);
-            quiet_[v] = std::min(quiet_[v], t.cost);
+            qi = std::min(qi, Narrow(t.cost));
+            qj = std::min(qj, Narrow(t.cost));
+            quietAt_[v] = std::min(quietAt_[v], t.cost);
             break;
           }
       }
@@ -298,11 +364,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   }
   pending_.clear();
   FreeBuffer(pendingOrder_);
-  // The last run's values are read; their buffer gathers this run's.
-  idleAt_ = std::move(lastIdleAt_);
-  lastIdleAt_ = {};
-  ResizeDiscarding(idleAt_, at_.size());
-  std::fill(idleAt_.begin(), idleAt_.end(), NothingBelow);
+  ResizeDiscarding(idle_, static_cast<std::size_t>(c));
+  std::fill(idle_.begin(), idle_.end(), EndBounds{{NoneBelow, NoneBelow}});
   // The links are walked in list order, so each link's own entry at either end is the next one
   // there: fill_ becomes the place of that entry.
   fill_.assign(start_.begin(), start_.end() - 1);
@@ -313,12 +376,12 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     return fhp ? below == NothingBelow
                : static_cast<int64_t>(below) > static_cast<int64_t>(running.best) + settings.epsilon;
   };
-  const auto passOver = [&](int v) { return above(quiet_[static_cast<std::size_t>(v)]); };
-  const auto didSomething = [&](int eI, int eJ, int32_t cost) {
-    auto& a = idleAt_[static_cast<std::size_t>(eI)];
-    auto& b = idleAt_[static_cast<std::size_t>(eJ)];
-    a = std::min(a, cost);
-    b = std::min(b, cost);
+  const auto passOver = [&](int v) { return above(quietAt_[static_cast<std::size_t>(v)]); };
+  const auto didSomething = [&](int i, int sI, int j, int sJ, int32_t cost) {
+    auto& a = idle_[static_cast<std::size_t>(i)].at[sI];
+    auto& b = idle_[static_cast<std::size_t>(j)].at[sJ];
+    a = std::min(a, Narrow(cost));
+    b = std::min(b, Narrow(cost));
   };
   mjpairs::Gauge gauge(static_cast<double>(c) * (c - 1) / 2.0);
   double examined = 0;
@@ -340,42 +403,30 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     // before link i.
     const bool oldI = !fresh_[static_cast<std::size_t>(i)];
     const LinkAt *p = nullptr, *pEnd = nullptr, *q = nullptr, *qEnd = nullptr;
-    bool pInAt = false, qInAt = false;  // whether p and q walk at_ (else freshAt_)
     if (!(oldI && passOver(X))) {
       p = at_.data() + atX + 1;
       pEnd = at_.data() + start_[static_cast<std::size_t>(X) + 1];
-      pInAt = true;
     } else if (lastFresh_[static_cast<std::size_t>(X)] > i) {
       std::tie(p, pEnd) = laterFresh(X, i);
     }
     if (!(oldI && passOver(Y))) {
       q = at_.data() + atY + 1;
       qEnd = at_.data() + start_[static_cast<std::size_t>(Y) + 1];
-      qInAt = true;
     } else if (lastFresh_[static_cast<std::size_t>(Y)] > i) {
       std::tie(q, qEnd) = laterFresh(Y, i);
     }
-    const auto placeOf = [&](const LinkAt* e, bool inAt) {
-      return inAt ? static_cast<int>(e - at_.data())
-                  : freshPlace_[static_cast<std::size_t>(e - freshAt_.data())];
-    };
     // Every later link sharing an end with link i, ascending, once.
     while (p != pEnd || q != qEnd) {
       // Link j joins the shared sequence to Z.
       const LinkAt* lj;
       int shared;
-      int jAtX = -1, jAtY = -1;  // link j's entries at X and at Y, where read from their lists
       if (q == qEnd || (p != pEnd && p->link < q->link)) {
-        jAtX = placeOf(p, pInAt);
         lj = p++;
         shared = X;
       } else if (p == pEnd || q->link < p->link) {
-        jAtY = placeOf(q, qInAt);
         lj = q++;
         shared = Y;
       } else {  // a link with both ends in common appears in both lists
-        jAtX = placeOf(p, pInAt);
-        jAtY = placeOf(q, qInAt);
         lj = p++;
         ++q;
         shared = X;
@@ -388,27 +439,18 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         shared = first ? lk.a : lk.b;
         Z = first ? lk.b : lk.a;
       }
-      // The entries of links i and j at the shared sequence; link j's is looked up (the entries
-      // there ascend by link) only where it was not read from that sequence's list.
-      const int eI = shared == X ? atX : atY;
-      const auto entryJ = [&] {
-        const int known = shared == X ? jAtX : jAtY;
-        if (known >= 0) return known;
-        const LinkAt* first = at_.data() + start_[static_cast<std::size_t>(shared)];
-        const LinkAt* last = at_.data() + start_[static_cast<std::size_t>(shared) + 1];
-        const int link = lj->link;
-        return static_cast<int>(
-            std::lower_bound(first, last, link, [](const LinkAt& e, int x) { return e.link < x; }) -
-            at_.data());
-      };
+      // The slots of links i and j at the shared sequence.
+      const int j = lj->link;
+      const int sI = SlotOf(shared, shared == X ? Y : X);
+      const int sJ = SlotOf(shared, Z);
       // Below the larger bound of two old links a triple does nothing.
       int32_t bound = 0;
-      if (oldI && !fresh_[static_cast<std::size_t>(lj->link)]) {
+      if (oldI && !fresh_[static_cast<std::size_t>(j)]) {
         if (passOver(shared)) continue;
-        const int eJ = entryJ();
-        bound = std::max(quietAt_[static_cast<std::size_t>(eI)], quietAt_[static_cast<std::size_t>(eJ)]);
+        bound = std::max(Widen(quiet_[static_cast<std::size_t>(i)].at[sI]),
+                         Widen(quiet_[static_cast<std::size_t>(j)].at[sJ]));
         if (above(bound)) {
-          didSomething(eI, eJ, bound);
+          didSomething(i, sI, j, sJ, bound);
           continue;
         }
       }
@@ -432,7 +474,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       // A triple above the running best cannot lower it nor be kept, whether or not its
       // candidates exist: it is passed over before any candidate is built.
       if (!fhp && cost > running.best + settings.epsilon) {
-        didSomething(eI, entryJ(), std::max(cost, 0));
+        didSomething(i, sI, j, sJ, cost);
         continue;
       }
       // The tests above and this one only pass over triples, so their order is free.
@@ -484,7 +526,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
           if (cost > running.best + settings.epsilon) continue;
         } else {
           cc.longest = std::max(dXY, dShared);
-          const TMJLink& lk = links[static_cast<std::size_t>(lj->link)];
+          const TMJLink& lk = links[static_cast<std::size_t>(j)];
           const bool computed = binary || (shared == lk.a && k == 0) || (shared == lk.b && k == 1);
           cc.saving = computed ? codes.PlainDifference(codes.Row(shared), row) : 0;
           if ((cc.saving > running.best && cc.longest == running.longest) ||
@@ -506,22 +548,28 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       }
     }
   }
-  // Sequences passed over (with the final best, as every time before): their old links' triples
-  // there keep what was known of them. What the next run knows is kept per sequence by the other
-  // ends of its links (the last run's values are freed first, so as not to hold both).
-  for (std::size_t v = 1; v < ends; ++v) {
-    if (!passOver(static_cast<int>(v))) continue;
-    for (int e = start_[v]; e < start_[v + 1]; ++e) {
-      const auto eu = static_cast<std::size_t>(e);
-      if (!freshEntry_[eu]) idleAt_[eu] = std::min(idleAt_[eu], quietAt_[eu]);
-    }
+  // At sequences passed over (with the final best, as every time before) old links keep what
+  // was known of their triples.
+  for (int k = 0; k < c; ++k) {
+    const auto ku = static_cast<std::size_t>(k);
+    if (!listed(k) || fresh_[ku]) continue;
+    const TMJLink& l = links[ku];
+    for (const int v : {l.a, l.b})
+      if (passOver(v)) {
+        const int slot = SlotOf(v, v == l.a ? l.b : l.a);
+        idle_[ku].at[slot] = std::min(idle_[ku].at[slot], quiet_[ku].at[slot]);
+      }
   }
-  FreeBuffer(quietAt_);
-  ResizeDiscarding(lastOther_, at_.size());
-  for (std::size_t e = 0; e < at_.size(); ++e) lastOther_[e] = at_[e].other;
-  lastStart_.assign(start_.begin(), start_.end());
-  lastIdleAt_ = std::move(idleAt_);
-  idleAt_ = {};
+  FreeBuffer(quiet_);
+  // What the next run knows: the links' keys and values, in the order of this run's links.
+  if (maxEnd < ShortEnds) {
+    ResizeDiscarding(lastKeys_, static_cast<std::size_t>(c));
+    for (std::size_t k = 0; k < lastKeys_.size(); ++k) lastKeys_[k] = LinkKeyOf(links[k].a, links[k].b);
+    lastBounds_ = std::move(idle_);
+    lastOrder_ = std::move(order_);
+  }
+  idle_ = {};
+  order_.Free();
   remembered_ = true;
   if (observer) observer->CombinationProgress(100);
 }

@@ -59,6 +59,34 @@ private:
     int other;
     int length;
   };
+  // Marks in fresh_ the links not in the last run's list and reads what the last run found for
+  // the others into quiet_ (every link counts as new when an end reaches 2^16).
+  void MarkFreshLinks(const TMJLinkList& links, int maxEnd);
+  // The order of a list of links by their keys (LinkKeyOf of their ends): the two runs of
+  // ascending keys the rounds give are merged as they are walked, more are sorted.
+  struct KeyOrder {
+    std::size_t second = 0;  // where the second run starts, with at most two runs
+    bool twoRuns = true;
+    std::vector<int> sorted;  // else the list's places sorted by key, then place
+    template <class Key>
+    void Find(std::size_t count, Key&& key);
+    void Free();
+    // Walks the places of a list of `count` links in the order of their keys.
+    template <class Key>
+    class Walk {
+    public:
+      Walk(const KeyOrder& order, std::size_t count, const Key& key);
+      bool Done() const { return at_ == count_; }
+      std::size_t At() const { return at_; }
+      void Advance();
+    private:
+      void Settle();
+      const KeyOrder& order_;
+      std::size_t count_;
+      const Key& key_;
+      std::size_t a_ = 0, b_ = 0, next_ = 0, at_ = 0;
+    };
+  };
   std::vector<int> start_;   // links at sequence v: at_[start_[v] .. start_[v + 1])
   std::vector<LinkAt> at_;
   // Per sequence: the next free place while filling at_ (and while ordering pending_), then the
@@ -70,31 +98,35 @@ private:
   std::vector<uint64_t> rows_;  // the three candidate rows of the triple at hand
   std::vector<TMJPlaneCandidate> candidates_;
   // Whether each link of this run is new (not among the last run's links), and the new links per
-  // sequence (freshAt_[freshStart_[v] .. freshStart_[v + 1]), each at freshPlace_ in at_).
+  // sequence (freshAt_[freshStart_[v] .. freshStart_[v + 1])).
   std::vector<uint8_t> fresh_;
   std::vector<int> lastFresh_;
   std::vector<int> freshStart_;
   std::vector<LinkAt> freshAt_;
-  std::vector<int> freshPlace_;
-  // What is known of the triples of two links at a sequence, per entry of at_ (a link at one of
-  // its ends): the cost below which every triple of that link with another link there does
-  // nothing (none of its candidates new, or passed over for its sides of the smallest weight);
-  // NothingBelow when none does anything. quietAt_ holds what the last run found for this run's
-  // old links, idleAt_ gathers it for the next run. Per sequence, quiet_ is the least of its old
-  // links' values. A triple of two old links is passed over when either link's value lies above
-  // the threshold; what is known of it then carries over to both.
+  // What is known of the triples of two links at a sequence, per link and end (slot 0 at its
+  // smaller end, 1 at its larger): the cost below which every triple of that link with another
+  // link there does nothing (none of its candidates new, or passed over for its sides of the
+  // smallest weight). Two bytes a value: a cost too large for them is kept as the largest
+  // below, which only claims less; Unknown (0) claims nothing, NoneBelow that no such triple
+  // does anything. quiet_ holds what the last run found for this run's old links, idle_ gathers
+  // it for the next run. Per sequence, quietAt_ is the least of its old links' values. A triple
+  // of two old links is passed over when either link's value lies above the threshold; what is
+  // known of it then carries over to both.
+  struct EndBounds {
+    uint16_t at[2];
+  };
+  static constexpr uint16_t Unknown = 0;
+  static constexpr uint16_t NoneBelow = UINT16_MAX;
   static constexpr int32_t NothingBelow = INT32_MAX;
-  std::vector<int32_t> quietAt_, idleAt_, quiet_;
-  std::vector<uint8_t> freshEntry_;  // per entry of at_: its link is new
-  // The last run's entries per sequence (lastStart_), each with the sequence at its link's other
-  // end and its idleAt_ value: sequence numbers stay while sequences are only appended, so each
-  // sequence finds its old links' values by their other ends.
-  std::vector<int> lastStart_, lastOther_;
-  std::vector<int32_t> lastIdleAt_;
-  std::vector<int> mark_, markEntry_;  // per sequence, while one sequence's entries are matched
-  std::vector<int32_t> markValue_;
+  std::vector<EndBounds> quiet_, idle_;
+  std::vector<int32_t> quietAt_;
+  // The last run's links: their keys and idle_ values in their own order, and that order by key.
+  std::vector<uint32_t> lastKeys_;
+  std::vector<EndBounds> lastBounds_;
+  KeyOrder lastOrder_, order_;
+  std::vector<int> mark_, markLink_;  // per sequence, while one sequence's links are matched
   std::vector<int> pendingStart_, pendingOrder_;  // pending_ by their shared sequence
-  // Triples of this run with a new candidate (kept or not): not in idleAt_ until the next run
+  // Triples of this run with a new candidate (kept or not): not in idle_ until the next run
   // knows whether the median vectors added left a candidate new.
   struct Pending {
     int shared, X, Y, Z, cost;
