@@ -139,7 +139,8 @@ template <class Key>
 TMJPlaneCandidates::KeyOrder::Walk<Key>::Walk(const KeyOrder& order, std::size_t count,
                                               const Key& key)
     : order_(order), count_(count), key_(key) {
-  b_ = std::min(order.second, count);
+  second_ = std::min(order.second, count);
+  b_ = second_;
   Settle();
 }
 
@@ -149,8 +150,7 @@ void TMJPlaneCandidates::KeyOrder::Walk<Key>::Settle() {
     at_ = next_ < count_ ? static_cast<std::size_t>(order_.sorted[next_]) : count_;
     return;
   }
-  const std::size_t second = std::min(order_.second, count_);
-  if (a_ < second && (b_ == count_ || key_(a_) <= key_(b_)))
+  if (a_ < second_ && (b_ == count_ || key_(a_) <= key_(b_)))
     at_ = a_;
   else
     at_ = b_;  // count_ once both runs are walked
@@ -160,7 +160,7 @@ template <class Key>
 void TMJPlaneCandidates::KeyOrder::Walk<Key>::Advance() {
   if (!order_.twoRuns)
     ++next_;
-  else if (a_ < std::min(order_.second, count_) && at_ == a_)
+  else if (a_ < second_ && at_ == a_)
     ++a_;
   else
     ++b_;
@@ -173,38 +173,52 @@ void TMJPlaneCandidates::MarkFreshLinks(const TMJLinkList& links, int maxEnd) {
   // ends, they are compared with the last run's list, walked the same way, in one pass (a hash
   // set of millions of links would miss the caches at every look-up).
   const std::size_t c = links.size();
-  fresh_.assign(c, 1);
+  ResizeDiscarding(fresh_, c);
   ResizeDiscarding(quiet_, c);
-  std::fill(quiet_.begin(), quiet_.end(), EndBounds{{Unknown, Unknown}});
-  const auto key = [&](std::size_t k) { return LinkKeyOf(links[k].a, links[k].b); };
-  order_.Find(c, key);
-  if (maxEnd < ShortEnds) {
-    const std::size_t lastCount = lastKeys_.size();
-    const auto lastKey = [&](std::size_t k) { return lastKeys_[k]; };
-    KeyOrder::Walk last(lastOrder_, lastCount, lastKey);
-    std::size_t before = c;  // the link visited before
-    for (KeyOrder::Walk now(order_, c, key); !now.Done(); now.Advance()) {
-      const std::size_t k = now.At();
-      const uint32_t x = key(k);
-      if (before < c && key(before) == x) {
-        // A link listed twice (squared links may repeat one) is taken as new.
-        fresh_[k] = 1;
-        fresh_[before] = 1;
-      } else if (remembered_) {
-        while (!last.Done() && lastKey(last.At()) < x) last.Advance();
-        if (!last.Done() && lastKey(last.At()) == x) {
-          fresh_[k] = 0;
-          const std::size_t at = last.At();
-          last.Advance();
-          // A link listed twice in the last run is left unknown.
-          if (last.Done() || lastKey(last.At()) != x) quiet_[k] = lastBounds_[at];
-        }
-      }
-      before = k;
-    }
+  if (maxEnd >= ShortEnds) {
+    // Every link counts as new: nothing is passed over.
+    std::fill(fresh_.begin(), fresh_.end(), uint8_t{1});
+    std::fill(quiet_.begin(), quiet_.end(), EndBounds{{Unknown, Unknown}});
+    FreeBuffer(lastKeys_);
+    FreeBuffer(lastBounds_);
+    lastOrder_.Free();
+    order_.Free();
+    return;
   }
-  // The last run's list is read; this run's is made at its end.
-  FreeBuffer(lastKeys_);
+  ResizeDiscarding(keys_, c);
+  for (std::size_t k = 0; k < c; ++k) keys_[k] = LinkKeyOf(links[k].a, links[k].b);
+  const auto key = [&](std::size_t k) { return keys_[k]; };
+  order_.Find(c, key);
+  const auto lastKey = [&](std::size_t k) { return lastKeys_[k]; };
+  KeyOrder::Walk last(lastOrder_, lastKeys_.size(), lastKey);
+  std::size_t before = c;  // the link visited before
+  for (KeyOrder::Walk now(order_, c, key); !now.Done(); now.Advance()) {
+    const std::size_t k = now.At();
+    const uint32_t x = keys_[k];
+    uint8_t fresh = 1;
+    EndBounds known{{Unknown, Unknown}};
+    if (before < c && keys_[before] == x) {
+      // A link listed twice (squared links may repeat one) is taken as new.
+      fresh_[before] = 1;
+    } else if (remembered_) {
+      while (!last.Done() && lastKey(last.At()) < x) last.Advance();
+      if (!last.Done() && lastKey(last.At()) == x) {
+        fresh = 0;
+        const std::size_t at = last.At();
+        last.Advance();
+        // A link listed twice in the last run is left unknown.
+        if (last.Done() || lastKey(last.At()) != x) known = lastBounds_[at];
+      }
+    }
+    fresh_[k] = fresh;
+    quiet_[k] = known;
+    before = k;
+  }
+  // The last run's list is read: this run's keys take its place, and its values' buffer gathers
+  // this run's (so that no new pages are taken for them every round).
+  lastKeys_.swap(keys_);
+  FreeBuffer(keys_);
+  idle_.swap(lastBounds_);
   FreeBuffer(lastBounds_);
   lastOrder_.Free();
 }
@@ -563,12 +577,10 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   FreeBuffer(quiet_);
   // What the next run knows: the links' keys and values, in the order of this run's links.
   if (maxEnd < ShortEnds) {
-    ResizeDiscarding(lastKeys_, static_cast<std::size_t>(c));
-    for (std::size_t k = 0; k < lastKeys_.size(); ++k) lastKeys_[k] = LinkKeyOf(links[k].a, links[k].b);
-    lastBounds_ = std::move(idle_);
+    lastBounds_.swap(idle_);
     lastOrder_ = std::move(order_);
   }
-  idle_ = {};
+  FreeBuffer(idle_);
   order_.Free();
   remembered_ = true;
   if (observer) observer->CombinationProgress(100);

@@ -84,7 +84,7 @@ private:
       const KeyOrder& order_;
       std::size_t count_;
       const Key& key_;
-      std::size_t a_ = 0, b_ = 0, next_ = 0, at_ = 0;
+      std::size_t second_ = 0, a_ = 0, b_ = 0, next_ = 0, at_ = 0;
     };
   };
   std::vector<int> start_;   // links at sequence v: at_[start_[v] .. start_[v + 1])
@@ -121,7 +121,7 @@ private:
   std::vector<EndBounds> quiet_, idle_;
   std::vector<int32_t> quietAt_;
   // The last run's links: their keys and idle_ values in their own order, and that order by key.
-  std::vector<uint32_t> lastKeys_;
+  std::vector<uint32_t> lastKeys_, keys_;  // keys_: this run's, until they take lastKeys_' place
   std::vector<EndBounds> lastBounds_;
   KeyOrder lastOrder_, order_;
   std::vector<int> mark_, markLink_;  // per sequence, while one sequence's links are matched
