@@ -4,6 +4,7 @@
 #include "MJLinkPairs.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <tuple>
 
@@ -62,12 +63,26 @@ uint32_t LinkKeyOf(int a, int b) {
 // The slot of a link's values at end v (other the other end): 0 at its smaller end.
 int SlotOf(int v, int other) { return v > other ? 1 : 0; }
 
-// Bounds kept in two bytes: UINT16_MAX stands for no bound at all, and a larger cost is kept as
+// Bounds kept in one byte, in units of the greatest common divisor of the characters' weights
+// (every cost is a multiple of it): 255 stands for no bound at all, and a larger cost is kept as
 // the largest value below it (a lower bound claims less, so nothing is passed over wrongly).
-int32_t Widen(uint16_t v) { return v == UINT16_MAX ? INT32_MAX : static_cast<int32_t>(v); }
-uint16_t Narrow(int32_t v) {
-  if (v == INT32_MAX) return UINT16_MAX;
-  return static_cast<uint16_t>(std::clamp<int32_t>(v, 0, UINT16_MAX - 1));
+struct BoundScale {
+  int32_t unit;
+  int32_t Widen(uint8_t v) const {
+    if (v == UINT8_MAX) return INT32_MAX;
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{v} * unit, INT32_MAX - 1));
+  }
+  uint8_t Narrow(int32_t v) const {
+    if (v == INT32_MAX) return UINT8_MAX;
+    return static_cast<uint8_t>(std::clamp<int32_t>(v / unit, 0, UINT8_MAX - 1));
+  }
+};
+
+int32_t WeightUnit(const TMJBitSequences& codes) {
+  int32_t unit = 0;
+  for (const TMJBitSequences::Group& g : codes.Groups())
+    if (g.weight > 0) unit = std::gcd(unit, g.weight);
+  return std::max(unit, 1);
 }
 
 uint64_t TripleKeyOf(int x, int y, int z) {
@@ -110,12 +125,11 @@ const uint64_t* TMJPlaneCandidates::BuildRow(const TMJBitSequences& codes, int X
   return buffer.data() + codes.Stride() * static_cast<std::size_t>(k);
 }
 
-template <class Key>
-void TMJPlaneCandidates::KeyOrder::Find(std::size_t count, Key&& key) {
+void TMJPlaneCandidates::KeyOrder::Find(std::size_t count, const uint32_t* keys) {
   std::size_t runs = count > 0 ? 1 : 0;
   second = count;
   for (std::size_t k = 1; k < count && runs <= 2; ++k)
-    if (key(k) < key(k - 1) && ++runs == 2) second = k;
+    if (keys[k] < keys[k - 1] && ++runs == 2) second = k;
   twoRuns = runs <= 2;
   if (twoRuns) {
     FreeBuffer(sorted);
@@ -124,7 +138,7 @@ void TMJPlaneCandidates::KeyOrder::Find(std::size_t count, Key&& key) {
   ResizeDiscarding(sorted, count);
   for (std::size_t k = 0; k < count; ++k) sorted[k] = static_cast<int>(k);
   std::sort(sorted.begin(), sorted.end(), [&](int l, int r) {
-    const uint32_t kl = key(static_cast<std::size_t>(l)), kr = key(static_cast<std::size_t>(r));
+    const uint32_t kl = keys[l], kr = keys[r];
     return kl != kr ? kl < kr : l < r;
   });
 }
@@ -135,39 +149,7 @@ void TMJPlaneCandidates::KeyOrder::Free() {
   FreeBuffer(sorted);
 }
 
-template <class Key>
-TMJPlaneCandidates::KeyOrder::Walk<Key>::Walk(const KeyOrder& order, std::size_t count,
-                                              const Key& key)
-    : order_(order), count_(count), key_(key) {
-  second_ = std::min(order.second, count);
-  b_ = second_;
-  Settle();
-}
-
-template <class Key>
-void TMJPlaneCandidates::KeyOrder::Walk<Key>::Settle() {
-  if (!order_.twoRuns) {
-    at_ = next_ < count_ ? static_cast<std::size_t>(order_.sorted[next_]) : count_;
-    return;
-  }
-  if (a_ < second_ && (b_ == count_ || key_(a_) <= key_(b_)))
-    at_ = a_;
-  else
-    at_ = b_;  // count_ once both runs are walked
-}
-
-template <class Key>
-void TMJPlaneCandidates::KeyOrder::Walk<Key>::Advance() {
-  if (!order_.twoRuns)
-    ++next_;
-  else if (a_ < second_ && at_ == a_)
-    ++a_;
-  else
-    ++b_;
-  Settle();
-}
-
-void TMJPlaneCandidates::MarkFreshLinks(const TMJLinkList& links, int maxEnd) {
+void TMJPlaneCandidates::MarkFreshLinks(const TMJLinkList& links, int maxEnd, int32_t unit) {
   // Links of the last run are known by their ends (positions stay while sequences are only
   // appended). The links come as a few runs sorted by their ends: walked in the order of their
   // ends, they are compared with the last run's list, walked the same way, in one pass (a hash
@@ -187,31 +169,39 @@ void TMJPlaneCandidates::MarkFreshLinks(const TMJLinkList& links, int maxEnd) {
   }
   ResizeDiscarding(keys_, c);
   for (std::size_t k = 0; k < c; ++k) keys_[k] = LinkKeyOf(links[k].a, links[k].b);
-  const auto key = [&](std::size_t k) { return keys_[k]; };
-  order_.Find(c, key);
-  const auto lastKey = [&](std::size_t k) { return lastKeys_[k]; };
-  KeyOrder::Walk last(lastOrder_, lastKeys_.size(), lastKey);
+  order_.Find(c, keys_.data());
+  // Values kept in another unit are not read.
+  const bool known = remembered_ && unit == lastUnit_;
+  lastUnit_ = unit;
+  // The lists are read and written through plain pointers, so that the byte stores do not make
+  // the compiler read the vectors again.
+  const uint32_t* keys = keys_.data();
+  const uint32_t* lastKeys = lastKeys_.data();
+  const EndBounds* lastBounds = lastBounds_.data();
+  uint8_t* fresh = fresh_.data();
+  EndBounds* quiet = quiet_.data();
+  KeyOrder::Walk last(lastOrder_, lastKeys_.size(), lastKeys);
   std::size_t before = c;  // the link visited before
-  for (KeyOrder::Walk now(order_, c, key); !now.Done(); now.Advance()) {
+  for (KeyOrder::Walk now(order_, c, keys); !now.Done(); now.Advance()) {
     const std::size_t k = now.At();
-    const uint32_t x = keys_[k];
-    uint8_t fresh = 1;
-    EndBounds known{{Unknown, Unknown}};
-    if (before < c && keys_[before] == x) {
+    const uint32_t x = keys[k];
+    uint8_t isNew = 1;
+    EndBounds bounds{{Unknown, Unknown}};
+    if (before < c && keys[before] == x) {
       // A link listed twice (squared links may repeat one) is taken as new.
-      fresh_[before] = 1;
-    } else if (remembered_) {
-      while (!last.Done() && lastKey(last.At()) < x) last.Advance();
-      if (!last.Done() && lastKey(last.At()) == x) {
-        fresh = 0;
+      fresh[before] = 1;
+    } else if (known) {
+      while (!last.Done() && lastKeys[last.At()] < x) last.Advance();
+      if (!last.Done() && lastKeys[last.At()] == x) {
+        isNew = 0;
         const std::size_t at = last.At();
         last.Advance();
         // A link listed twice in the last run is left unknown.
-        if (last.Done() || lastKey(last.At()) != x) known = lastBounds_[at];
+        if (last.Done() || lastKeys[last.At()] != x) bounds = lastBounds[at];
       }
     }
-    fresh_[k] = fresh;
-    quiet_[k] = known;
+    fresh[k] = isNew;
+    quiet[k] = bounds;
     before = k;
   }
   // The last run's list is read: this run's keys take its place, and its values' buffer gathers
@@ -234,9 +224,10 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     observer->FeasibleCombinations(0);
   }
   // Links at each sequence, ascending (a link whose ends agree is listed once), each with its
-  // ends and its length so that the walk over the link pairs reads one list after the other. The
-  // third side of a triple is computed from the planes, which stay in the processor's caches
-  // where the distance triangle does not.
+  // other end so that the walk over the link pairs reads one list after the other (the lengths
+  // stay in the caller's list, and most come with the cost). The third side of a triple is
+  // computed from the planes, which stay in the processor's caches where the distance triangle
+  // does not.
   const auto c = static_cast<int>(links.size());
   const bool binary = settings.binary;
   const int mw = settings.minimumWeight;
@@ -275,9 +266,9 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   for (int k = 0; k < c; ++k) {
     if (!listed(k)) continue;
     const TMJLink& l = links[static_cast<std::size_t>(k)];
-    at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {k, l.b, length[k]};
+    at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {k, l.b};
     if (l.b != l.a)
-      at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {k, l.a, length[k]};
+      at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {k, l.a};
   }
   // A triple of two links at a sequence that did nothing in the last run (passed over for its
   // sides of the smallest weight, or all its candidates existing) does nothing again while both
@@ -285,7 +276,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   // triples there did so is kept: once the running best (plus epsilon) lies below it, those
   // triples either do nothing or are passed over for their cost, and need not be looked at.
   const auto ends = static_cast<std::size_t>(maxEnd) + 1;
-  MarkFreshLinks(links, maxEnd);
+  const BoundScale scale{WeightUnit(codes)};
+  MarkFreshLinks(links, maxEnd, scale.unit);
   quietAt_.assign(ends, NothingBelow);
   for (int k = 0; k < c; ++k) {
     const auto ku = static_cast<std::size_t>(k);
@@ -293,8 +285,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     const TMJLink& l = links[ku];
     auto& qa = quietAt_[static_cast<std::size_t>(l.a)];
     auto& qb = quietAt_[static_cast<std::size_t>(l.b)];
-    qa = std::min(qa, Widen(quiet_[ku].at[SlotOf(l.a, l.b)]));
-    qb = std::min(qb, Widen(quiet_[ku].at[SlotOf(l.b, l.a)]));
+    qa = std::min(qa, scale.Widen(quiet_[ku].at[SlotOf(l.a, l.b)]));
+    qb = std::min(qb, scale.Widen(quiet_[ku].at[SlotOf(l.b, l.a)]));
   }
   // The new links per sequence on their own, and the last of them: an old link after it has no
   // pair with a new one there.
@@ -364,12 +356,12 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         if (fresh_[l1] || fresh_[l2]) continue;  // looked at anew
         auto& qi = quiet_[l1].at[SlotOf(t.shared, u1)];
         auto& qj = quiet_[l2].at[SlotOf(t.shared, u2)];
-        if (Widen(qi) <= t.cost && Widen(qj) <= t.cost) continue;
+        if (scale.Widen(qi) <= t.cost && scale.Widen(qj) <= t.cost) continue;
         const int perTriple = CandidateRows(codes, t.X, t.Y, t.Z, settings.binary, rows_.data());
         for (int k = 0; k < perTriple; ++k)
           if (!existing.Contains(codes, rows_.data() + stride * static_cast<std::size_t>(k))) {
-            qi = std::min(qi, Narrow(t.cost));
-            qj = std::min(qj, Narrow(t.cost));
+            qi = std::min(qi, scale.Narrow(t.cost));
+            qj = std::min(qj, scale.Narrow(t.cost));
             quietAt_[v] = std::min(quietAt_[v], t.cost);
             break;
           }
@@ -391,11 +383,13 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
                : static_cast<int64_t>(below) > static_cast<int64_t>(running.best) + settings.epsilon;
   };
   const auto passOver = [&](int v) { return above(quietAt_[static_cast<std::size_t>(v)]); };
-  const auto didSomething = [&](int i, int sI, int j, int sJ, int32_t cost) {
+  // Records at the entries of links i and j that their triple does nothing below `below` (in
+  // the bounds' units).
+  const auto didSomething = [&](int i, int sI, int j, int sJ, uint8_t below) {
     auto& a = idle_[static_cast<std::size_t>(i)].at[sI];
     auto& b = idle_[static_cast<std::size_t>(j)].at[sJ];
-    a = std::min(a, Narrow(cost));
-    b = std::min(b, Narrow(cost));
+    a = std::min(a, below);
+    b = std::min(b, below);
   };
   mjpairs::Gauge gauge(static_cast<double>(c) * (c - 1) / 2.0);
   double examined = 0;
@@ -461,19 +455,19 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       int32_t bound = 0;
       if (oldI && !fresh_[static_cast<std::size_t>(j)]) {
         if (passOver(shared)) continue;
-        bound = std::max(Widen(quiet_[static_cast<std::size_t>(i)].at[sI]),
-                         Widen(quiet_[static_cast<std::size_t>(j)].at[sJ]));
+        const uint8_t larger = std::max(quiet_[static_cast<std::size_t>(i)].at[sI],
+                                        quiet_[static_cast<std::size_t>(j)].at[sJ]);
+        bound = scale.Widen(larger);
         if (above(bound)) {
-          didSomething(i, sI, j, sJ, bound);
+          didSomething(i, sI, j, sJ, larger);
           continue;
         }
       }
-      // The other end of link i gives the third side.
-      const int dShared = lj->length;
-      // Sides of the smallest weight: binary triples with one are passed over, others with two.
-      // The third side is computed only when it can decide, or together with the cost.
-      const int e2 = (dXY == mw) + (dShared == mw);
-      if (binary ? e2 > 0 : e2 >= 2) continue;
+      // Sides of the smallest weight: binary triples with one are passed over (their links of
+      // that length are not listed), others with two. Link j's length is read here only where
+      // link i's is of that weight; the third side is computed only when it can decide, or
+      // together with the cost.
+      if (!binary && dXY == mw && length[j] == mw) continue;
       // The cost, the third side and which candidates are X, Y or Z themselves come from one
       // pass over the three rows; the third side of sequences that do not go through the planes
       // comes from the data set.
@@ -481,14 +475,16 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       unsigned shape = 0;
       int cost = codes.TripleCostAndSides(codes.Row(X), codes.Row(Y), codes.Row(Z), dXZ, dYZ, shape);
       if (cost < bound) continue;
-      if (binary || e2 == 1) {
+      // Link j's length, the side from the shared sequence to Z, came with the cost.
+      const int dShared = sidesOnPlanes ? (shared == X ? dXZ : dYZ) : length[j];
+      if (binary || dXY == mw || dShared == mw) {
         const int third = sidesOnPlanes ? (shared == X ? dYZ : dXZ) : distance(shared == X ? Y : X, Z);
         if (third == mw) continue;
       }
       // A triple above the running best cannot lower it nor be kept, whether or not its
       // candidates exist: it is passed over before any candidate is built.
       if (!fhp && cost > running.best + settings.epsilon) {
-        didSomething(i, sI, j, sJ, cost);
+        didSomething(i, sI, j, sJ, scale.Narrow(cost));
         continue;
       }
       // The tests above and this one only pass over triples, so their order is free.

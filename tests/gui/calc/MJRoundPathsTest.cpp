@@ -981,16 +981,17 @@ TEST(PlaneCandidates, LinksInAnyOrderWithRepeatsGiveTheCandidatesOfTheStateSearc
 // those within a reach among the sequences so far, some dropped at random (links that a new median
 // vector blocks), some listed twice (squared links), in a random order; every run gives what a
 // fresh search gives, on binary, nucleotide and amino-acid data ('X' included), with the running
-// best rising and falling between runs. With heavy weights and a wide epsilon the threshold and
-// the triple costs lie on both sides of the largest value a remembered bound holds: those above
-// it must claim less, never more.
+// best rising and falling between runs. With weights whose greatest common divisor is 1 and a
+// wide epsilon the threshold and the triple costs lie on both sides of the largest value a
+// remembered bound holds: those above it must claim less, never more.
 TEST(PlaneCandidates, RememberedLinkValuesFollowLinksThatComeAndGo) {
   struct Kind {
     const char* name;
     Trdf_DataSet data;
     bool binary;
-    int weight = 10;  // of every character
+    int weight = 10;  // the smallest of the characters' weights
     int epsilon = 10;
+    int reach = 30;  // of the links
   };
   const std::vector<Kind> kinds = {
       {"binary", MakeSet(Genealogy(51, 24, 30, 12, "01")), true},
@@ -998,8 +999,8 @@ TEST(PlaneCandidates, RememberedLinkValuesFollowLinksThatComeAndGo) {
       {"amino acids with X",
        MakeSet(WithMissing(Genealogy(53, 20, 16, 10, "ACDEFGHIKLMNPQRSTVWY"), 53, 10, 12), 10, true),
        false},
-      {"nucleotides weighing 12000", WithWeights(MakeSet(Genealogy(54, 24, 30, 10, "ACGT")), {12000}),
-       false, 12000, 48000},
+      {"nucleotides weighing 100 and 101",
+       WithWeights(MakeSet(Genealogy(54, 24, 30, 10, "ACGT")), {100, 101}), false, 100, 400, 303},
   };
   int bestChanges = 0;
   for (unsigned seed = 1; seed <= 4; ++seed)
@@ -1016,7 +1017,7 @@ TEST(PlaneCandidates, RememberedLinkValuesFollowLinksThatComeAndGo) {
       TMJLinkList links;
       for (int j = 2; j <= count; ++j)
         for (int i = 1; i < j; ++i)
-          if (codes.Distance(i, j) <= 3 * kind.weight && rng() % 5 != 0) links.push_back({i, j, 1});
+          if (codes.Distance(i, j) <= kind.reach && rng() % 5 != 0) links.push_back({i, j, 1});
       std::shuffle(links.begin(), links.end(), rng);
       if (round % 3 == 2 && !links.empty())
         for (int t = 0; t < 3; ++t) {
