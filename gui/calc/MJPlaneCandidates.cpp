@@ -4,6 +4,7 @@
 #include "MJLinkPairs.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <tuple>
 
@@ -53,11 +54,35 @@ int CandidateRows(const TMJBitSequences& codes, int X, int Y, int Z, bool binary
   return binary || !three ? 1 : 3;
 }
 
-// Links are known by their ends while sequence numbers fit in 16 bits (the limit of sequences
-// with median vectors lies below).
+// Link keys hold sequence numbers below 2^16, the smaller end first.
 constexpr int ShortEnds = 1 << 16;
 uint32_t LinkKeyOf(int a, int b) {
-  return static_cast<uint32_t>(a) << 16 | static_cast<uint32_t>(b);
+  return static_cast<uint32_t>(std::min(a, b)) << 16 | static_cast<uint32_t>(std::max(a, b));
+}
+
+// The slot of a link's values at end v (other the other end): 0 at its smaller end.
+int SlotOf(int v, int other) { return v > other ? 1 : 0; }
+
+// Bounds kept in one byte, in units of the greatest common divisor of the characters' weights
+// (every cost is a multiple of it): 255 stands for no bound at all, and a larger cost is kept as
+// the largest value below it (a lower bound claims less, so nothing is passed over wrongly).
+struct BoundScale {
+  int32_t unit;
+  int32_t Widen(uint8_t v) const {
+    if (v == UINT8_MAX) return INT32_MAX;
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{v} * unit, INT32_MAX - 1));
+  }
+  uint8_t Narrow(int32_t v) const {
+    if (v == INT32_MAX) return UINT8_MAX;
+    return static_cast<uint8_t>(std::clamp<int32_t>(v / unit, 0, UINT8_MAX - 1));
+  }
+};
+
+int32_t WeightUnit(const TMJBitSequences& codes) {
+  int32_t unit = 0;
+  for (const TMJBitSequences::Group& g : codes.Groups())
+    if (g.weight > 0) unit = std::gcd(unit, g.weight);
+  return std::max(unit, 1);
 }
 
 uint64_t TripleKeyOf(int x, int y, int z) {
@@ -100,51 +125,92 @@ const uint64_t* TMJPlaneCandidates::BuildRow(const TMJBitSequences& codes, int X
   return buffer.data() + codes.Stride() * static_cast<std::size_t>(k);
 }
 
-void TMJPlaneCandidates::MarkFreshLinks(const TMJLinkList& links, int maxEnd) {
-  // Links of the last run are known by their ends (positions stay while sequences are only
-  // appended). The links come as a few runs sorted by their ends: walked in the order of their
-  // ends, they are compared with the last run's sorted list in one pass (a hash set of millions
-  // of links would miss the caches at every look-up). Two runs are merged as they are walked;
-  // more are sorted by their numbers.
-  const std::size_t c = links.size();
-  const auto key = [&](std::size_t k) { return LinkKeyOf(links[k].a, links[k].b); };
-  fresh_.assign(c, 1);
-  if (maxEnd >= ShortEnds) {
-    // Every link counts as new: nothing is passed over.
-    FreeBuffer(lastKeys_);
+void TMJPlaneCandidates::KeyOrder::Find(std::size_t count, const uint32_t* keys) {
+  std::size_t runs = count > 0 ? 1 : 0;
+  second = count;
+  for (std::size_t k = 1; k < count && runs <= 2; ++k)
+    if (keys[k] < keys[k - 1] && ++runs == 2) second = k;
+  twoRuns = runs <= 2;
+  if (twoRuns) {
+    FreeBuffer(sorted);
     return;
   }
-  ResizeDiscarding(nextKeys_, c);
-  std::size_t last = 0, written = 0;
-  const auto visit = [&](std::size_t k) {
-    const uint32_t x = key(k);
-    if (remembered_) {
-      while (last < lastKeys_.size() && lastKeys_[last] < x) ++last;
-      if (last < lastKeys_.size() && lastKeys_[last] == x) fresh_[k] = 0;
-    }
-    nextKeys_[written++] = x;
-  };
-  std::size_t second = c, runs = c > 0 ? 1 : 0;
-  for (std::size_t k = 1; k < c && runs <= 2; ++k)
-    if (key(k) < key(k - 1)) {
-      if (++runs == 2) second = k;
-    }
-  if (runs <= 2) {
-    for (std::size_t a = 0, b = second; a < second || b < c;)
-      visit(b == c || (a < second && key(a) <= key(b)) ? a++ : b++);
-  } else {
-    ResizeDiscarding(order_, c);
-    for (std::size_t k = 0; k < c; ++k) order_[k] = static_cast<int>(k);
-    std::sort(order_.begin(), order_.end(), [&](int l, int r) {
-      const uint32_t kl = key(static_cast<std::size_t>(l)), kr = key(static_cast<std::size_t>(r));
-      return kl != kr ? kl < kr : l < r;
-    });
-    for (const int k : order_) visit(static_cast<std::size_t>(k));
-    FreeBuffer(order_);
+  ResizeDiscarding(sorted, count);
+  for (std::size_t k = 0; k < count; ++k) sorted[k] = static_cast<int>(k);
+  std::sort(sorted.begin(), sorted.end(), [&](int l, int r) {
+    const uint32_t kl = keys[l], kr = keys[r];
+    return kl != kr ? kl < kr : l < r;
+  });
+}
+
+void TMJPlaneCandidates::KeyOrder::Free() {
+  second = 0;
+  twoRuns = true;
+  FreeBuffer(sorted);
+}
+
+void TMJPlaneCandidates::MarkFreshLinks(const TMJLinkList& links, int maxEnd, int32_t unit) {
+  // Links of the last run are known by their ends (positions stay while sequences are only
+  // appended). The links come as a few runs sorted by their ends: walked in the order of their
+  // ends, they are compared with the last run's list, walked the same way, in one pass (a hash
+  // set of millions of links would miss the caches at every look-up).
+  const std::size_t c = links.size();
+  ResizeDiscarding(fresh_, c);
+  ResizeDiscarding(quiet_, c);
+  if (maxEnd >= ShortEnds) {
+    // Every link counts as new: nothing is passed over.
+    std::fill(fresh_.begin(), fresh_.end(), uint8_t{1});
+    std::fill(quiet_.begin(), quiet_.end(), EndBounds{{Unknown, Unknown}});
+    FreeBuffer(lastKeys_);
+    FreeBuffer(lastBounds_);
+    lastOrder_.Free();
+    order_.Free();
+    return;
   }
-  lastKeys_.swap(nextKeys_);
-  // The list of the run before is not needed again.
-  FreeBuffer(nextKeys_);
+  ResizeDiscarding(keys_, c);
+  for (std::size_t k = 0; k < c; ++k) keys_[k] = LinkKeyOf(links[k].a, links[k].b);
+  order_.Find(c, keys_.data());
+  // Values kept in another unit are not read.
+  const bool known = remembered_ && unit == lastUnit_;
+  lastUnit_ = unit;
+  // The lists are read and written through plain pointers, so that the byte stores do not make
+  // the compiler read the vectors again.
+  const uint32_t* keys = keys_.data();
+  const uint32_t* lastKeys = lastKeys_.data();
+  const EndBounds* lastBounds = lastBounds_.data();
+  uint8_t* fresh = fresh_.data();
+  EndBounds* quiet = quiet_.data();
+  KeyOrder::Walk last(lastOrder_, lastKeys_.size(), lastKeys);
+  std::size_t before = c;  // the link visited before
+  for (KeyOrder::Walk now(order_, c, keys); !now.Done(); now.Advance()) {
+    const std::size_t k = now.At();
+    const uint32_t x = keys[k];
+    uint8_t isNew = 1;
+    EndBounds bounds{{Unknown, Unknown}};
+    if (before < c && keys[before] == x) {
+      // A link listed twice (squared links may repeat one) is taken as new.
+      fresh[before] = 1;
+    } else if (known) {
+      while (!last.Done() && lastKeys[last.At()] < x) last.Advance();
+      if (!last.Done() && lastKeys[last.At()] == x) {
+        isNew = 0;
+        const std::size_t at = last.At();
+        last.Advance();
+        // A link listed twice in the last run is left unknown.
+        if (last.Done() || lastKeys[last.At()] != x) bounds = lastBounds[at];
+      }
+    }
+    fresh[k] = isNew;
+    quiet[k] = bounds;
+    before = k;
+  }
+  // The last run's list is read: this run's keys take its place, and its values' buffer gathers
+  // this run's (so that no new pages are taken for them every round).
+  lastKeys_.swap(keys_);
+  FreeBuffer(keys_);
+  idle_.swap(lastBounds_);
+  FreeBuffer(lastBounds_);
+  lastOrder_.Free();
 }
 
 void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCache* cache,
@@ -158,9 +224,10 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     observer->FeasibleCombinations(0);
   }
   // Links at each sequence, ascending (a link whose ends agree is listed once), each with its
-  // ends and its length so that the walk over the link pairs reads one list after the other. The
-  // third side of a triple is computed from the planes, which stay in the processor's caches
-  // where the distance triangle does not.
+  // other end so that the walk over the link pairs reads one list after the other (the lengths
+  // stay in the caller's list, and most come with the cost). The third side of a triple is
+  // computed from the planes, which stay in the processor's caches where the distance triangle
+  // does not.
   const auto c = static_cast<int>(links.size());
   const bool binary = settings.binary;
   const int mw = settings.minimumWeight;
@@ -199,21 +266,28 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   for (int k = 0; k < c; ++k) {
     if (!listed(k)) continue;
     const TMJLink& l = links[static_cast<std::size_t>(k)];
-    at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {k, l.b, length[k]};
+    at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {k, l.b};
     if (l.b != l.a)
-      at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {k, l.a, length[k]};
+      at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {k, l.a};
   }
-  // The links are walked in list order, so each link's own entry at either end is the next one
-  // there: fill_ becomes the place of that entry.
-  std::copy(start_.begin(), start_.end() - 1, fill_.begin());
   // A triple of two links at a sequence that did nothing in the last run (passed over for its
   // sides of the smallest weight, or all its candidates existing) does nothing again while both
-  // links stay and sequences are only appended. Per sequence the cost below which all its
-  // triples of the last run's links did so is kept: once the running best (plus epsilon) lies
-  // below it, every such triple there either does nothing or is passed over for its cost, and
-  // only the pairs with a link new in this run are looked at.
+  // links stay and sequences are only appended. Per link and end the cost below which all its
+  // triples there did so is kept: once the running best (plus epsilon) lies below it, those
+  // triples either do nothing or are passed over for their cost, and need not be looked at.
   const auto ends = static_cast<std::size_t>(maxEnd) + 1;
-  MarkFreshLinks(links, maxEnd);
+  const BoundScale scale{WeightUnit(codes)};
+  MarkFreshLinks(links, maxEnd, scale.unit);
+  quietAt_.assign(ends, NothingBelow);
+  for (int k = 0; k < c; ++k) {
+    const auto ku = static_cast<std::size_t>(k);
+    if (!listed(k) || fresh_[ku]) continue;
+    const TMJLink& l = links[ku];
+    auto& qa = quietAt_[static_cast<std::size_t>(l.a)];
+    auto& qb = quietAt_[static_cast<std::size_t>(l.b)];
+    qa = std::min(qa, scale.Widen(quiet_[ku].at[SlotOf(l.a, l.b)]));
+    qb = std::min(qb, scale.Widen(quiet_[ku].at[SlotOf(l.b, l.a)]));
+  }
   // The new links per sequence on their own, and the last of them: an old link after it has no
   // pair with a new one there.
   freshStart_.assign(ends + 1, 0);
@@ -231,10 +305,6 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     }
     if (w > freshStart_[v]) lastFresh_[v] = freshAt_[static_cast<std::size_t>(w - 1)].link;
   }
-  quiet_.assign(ends, 0);
-  if (remembered_)
-    for (std::size_t v = 1; v < ends && v < lastIdle_.size(); ++v) quiet_[v] = lastIdle_[v];
-  idle_.assign(ends, NothingBelow);
   const auto laterFresh = [&](int v, int i) {
     const LinkAt* first = freshAt_.data() + freshStart_[static_cast<std::size_t>(v)];
     const LinkAt* last = freshAt_.data() + freshStart_[static_cast<std::size_t>(v) + 1];
@@ -256,31 +326,70 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   rows_.assign(stride * 3, 0);
   // The triples of the last run with a new candidate: with the median vectors added since, one
   // whose candidates all exist did nothing after all.
-  if (remembered_)
-    for (const Pending& t : pending_) {
-      auto& below = quiet_[static_cast<std::size_t>(t.shared)];
-      if (below <= t.cost) continue;
-      const int perTriple = CandidateRows(codes, t.X, t.Y, t.Z, settings.binary, rows_.data());
-      for (int k = 0; k < perTriple; ++k)
-        if (!existing.Contains(codes, rows_.data() + stride * static_cast<std::size_t>(k))) {
-          below = t.cost;
-          break;
-        }
+  if (remembered_ && !pending_.empty()) {
+    pendingStart_.assign(ends + 1, 0);
+    for (const Pending& t : pending_) ++pendingStart_[static_cast<std::size_t>(t.shared) + 1];
+    for (std::size_t v = 1; v <= ends; ++v) pendingStart_[v] += pendingStart_[v - 1];
+    ResizeDiscarding(pendingOrder_, pending_.size());
+    fill_.assign(pendingStart_.begin(), pendingStart_.end() - 1);
+    for (std::size_t t = 0; t < pending_.size(); ++t)
+      pendingOrder_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(pending_[t].shared)]++)] =
+          static_cast<int>(t);
+    mark_.assign(ends, 0);
+    ResizeDiscarding(markLink_, ends);
+    for (std::size_t v = 1; v < ends; ++v) {
+      if (pendingStart_[v] == pendingStart_[v + 1]) continue;
+      const int token = static_cast<int>(v);
+      for (int e = start_[v]; e < start_[v + 1]; ++e) {
+        const LinkAt& l = at_[static_cast<std::size_t>(e)];
+        mark_[static_cast<std::size_t>(l.other)] = token;
+        markLink_[static_cast<std::size_t>(l.other)] = l.link;
+      }
+      for (int o = pendingStart_[v]; o < pendingStart_[v + 1]; ++o) {
+        const Pending& t = pending_[static_cast<std::size_t>(pendingOrder_[static_cast<std::size_t>(o)])];
+        const int u1 = t.shared == t.X ? t.Y : t.X;
+        const int u2 = t.Z;
+        if (mark_[static_cast<std::size_t>(u1)] != token || mark_[static_cast<std::size_t>(u2)] != token)
+          continue;  // the triple is gone
+        const auto l1 = static_cast<std::size_t>(markLink_[static_cast<std::size_t>(u1)]);
+        const auto l2 = static_cast<std::size_t>(markLink_[static_cast<std::size_t>(u2)]);
+        if (fresh_[l1] || fresh_[l2]) continue;  // looked at anew
+        auto& qi = quiet_[l1].at[SlotOf(t.shared, u1)];
+        auto& qj = quiet_[l2].at[SlotOf(t.shared, u2)];
+        if (scale.Widen(qi) <= t.cost && scale.Widen(qj) <= t.cost) continue;
+        const int perTriple = CandidateRows(codes, t.X, t.Y, t.Z, settings.binary, rows_.data());
+        for (int k = 0; k < perTriple; ++k)
+          if (!existing.Contains(codes, rows_.data() + stride * static_cast<std::size_t>(k))) {
+            qi = std::min(qi, scale.Narrow(t.cost));
+            qj = std::min(qj, scale.Narrow(t.cost));
+            quietAt_[v] = std::min(quietAt_[v], t.cost);
+            break;
+          }
+      }
     }
+  }
   pending_.clear();
+  FreeBuffer(pendingOrder_);
+  ResizeDiscarding(idle_, static_cast<std::size_t>(c));
+  std::fill(idle_.begin(), idle_.end(), EndBounds{{NoneBelow, NoneBelow}});
+  // The links are walked in list order, so each link's own entry at either end is the next one
+  // there: fill_ becomes the place of that entry.
+  fill_.assign(start_.begin(), start_.end() - 1);
   const bool fhp = settings.criterion == TMJCriterion::GreedyFHP;
   kept_.Clear();
-  // Greedy FHP has no cost bound: a sequence is passed over only when none of its triples does
-  // anything. Passing over keeps what is known of the triples not looked at.
-  const auto passOver = [&](int v) {
-    const int32_t below = quiet_[static_cast<std::size_t>(v)];
-    const bool pass = fhp ? below == NothingBelow
-                          : static_cast<int64_t>(below) > static_cast<int64_t>(running.best) + settings.epsilon;
-    if (pass) idle_[static_cast<std::size_t>(v)] = std::min(idle_[static_cast<std::size_t>(v)], below);
-    return pass;
+  // Greedy FHP has no cost bound: triples are passed over only where none does anything.
+  const auto above = [&](int32_t below) {
+    return fhp ? below == NothingBelow
+               : static_cast<int64_t>(below) > static_cast<int64_t>(running.best) + settings.epsilon;
   };
-  const auto didSomething = [&](int v, int cost) {
-    idle_[static_cast<std::size_t>(v)] = std::min(idle_[static_cast<std::size_t>(v)], std::max(cost, 0));
+  const auto passOver = [&](int v) { return above(quietAt_[static_cast<std::size_t>(v)]); };
+  // Records at the entries of links i and j that their triple does nothing below `below` (in
+  // the bounds' units).
+  const auto didSomething = [&](int i, int sI, int j, int sJ, uint8_t below) {
+    auto& a = idle_[static_cast<std::size_t>(i)].at[sI];
+    auto& b = idle_[static_cast<std::size_t>(j)].at[sJ];
+    a = std::min(a, below);
+    b = std::min(b, below);
   };
   mjpairs::Gauge gauge(static_cast<double>(c) * (c - 1) / 2.0);
   double examined = 0;
@@ -338,27 +447,44 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         shared = first ? lk.a : lk.b;
         Z = first ? lk.b : lk.a;
       }
-      if (oldI && !fresh_[static_cast<std::size_t>(lj->link)] && passOver(shared)) continue;
-      // The other end of link i gives the third side.
-      const int dShared = lj->length;
-      // Sides of the smallest weight: binary triples with one are passed over, others with two.
-      // The third side is computed only when it can decide, or together with the cost.
-      const int e2 = (dXY == mw) + (dShared == mw);
-      if (binary ? e2 > 0 : e2 >= 2) continue;
+      // The slots of links i and j at the shared sequence.
+      const int j = lj->link;
+      const int sI = SlotOf(shared, shared == X ? Y : X);
+      const int sJ = SlotOf(shared, Z);
+      // Below the larger bound of two old links a triple does nothing.
+      int32_t bound = 0;
+      if (oldI && !fresh_[static_cast<std::size_t>(j)]) {
+        if (passOver(shared)) continue;
+        const uint8_t larger = std::max(quiet_[static_cast<std::size_t>(i)].at[sI],
+                                        quiet_[static_cast<std::size_t>(j)].at[sJ]);
+        bound = scale.Widen(larger);
+        if (above(bound)) {
+          didSomething(i, sI, j, sJ, larger);
+          continue;
+        }
+      }
+      // Sides of the smallest weight: binary triples with one are passed over (their links of
+      // that length are not listed), others with two. Link j's length is read here only where
+      // link i's is of that weight; the third side is computed only when it can decide, or
+      // together with the cost.
+      if (!binary && dXY == mw && length[j] == mw) continue;
       // The cost, the third side and which candidates are X, Y or Z themselves come from one
       // pass over the three rows; the third side of sequences that do not go through the planes
       // comes from the data set.
       int dXZ = 0, dYZ = 0;
       unsigned shape = 0;
       int cost = codes.TripleCostAndSides(codes.Row(X), codes.Row(Y), codes.Row(Z), dXZ, dYZ, shape);
-      if (binary || e2 == 1) {
+      if (cost < bound) continue;
+      // Link j's length, the side from the shared sequence to Z, came with the cost.
+      const int dShared = sidesOnPlanes ? (shared == X ? dXZ : dYZ) : length[j];
+      if (binary || dXY == mw || dShared == mw) {
         const int third = sidesOnPlanes ? (shared == X ? dYZ : dXZ) : distance(shared == X ? Y : X, Z);
         if (third == mw) continue;
       }
       // A triple above the running best cannot lower it nor be kept, whether or not its
       // candidates exist: it is passed over before any candidate is built.
       if (!fhp && cost > running.best + settings.epsilon) {
-        didSomething(shared, cost);
+        didSomething(i, sI, j, sJ, scale.Narrow(cost));
         continue;
       }
       // The tests above and this one only pass over triples, so their order is free.
@@ -410,7 +536,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
           if (cost > running.best + settings.epsilon) continue;
         } else {
           cc.longest = std::max(dXY, dShared);
-          const TMJLink& lk = links[static_cast<std::size_t>(lj->link)];
+          const TMJLink& lk = links[static_cast<std::size_t>(j)];
           const bool computed = binary || (shared == lk.a && k == 0) || (shared == lk.b && k == 1);
           cc.saving = computed ? codes.PlainDifference(codes.Row(shared), row) : 0;
           if ((cc.saving > running.best && cc.longest == running.longest) ||
@@ -432,7 +558,26 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       }
     }
   }
-  lastIdle_.swap(idle_);
+  // At sequences passed over (with the final best, as every time before) old links keep what
+  // was known of their triples.
+  for (int k = 0; k < c; ++k) {
+    const auto ku = static_cast<std::size_t>(k);
+    if (!listed(k) || fresh_[ku]) continue;
+    const TMJLink& l = links[ku];
+    for (const int v : {l.a, l.b})
+      if (passOver(v)) {
+        const int slot = SlotOf(v, v == l.a ? l.b : l.a);
+        idle_[ku].at[slot] = std::min(idle_[ku].at[slot], quiet_[ku].at[slot]);
+      }
+  }
+  FreeBuffer(quiet_);
+  // What the next run knows: the links' keys and values, in the order of this run's links.
+  if (maxEnd < ShortEnds) {
+    lastBounds_.swap(idle_);
+    lastOrder_ = std::move(order_);
+  }
+  FreeBuffer(idle_);
+  order_.Free();
   remembered_ = true;
   if (observer) observer->CombinationProgress(100);
 }

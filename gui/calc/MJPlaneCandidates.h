@@ -13,6 +13,7 @@
 #include "MJObserver.h"
 #include "MJRowSet.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstddef>
 #include <utility>
@@ -52,43 +53,100 @@ public:
   // True when the first codes.KeyWords() words of the rows agree.
   static bool SameKey(const TMJBitSequences& codes, const uint64_t* a, const uint64_t* b);
 private:
-  // A link at a sequence: its number, its other end (the sequence itself for a link whose ends
-  // agree) and its length.
+  // A link at a sequence: its number and its other end (the sequence itself for a link whose
+  // ends agree).
   struct LinkAt {
     int link;
     int other;
-    int length;
   };
-  // Marks in fresh_ the links not in the last run's list and makes theirs the list kept (every
-  // link when an end reaches 2^16).
-  void MarkFreshLinks(const TMJLinkList& links, int maxEnd);
+  // Marks in fresh_ the links not in the last run's list and reads what the last run found for
+  // the others into quiet_, in units of `unit` (every link counts as new when an end reaches
+  // 2^16, and all values are unknown when the unit differs from the last run's).
+  void MarkFreshLinks(const TMJLinkList& links, int maxEnd, int32_t unit);
+  // The order of a list of links by their keys (LinkKeyOf of their ends): the two runs of
+  // ascending keys the rounds give are merged as they are walked, more are sorted.
+  struct KeyOrder {
+    std::size_t second = 0;  // where the second run starts, with at most two runs
+    bool twoRuns = true;
+    std::vector<int> sorted;  // else the list's places sorted by key, then place
+    void Find(std::size_t count, const uint32_t* keys);
+    void Free();
+    // Walks the places of a list of `count` links with these keys in the order of the keys.
+    class Walk {
+    public:
+      Walk(const KeyOrder& order, std::size_t count, const uint32_t* keys)
+          : sorted_(order.twoRuns ? nullptr : order.sorted.data()), count_(count), keys_(keys),
+            second_(std::min(order.second, count)), b_(second_) {
+        Settle();
+      }
+      bool Done() const { return at_ == count_; }
+      std::size_t At() const { return at_; }
+      void Advance() {
+        if (sorted_)
+          ++next_;
+        else if (a_ < second_ && at_ == a_)
+          ++a_;
+        else
+          ++b_;
+        Settle();
+      }
+    private:
+      void Settle() {
+        if (sorted_)
+          at_ = next_ < count_ ? static_cast<std::size_t>(sorted_[next_]) : count_;
+        else if (a_ < second_ && (b_ == count_ || keys_[a_] <= keys_[b_]))
+          at_ = a_;
+        else
+          at_ = b_;  // count_ once both runs are walked
+      }
+      const int* sorted_;
+      std::size_t count_;
+      const uint32_t* keys_;
+      std::size_t second_, a_ = 0, b_, next_ = 0, at_ = 0;
+    };
+  };
   std::vector<int> start_;   // links at sequence v: at_[start_[v] .. start_[v + 1])
   std::vector<LinkAt> at_;
-  // Per sequence: the next free place while filling at_, then the place of the next link's own
-  // entry while walking the links.
+  // Per sequence: the next free place while filling at_ (and while ordering pending_), then the
+  // place of the next link's own entry while walking the links.
   std::vector<int> fill_;
   std::vector<int> length_;  // per link, when the caller gives no lengths
   std::vector<uint8_t> present_;  // per sequence: its row is among the existing ones
   TMJKeySet kept_;           // triples holding a kept candidate
   std::vector<uint64_t> rows_;  // the three candidate rows of the triple at hand
   std::vector<TMJPlaneCandidate> candidates_;
-  std::vector<uint32_t> lastKeys_;  // the last run's links by their ends, sorted
-  std::vector<uint32_t> nextKeys_;
-  std::vector<int> order_;         // links by their ends, when they come in more than two runs
   // Whether each link of this run is new (not among the last run's links), and the new links per
   // sequence (freshAt_[freshStart_[v] .. freshStart_[v + 1])).
   std::vector<uint8_t> fresh_;
   std::vector<int> lastFresh_;
   std::vector<int> freshStart_;
   std::vector<LinkAt> freshAt_;
-  // Per sequence, the cost below which its triples of two links are known to do nothing (none
-  // of their candidates new, or passed over for their sides of the smallest weight): known from
-  // the last run's links (quiet_), found for this run's (idle_); 0 when nothing is known,
-  // NothingBelow when no such triple does anything.
+  // What is known of the triples of two links at a sequence, per link and end (slot 0 at its
+  // smaller end, 1 at its larger): the cost below which every triple of that link with another
+  // link there does nothing (none of its candidates new, or passed over for its sides of the
+  // smallest weight). One byte a value, in units of the weights' greatest common divisor: a
+  // cost too large for it is kept as the largest value below, which only claims less; Unknown
+  // (0) claims nothing, NoneBelow that no such triple does anything. quiet_ holds what the last
+  // run found for this run's old links, idle_ gathers it for the next run. Per sequence, quietAt_
+  // is the least of its old links' values. A triple of two old links is passed over when either
+  // link's value lies above the threshold; what is known of it then carries over to both.
+  struct EndBounds {
+    uint8_t at[2];
+  };
+  static constexpr uint8_t Unknown = 0;
+  static constexpr uint8_t NoneBelow = UINT8_MAX;
   static constexpr int32_t NothingBelow = INT32_MAX;
-  std::vector<int32_t> idle_, lastIdle_, quiet_;
-  // Triples of this run with a new candidate (kept or not), by their shared sequence; not in
-  // idle_ until the next run knows whether the median vectors added left a candidate new.
+  std::vector<EndBounds> quiet_, idle_;
+  std::vector<int32_t> quietAt_;
+  // The last run's links: their keys and idle_ values in their own order, and that order by key.
+  std::vector<uint32_t> lastKeys_, keys_;  // keys_: this run's, until they take lastKeys_' place
+  std::vector<EndBounds> lastBounds_;
+  int32_t lastUnit_ = 0;
+  KeyOrder lastOrder_, order_;
+  std::vector<int> mark_, markLink_;  // per sequence, while one sequence's links are matched
+  std::vector<int> pendingStart_, pendingOrder_;  // pending_ by their shared sequence
+  // Triples of this run with a new candidate (kept or not): not in idle_ until the next run
+  // knows whether the median vectors added left a candidate new.
   struct Pending {
     int shared, X, Y, Z, cost;
   };

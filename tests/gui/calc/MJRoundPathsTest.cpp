@@ -809,6 +809,36 @@ std::vector<std::tuple<int, int, int, int, int>> CandidateList(const TMJPlaneCan
   for (const TMJPlaneCandidate& c : p.Candidates()) out.emplace_back(c.X, c.Y, c.Z, c.k, c.cost);
   return out;
 }
+
+// Runs the remembering search `kept` and a fresh one on the same links among sequences
+// 1..count; expects the same candidates and best, and returns the running best.
+TMJRunningBest RunKeptAndFresh(TMJPlaneCandidates& kept, const TMJBitSequences& codes,
+                               const TMJLinkList& links, int count,
+                               const TMJCandidateSettings& settings, const std::string& stage) {
+  std::vector<int> positions(static_cast<std::size_t>(count));
+  std::iota(positions.begin(), positions.end(), 1);
+  TMJExistingRows existing;
+  existing.Reset(codes, positions);
+  TMJRunningBest runKept = TMJRunningBest::Start(settings.criterion);
+  TMJRunningBest runFresh = runKept;
+  kept.Run(codes, nullptr, links, count, settings, existing, runKept);
+  TMJPlaneCandidates fresh;
+  fresh.Run(codes, nullptr, links, count, settings, existing, runFresh);
+  EXPECT_EQ(CandidateList(kept), CandidateList(fresh)) << stage;
+  EXPECT_EQ(runKept.best, runFresh.best) << stage;
+  return runKept;
+}
+
+// Appends candidate c as a median vector to the data set and its codes, as a round does.
+void AppendMedian(Trdf_DataSet& d, TMJBitSequences& codes, const TMJPlaneCandidate& c) {
+  const std::vector<uint8_t> characterActive(d.Characters.size(), 1);
+  std::array<std::string, 3> states;
+  MedianStates(d.Taxon(c.X).States, d.Taxon(c.Y).States, d.Taxon(c.Z).States, characterActive,
+               c.k > 0, states);
+  d.Taxa.push_back(d.Taxa.front());
+  d.Taxa.back().States = states[static_cast<std::size_t>(c.k)];
+  codes.Append(d.Taxa.back().States);
+}
 }  // namespace
 
 // The candidate search that remembers idle sequences from run to run gives what a fresh search
@@ -863,21 +893,10 @@ TEST(PlaneCandidates, RememberedIdleSequencesGiveWhatAFreshSearchGives) {
     codes.Prepare(d, {});
     const TMJLinkList links = LinksWithin(codes, n0, 20);
     const TMJCandidateSettings settings{10, 10, binary, TMJCriterion::ConnectionCost};
-    std::vector<uint8_t> characterActive(d.Characters.size(), 1);
     TMJPlaneCandidates kept;
     const auto compare = [&](int upTo, const char* stage) {
-      std::vector<int> positions(static_cast<std::size_t>(upTo));
-      std::iota(positions.begin(), positions.end(), 1);
-      TMJExistingRows existing;
-      existing.Reset(codes, positions);
-      TMJRunningBest runKept = TMJRunningBest::Start(settings.criterion);
-      TMJRunningBest runFresh = runKept;
-      kept.Run(codes, nullptr, links, upTo, settings, existing, runKept);
-      TMJPlaneCandidates fresh;
-      fresh.Run(codes, nullptr, links, upTo, settings, existing, runFresh);
-      EXPECT_EQ(CandidateList(kept), CandidateList(fresh)) << stage << " binary " << binary;
-      EXPECT_EQ(runKept.best, runFresh.best) << stage;
-      return runKept;
+      return RunKeptAndFresh(kept, codes, links, upTo, settings,
+                             std::string(stage) + " binary " + (binary ? "1" : "0"));
     };
     int count = n0;
     for (int round = 0; round < 6; ++round) {
@@ -886,22 +905,15 @@ TEST(PlaneCandidates, RememberedIdleSequencesGiveWhatAFreshSearchGives) {
       TMJRowSet rows;
       for (int p = 1; p <= count; ++p) rows.Insert(codes.Hash(p), p);
       std::vector<uint64_t> buffer;
-      std::array<std::string, 3> states;
       const auto candidates = kept.Candidates();
-      int added = 0;
       for (const TMJPlaneCandidate& c : candidates) {
         if (!TMJCandidateGenerator::Selected(settings, c.cost, c.saving, c.longest, running)) continue;
         const uint64_t* row = TMJPlaneCandidates::BuildRow(codes, c.X, c.Y, c.Z, c.k, buffer);
         if (rows.Find(TMJBitSequences::HashKey(row, codes.KeyWords()),
                       [&](int32_t p) { return TMJPlaneCandidates::SameKey(codes, codes.Row(p), row); }) >= 0)
           continue;
-        MedianStates(d.Taxon(c.X).States, d.Taxon(c.Y).States, d.Taxon(c.Z).States, characterActive,
-                     c.k > 0, states);
-        d.Taxa.push_back(d.Taxa.front());
-        d.Taxa.back().States = states[static_cast<std::size_t>(c.k)];
-        codes.Append(d.Taxa.back().States);
+        AppendMedian(d, codes, c);
         ++count;
-        ++added;
         rows.Insert(codes.Hash(count), count);
       }
     }
@@ -963,4 +975,82 @@ TEST(PlaneCandidates, LinksInAnyOrderWithRepeatsGiveTheCandidatesOfTheStateSearc
       }
       EXPECT_FALSE(expected.empty()) << "binary " << binary;
     }
+}
+
+// What the search remembers per link and end follows links that come and go: each run's links are
+// those within a reach among the sequences so far, some dropped at random (links that a new median
+// vector blocks), some listed twice (squared links), in a random order; every run gives what a
+// fresh search gives, on binary, nucleotide and amino-acid data ('X' included), with the running
+// best rising and falling between runs. With weights whose greatest common divisor is 1 and a
+// wide epsilon the threshold and the triple costs lie on both sides of the largest value a
+// remembered bound holds: those above it must claim less, never more.
+TEST(PlaneCandidates, RememberedLinkValuesFollowLinksThatComeAndGo) {
+  struct Kind {
+    const char* name;
+    Trdf_DataSet data;
+    bool binary;
+    int weight = 10;  // the smallest of the characters' weights
+    int epsilon = 10;
+    int reach = 30;  // of the links
+  };
+  const std::vector<Kind> kinds = {
+      {"binary", MakeSet(Genealogy(51, 24, 30, 12, "01")), true},
+      {"nucleotides", MakeSet(Genealogy(52, 24, 30, 10, "ACGT")), false},
+      {"amino acids with X",
+       MakeSet(WithMissing(Genealogy(53, 20, 16, 10, "ACDEFGHIKLMNPQRSTVWY"), 53, 10, 12), 10, true),
+       false},
+      {"nucleotides weighing 100 and 101",
+       WithWeights(MakeSet(Genealogy(54, 24, 30, 10, "ACGT")), {100, 101}), false, 100, 400, 303},
+  };
+  int bestChanges = 0;
+  for (unsigned seed = 1; seed <= 4; ++seed)
+  for (Kind kind : kinds) {
+    Trdf_DataSet& d = kind.data;
+    TMJBitSequences codes;
+    codes.Prepare(d, {});
+    const TMJCandidateSettings settings{kind.epsilon, kind.weight, kind.binary, TMJCriterion::ConnectionCost};
+    std::mt19937 rng(seed);
+    TMJPlaneCandidates kept;
+    int count = d.TaxaCount();
+    int twinsSeen = 0, lastBest = -1;
+    for (int round = 0; round < 16; ++round) {
+      TMJLinkList links;
+      for (int j = 2; j <= count; ++j)
+        for (int i = 1; i < j; ++i)
+          if (codes.Distance(i, j) <= kind.reach && rng() % 5 != 0) links.push_back({i, j, 1});
+      std::shuffle(links.begin(), links.end(), rng);
+      if (round % 3 == 2 && !links.empty())
+        for (int t = 0; t < 3; ++t) {
+          links.push_back(links[rng() % links.size()]);
+          ++twinsSeen;
+        }
+      const TMJRunningBest runKept =
+          RunKeptAndFresh(kept, codes, links, count, settings,
+                          std::string(kind.name) + " seed " + std::to_string(seed) + " round " +
+                              std::to_string(round));
+      if (::testing::Test::HasFailure()) return;
+      if (lastBest >= 0 && runKept.best != lastBest) ++bestChanges;
+      lastBest = runKept.best;
+      // Append a few of the selected candidates that are new, as a round does (not all, so that
+      // some triples keep a new candidate into the next run).
+      std::vector<int> positions(static_cast<std::size_t>(count));
+      std::iota(positions.begin(), positions.end(), 1);
+      TMJExistingRows existing;
+      existing.Reset(codes, positions);
+      std::vector<uint64_t> buffer;
+      int added = 0;
+      for (const TMJPlaneCandidate& c : kept.Candidates()) {
+        if (!TMJCandidateGenerator::Selected(settings, c.cost, c.saving, c.longest, runKept)) continue;
+        const uint64_t* row = TMJPlaneCandidates::BuildRow(codes, c.X, c.Y, c.Z, c.k, buffer);
+        if (existing.Contains(codes, row) || rng() % 2 == 0) continue;
+        AppendMedian(d, codes, c);
+        ++count;
+        existing.Insert(codes, count);
+        if (++added == 4) break;
+      }
+    }
+    EXPECT_GT(count, 30) << kind.name << ": the runs should append median vectors";
+    EXPECT_GT(twinsSeen, 0);
+  }
+  EXPECT_GT(bestChanges, 0) << "the running best should move between runs";
 }
