@@ -177,7 +177,9 @@ TEST_P(HostileFiles, AreRefusedWithTheirReasonAndStayAsTheyWere) {
   }
   EXPECT_NE(error.find(c.message), std::string::npos) << error;
   EXPECT_EQ(testpaths::readFile(file), c.text);
-  if (c.road != Road::Rdf) EXPECT_FALSE(fs::exists(fs::path(file).replace_extension(".rdf"))) << "an .rdf was written";
+  if (c.road != Road::Rdf) {
+    EXPECT_FALSE(fs::exists(fs::path(file).replace_extension(".rdf"))) << "an .rdf was written";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

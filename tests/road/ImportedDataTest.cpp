@@ -37,7 +37,9 @@ TEST_P(ImportedData, ImportsAndRunsMedianJoining) {
   ASSERT_TRUE(LoadMJDataSet(data, file->RdfName, file->AminoAcids, true, true))
       << testing::PrintToString(s.dialogs.texts());
   // Protein data has no N to warn about: asparagine is a residue like any other.
-  if (aminoAcids) EXPECT_TRUE(s.dialogs.texts().empty()) << testing::PrintToString(s.dialogs.texts());
+  if (aminoAcids) {
+    EXPECT_TRUE(s.dialogs.texts().empty()) << testing::PrintToString(s.dialogs.texts());
+  }
   // The whole protein alignment grows a median network of hundreds of vectors, too slow for a
   // sanitizer build; its first taxa still walk the whole way.
   if (aminoAcids && data.TaxaCount() > 30) data.Taxa.resize(30);

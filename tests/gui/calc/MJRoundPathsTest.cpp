@@ -246,12 +246,15 @@ TEST(MJRoundPathsAmino, NoMedianVectorAtDistanceZeroFromAnotherSequence) {
       const int n0 = calc.InputSequenceCount();
       for (int m = n0 + 1; m <= calc.SequenceCount(); ++m)
         for (int p = 1; p <= calc.SequenceCount(); ++p)
-          if (p != m && data.Taxon(p).Representative == 0)
+          if (p != m && data.Taxon(p).Representative == 0) {
             ASSERT_GT(data.WeightedDistance(p, m, false), 0)
                 << c.name << " reference " << reference << ": " << data.Taxon(p).States << " "
                 << data.Taxon(m).States;
+          }
       for (const TMJLink& l : calc.Links())
-        if (l.b > n0) EXPECT_GT(calc.MJDistance(l.a, l.b), 0) << c.name;
+        if (l.b > n0) {
+          EXPECT_GT(calc.MJDistance(l.a, l.b), 0) << c.name;
+        }
     }
   }
 }
