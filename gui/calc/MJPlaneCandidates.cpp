@@ -54,6 +54,32 @@ int CandidateRows(const TMJBitSequences& codes, int X, int Y, int Z, bool binary
   return binary || !three ? 1 : 3;
 }
 
+// True when the encoded characters at which rows s and z differ (weight 0 and 'X' included) are
+// none of `differ`'s. The usual plane counts are template arguments, so that their loop unrolls.
+template <std::size_t Planes>
+bool DisjointOn(const uint64_t* differ, const uint64_t* s, const uint64_t* z, std::size_t words,
+                std::size_t planes) {
+  const std::size_t n = Planes > 0 ? Planes : planes;
+  for (std::size_t w = 0; w < words; ++w) {
+    uint64_t d = 0;
+    for (std::size_t p = 0; p < n; ++p) d |= s[p * words + w] ^ z[p * words + w];
+    if (d & differ[w]) return false;
+  }
+  return true;
+}
+
+bool DisjointFrom(const uint64_t* differ, const uint64_t* s, const uint64_t* z, std::size_t words,
+                  std::size_t planes) {
+  switch (planes) {
+    case 1: return DisjointOn<1>(differ, s, z, words, planes);
+    case 2: return DisjointOn<2>(differ, s, z, words, planes);
+    case 3: return DisjointOn<3>(differ, s, z, words, planes);
+    case 4: return DisjointOn<4>(differ, s, z, words, planes);
+    case 5: return DisjointOn<5>(differ, s, z, words, planes);
+    default: return DisjointOn<0>(differ, s, z, words, planes);
+  }
+}
+
 // Link keys hold sequence numbers below 2^16, the smaller end first.
 constexpr int ShortEnds = 1 << 16;
 uint32_t LinkKeyOf(int a, int b) {
@@ -377,6 +403,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   fill_.assign(start_.begin(), start_.end() - 1);
   const bool fhp = settings.criterion == TMJCriterion::GreedyFHP;
   kept_.Clear();
+  disjointPassed_ = 0;
   // Greedy FHP has no cost bound: triples are passed over only where none does anything.
   const auto above = [&](int32_t below) {
     return fhp ? below == NothingBelow
@@ -391,6 +418,10 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     a = std::min(a, below);
     b = std::min(b, below);
   };
+  const auto words = static_cast<std::size_t>(codes.Words());
+  const auto planes = static_cast<std::size_t>(codes.Planes());
+  ResizeDiscarding(differI_, words);
+  uint64_t* differI = differI_.data();
   mjpairs::Gauge gauge(static_cast<double>(c) * (c - 1) / 2.0);
   double examined = 0;
   for (int i = 0; i + 1 < c; ++i) {
@@ -410,6 +441,19 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     // looked at (all of them when link i is new), none once the last new link there comes
     // before link i.
     const bool oldI = !fresh_[static_cast<std::size_t>(i)];
+    const uint64_t* rowX = codes.Row(X);
+    const uint64_t* rowY = codes.Row(Y);
+    // A triple centred at a sequence that exists may be passed over for disjoint differences:
+    // those of link i are the encoded characters at which X and Y differ (weight 0 and 'X'
+    // included).
+    const bool disjointX = passOverDisjoint_ && shortKeys && present_[static_cast<std::size_t>(X)];
+    const bool disjointY = passOverDisjoint_ && shortKeys && present_[static_cast<std::size_t>(Y)];
+    if (disjointX || disjointY)
+      for (std::size_t w = 0; w < words; ++w) {
+        uint64_t d = 0;
+        for (std::size_t p = 0; p < planes; ++p) d |= rowX[p * words + w] ^ rowY[p * words + w];
+        differI[w] = d;
+      }
     const LinkAt *p = nullptr, *pEnd = nullptr, *q = nullptr, *qEnd = nullptr;
     if (!(oldI && passOver(X))) {
       p = at_.data() + atX + 1;
@@ -451,10 +495,11 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       const int j = lj->link;
       const int sI = SlotOf(shared, shared == X ? Y : X);
       const int sJ = SlotOf(shared, Z);
+      const bool oldPair = oldI && !fresh_[static_cast<std::size_t>(j)];
+      if (oldPair && passOver(shared)) continue;
       // Below the larger bound of two old links a triple does nothing.
       int32_t bound = 0;
-      if (oldI && !fresh_[static_cast<std::size_t>(j)]) {
-        if (passOver(shared)) continue;
+      if (oldPair) {
         const uint8_t larger = std::max(quiet_[static_cast<std::size_t>(i)].at[sI],
                                         quiet_[static_cast<std::size_t>(j)].at[sJ]);
         bound = scale.Widen(larger);
@@ -462,6 +507,14 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
           didSomething(i, sI, j, sJ, larger);
           continue;
         }
+      }
+      // Where the shared sequence S differs from its two neighbours at disjoint characters, each
+      // character has S's state in one of them, so the triple's one candidate is S's own row: it
+      // exists while S does, and the triple does nothing whatever its cost.
+      if ((shared == X ? disjointX : disjointY) &&
+          DisjointFrom(differI, shared == X ? rowX : rowY, codes.Row(Z), words, planes)) {
+        ++disjointPassed_;
+        continue;
       }
       // Sides of the smallest weight: binary triples with one are passed over (their links of
       // that length are not listed), others with two. Link j's length is read here only where
@@ -473,7 +526,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       // comes from the data set.
       int dXZ = 0, dYZ = 0;
       unsigned shape = 0;
-      int cost = codes.TripleCostAndSides(codes.Row(X), codes.Row(Y), codes.Row(Z), dXZ, dYZ, shape);
+      int cost = codes.TripleCostAndSides(rowX, rowY, codes.Row(Z), dXZ, dYZ, shape);
       if (cost < bound) continue;
       // Link j's length, the side from the shared sequence to Z, came with the cost.
       const int dShared = sidesOnPlanes ? (shared == X ? dXZ : dYZ) : length[j];
@@ -500,7 +553,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
                    ((corners & 4) && present_[static_cast<std::size_t>(Z)]);
       }
       if (shortKeys && known[0] && (perTriple == 1 || (known[1] && known[2]))) continue;
-      CandidateRows(codes, X, Y, Z, binary, rows_.data());
+      // Candidates 1 and 2 are rows of their own only where three states meet.
+      BuildRows(codes, rowX, rowY, codes.Row(Z), perTriple == 3, rows_.data());
       const auto exists = [&](int k) {
         return known[k] ||
                existing.Contains(codes, rows_.data() + stride * static_cast<std::size_t>(k));

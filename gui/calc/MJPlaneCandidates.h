@@ -42,6 +42,11 @@ public:
   // the next run while both links stay and sequences are only appended. Call this when
   // sequences are removed or start anew.
   void ForgetIdle() { remembered_ = false; }
+  // Whether Run passes over, unseen, the triples whose shared sequence differs from its two
+  // neighbours at disjoint characters (on by default; tests compare with the plain search), and
+  // how many it passed over so in the last run.
+  void PassOverDisjoint(bool on) { passOverDisjoint_ = on; }
+  int64_t DisjointPassed() const { return disjointPassed_; }
 
   // The row of candidate k of the triple, built in `buffer`.
   static const uint64_t* BuildRow(const TMJBitSequences& codes, int X, int Y, int Z, int k,
@@ -105,6 +110,7 @@ private:
       std::size_t second_, a_ = 0, b_, next_ = 0, at_ = 0;
     };
   };
+  std::vector<uint64_t> differI_;  // the characters at which link i's ends differ
   std::vector<int> start_;   // links at sequence v: at_[start_[v] .. start_[v + 1])
   std::vector<LinkAt> at_;
   // Per sequence: the next free place while filling at_ (and while ordering pending_), then the
@@ -152,4 +158,6 @@ private:
   };
   std::vector<Pending> pending_;
   bool remembered_ = false;
+  bool passOverDisjoint_ = true;
+  int64_t disjointPassed_ = 0;
 };

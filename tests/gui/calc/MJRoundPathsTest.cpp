@@ -825,7 +825,9 @@ TMJRunningBest RunKeptAndFresh(TMJPlaneCandidates& kept, const TMJBitSequences& 
   TMJRunningBest runKept = TMJRunningBest::Start(settings.criterion);
   TMJRunningBest runFresh = runKept;
   kept.Run(codes, nullptr, links, count, settings, existing, runKept);
+  // The fresh search looks at every triple, those of disjoint differences too.
   TMJPlaneCandidates fresh;
+  fresh.PassOverDisjoint(false);
   fresh.Run(codes, nullptr, links, count, settings, existing, runFresh);
   EXPECT_EQ(CandidateList(kept), CandidateList(fresh)) << stage;
   EXPECT_EQ(runKept.best, runFresh.best) << stage;
@@ -1056,4 +1058,73 @@ TEST(PlaneCandidates, RememberedLinkValuesFollowLinksThatComeAndGo) {
     EXPECT_GT(twinsSeen, 0);
   }
   EXPECT_GT(bestChanges, 0) << "the running best should move between runs";
+}
+
+// A triple whose shared sequence differs from its two neighbours at disjoint characters has that
+// sequence as its one candidate, so the search passes over it unseen where the sequence exists.
+// Over rounds that append median vectors, the search doing so gives the candidates and the best
+// of the search looking at every triple: on binary and nucleotide data, on amino acids where 'X'
+// (which matches every state in a distance, but is a state of its own in a candidate) is common,
+// and with some sequences not among the existing ones (a triple centred there is looked at).
+TEST(PlaneCandidates, TriplesOfDisjointDifferencesAreOnlyPassedOverWhereTheyDoNothing) {
+  struct Kind {
+    const char* name;
+    Trdf_DataSet data;
+    bool binary;
+    int absentEvery;  // every such position is left out of the existing rows (0: none)
+  };
+  const std::vector<Kind> kinds = {
+      {"binary", MakeSet(Genealogy(61, 24, 30, 12, "01")), true, 0},
+      {"nucleotides", MakeSet(Genealogy(62, 24, 30, 10, "ACGT")), false, 0},
+      {"amino acids with X",
+       MakeSet(WithMissing(Genealogy(63, 22, 16, 10, "ACDEFGHIKLMNPQRSTVWY"), 63, 10, 4), 10, true),
+       false, 0},
+      {"amino acids with X, some sequences absent",
+       MakeSet(WithMissing(Genealogy(64, 22, 16, 10, "ACDEFGHIKLMNPQRSTVWY"), 64, 10, 5), 10, true),
+       false, 3},
+  };
+  for (Kind kind : kinds) {
+    Trdf_DataSet& d = kind.data;
+    TMJBitSequences codes;
+    codes.Prepare(d, {});
+    const TMJCandidateSettings settings{10, 10, kind.binary, TMJCriterion::ConnectionCost};
+    TMJPlaneCandidates passing;
+    const int n0 = d.TaxaCount();
+    int count = n0;
+    int64_t passed = 0;
+    for (int round = 0; round < 8; ++round) {
+      const std::string stage = std::string(kind.name) + " round " + std::to_string(round);
+      const TMJLinkList links = LinksWithin(codes, count, 30);
+      std::vector<int> positions;
+      for (int p = 1; p <= count; ++p)
+        if (kind.absentEvery == 0 || p % kind.absentEvery != 0) positions.push_back(p);
+      TMJExistingRows existing;
+      existing.Reset(codes, positions);
+      TMJRunningBest bestPassing = TMJRunningBest::Start(settings.criterion);
+      TMJRunningBest bestPlain = bestPassing;
+      TMJPlaneCandidates plain;
+      plain.PassOverDisjoint(false);
+      passing.Run(codes, nullptr, links, count, settings, existing, bestPassing);
+      plain.Run(codes, nullptr, links, count, settings, existing, bestPlain);
+      ASSERT_EQ(CandidateList(passing), CandidateList(plain)) << stage;
+      ASSERT_EQ(bestPassing.best, bestPlain.best) << stage;
+      EXPECT_EQ(plain.DisjointPassed(), 0) << stage;
+      passed += passing.DisjointPassed();
+      // Append some of the selected candidates that are new, as a round does.
+      std::vector<uint64_t> buffer;
+      int added = 0;
+      for (const TMJPlaneCandidate& c : passing.Candidates()) {
+        if (added == 6) break;
+        if (!TMJCandidateGenerator::Selected(settings, c.cost, c.saving, c.longest, bestPassing)) continue;
+        const uint64_t* row = TMJPlaneCandidates::BuildRow(codes, c.X, c.Y, c.Z, c.k, buffer);
+        if (existing.Contains(codes, row)) continue;
+        AppendMedian(d, codes, c);
+        ++count;
+        existing.Insert(codes, count);
+        ++added;
+      }
+    }
+    EXPECT_GT(count, n0 + 10) << kind.name << ": the rounds should append median vectors";
+    EXPECT_GT(passed, 0) << kind.name << ": the fixture should hold triples of disjoint differences";
+  }
 }
