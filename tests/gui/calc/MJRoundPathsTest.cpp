@@ -1065,7 +1065,8 @@ TEST(PlaneCandidates, RememberedLinkValuesFollowLinksThatComeAndGo) {
 // Over rounds that append median vectors, the search doing so gives the candidates and the best
 // of the search looking at every triple: on binary and nucleotide data, on amino acids where 'X'
 // (which matches every state in a distance, but is a state of its own in a candidate) is common,
-// and with some sequences not among the existing ones (a triple centred there is looked at).
+// and with some sequences not among the existing ones (a triple centred there is looked at), by
+// the connection cost and by the greedy criterion.
 TEST(PlaneCandidates, TriplesOfDisjointDifferencesAreOnlyPassedOverWhereTheyDoNothing) {
   struct Kind {
     const char* name;
@@ -1083,17 +1084,20 @@ TEST(PlaneCandidates, TriplesOfDisjointDifferencesAreOnlyPassedOverWhereTheyDoNo
        MakeSet(WithMissing(Genealogy(64, 22, 16, 10, "ACDEFGHIKLMNPQRSTVWY"), 64, 10, 5), 10, true),
        false, 3},
   };
+  for (const TMJCriterion criterion : {TMJCriterion::ConnectionCost, TMJCriterion::GreedyFHP})
   for (Kind kind : kinds) {
     Trdf_DataSet& d = kind.data;
     TMJBitSequences codes;
     codes.Prepare(d, {});
-    const TMJCandidateSettings settings{10, 10, kind.binary, TMJCriterion::ConnectionCost};
+    const TMJCandidateSettings settings{10, 10, kind.binary, criterion};
     TMJPlaneCandidates passing;
     const int n0 = d.TaxaCount();
     int count = n0;
     int64_t passed = 0;
     for (int round = 0; round < 8; ++round) {
-      const std::string stage = std::string(kind.name) + " round " + std::to_string(round);
+      const std::string stage = std::string(kind.name) + " criterion " +
+                                std::to_string(static_cast<int>(criterion)) + " round " +
+                                std::to_string(round);
       const TMJLinkList links = LinksWithin(codes, count, 30);
       std::vector<int> positions;
       for (int p = 1; p <= count; ++p)
