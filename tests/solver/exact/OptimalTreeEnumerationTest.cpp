@@ -30,7 +30,9 @@ struct Outcome {
 // The ways a link gets decided: reduced costs, exchanged key paths and searches of many links
 // (the defaults), exchanges and searches, every link by a search, one link per search; the
 // searches' discount a whole cost step (dearer trees below the optimum at every turn) or a single
-// unit (never one); small groups that shrink, and small groups cut at the classes of the links'
+// unit (never one), a tenth and a third of it (the latter rounded down to a divisor of the step);
+// group searches given up after their first node, so that groups halve down to single links;
+// small groups that shrink, and small groups cut at the classes of the links'
 // reduced-cost bounds. Each sets every option, so that none is left over
 // from the setting before.
 struct Setting {
@@ -38,7 +40,7 @@ struct Setting {
   std::vector<std::pair<const char*, const char*>> options;
 };
 const std::vector<Setting> kSettings = {
-    {"defaults", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
+    {"defaults", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "1000"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
     {"searches only", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
     {"one link per search", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "1"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
     {"exchanges and searches", {{"enumerationRoots", "0"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
@@ -51,12 +53,20 @@ const std::vector<Setting> kSettings = {
     {"classes in small groups", {{"enumerationRoots", "8"}, {"enumerationExchange", "0"}, {"enumerationGroup", "3"}, {"enumerationShare", "1"}, {"enumerationMaxGroup", "8"}, {"enumerationQuickNodes", "20"}}},
     // The first search in the numbering of the input, as the later ones.
     {"input numbering", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}, {"canonicalOrder", "0"}}},
+    // A tenth of the step, the discount before.
+    {"tenth discount", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
+    // A third of the step, which no step of 1000 or 2000 divides: rounded down to a divisor.
+    {"third discount", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "100"}, {"enumerationShare", "3"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
+    // Every search of more than one link given up after its first node: the groups halve down to
+    // single links, which are searched to the end.
+    {"one node per group", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "100"}, {"enumerationShare", "1000"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}, {"enumerationNodeBudget", "1"}}},
 };
 
 Outcome enumerate(tesmo::Graph& g, const Setting& setting = kSettings[0]) {
   tesmo::currentGraph = &g;
   tesmo::shell.Sset("Reduction", "v");
   tesmo::shell.Sset("canonicalOrder", "2");
+  tesmo::shell.Sset("enumerationNodeBudget", "50");
   for (const auto& [name, value] : setting.options) tesmo::shell.Sset(name, value);
   // As the program writes it: the live edges, with merged and contracted links expanded.
   const tesmo::OptimalNetwork result = tesmo::enumerateOptimalNetwork(g);
@@ -102,6 +112,22 @@ void checkAgainstBruteForce(tesmo::Graph& g, const std::string& what, const Sett
   EXPECT_EQ(o.network, expected.unionOfOptimal) << where;
   checkTreesCoverTheNetwork(g, o, expected.optimum, where);
   EXPECT_LE(static_cast<int>(o.trees.size()), expected.optimalTreeCount) << where;
+}
+
+TEST(OptimalTreeEnumeration, DiscountDividesTheCostStep) {
+  struct Case {
+    std::int64_t step, most, expected;
+  };
+  const Case cases[] = {
+      {10000, 10, 10},    {10000, 33, 25},   {10000, 3333, 2500}, {10000, 20000, 10000},
+      {10000, 10000, 10000}, {7, 3, 1},      {12, 5, 4},          {1, 5, 1},
+      {10000, 0, 1},      {2, 1, 1},         {1999999998, 666666666, 666666666},
+  };
+  for (const Case& c : cases) {
+    const std::int64_t d = tesmo::OptimalTreeEnumeration::commonDivisorDiscount(c.step, c.most);
+    EXPECT_EQ(d, c.expected) << c.step << " " << c.most;
+    EXPECT_EQ(c.step % d, 0) << c.step << " " << c.most;
+  }
 }
 
 TEST(OptimalTreeEnumeration, AgreesWithBruteForceOnRandomInstances) {
