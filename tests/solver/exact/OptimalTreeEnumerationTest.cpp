@@ -362,6 +362,36 @@ TEST(OptimalTreeEnumeration, GroupsEndWhereTheReducedCostClassDrops) {
   EXPECT_GT(dearer, 0);
 }
 
+// A group search given up at its node budget proves nothing: its links come back in halves, down
+// to single links searched to the end, and the network and the optimum stay those of complete
+// searches (grids with many taxa, where group searches branch; the runs are checked to have
+// given some up).
+TEST(OptimalTreeEnumeration, GroupsPastTheNodeBudgetAreSearchedAgainInHalves) {
+  const Setting& budget = kSettings.back();
+  ASSERT_STREQ(budget.name, "one node per group");
+  int spent = 0;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    const auto inst = steinertest::generateInstance(seed, steinertest::Shape::Grid,
+                                                    seed % 2 ? steinertest::Costs::Unit : steinertest::Costs::Small,
+                                                    36 + static_cast<int>(seed % 4) * 7, 8 + static_cast<int>(seed % 5));
+    tesmo::Graph g = inst.graph;
+    Outcome expected;
+    {
+      tesmotest::LogCapture capture(0);
+      expected = enumerate(g, kSettings[1]);
+    }
+    tesmotest::LogCapture capture(3);
+    tesmo::shell.Sset("verbose", "3");
+    const Outcome o = enumerate(g, budget);
+    tesmo::shell.Sset("verbose", "2");
+    EXPECT_EQ(o.value, expected.value) << inst.description;
+    EXPECT_EQ(o.network, expected.network) << inst.description;
+    checkTreesCoverTheNetwork(g, o, expected.value, inst.description);
+    if (capture.text().find("node budget spent") != std::string::npos) ++spent;
+  }
+  EXPECT_GT(spent, 0);
+}
+
 // With heuristic deletions in the node scripts no step is proven, so no network may be written.
 TEST(OptimalTreeEnumerationDeath, UnprovenStepsEndTheRun) {
   tesmo::Graph g = steinertest::generateInstance(3, steinertest::Shape::Grid, steinertest::Costs::Small, 25, 4).graph;
