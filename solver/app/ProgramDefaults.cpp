@@ -72,12 +72,20 @@ const char* const exactProgramDefaults[] = {
 // Z took a fifth of the time and closed no more (ovomucoid at one mutation 135 against 115
 // processor seconds, ringe at one mutation 27 against 24.5), and without M and m the early groups
 // on ovomucoid closed at the root where they branched before (115 against 97, 130 against 110).
+// For the same reason the ascents of phases 2 and 3 prune their trees without m, and phase 9 does
+// not prune the whole network again for a tree (original): on ovomucoid at one mutation these
+// searches close at the root and nothing below the optimum is there to find (78 against 71
+// processor seconds, paired); ringe at one mutation, whose groups do find trees, keeps m in
+// phases 9 and 4, where leaving it out took it from 24 to 26-27 seconds.
 const char* const enumerationProgramDefaults[] = {
     "WReduction1=;1D(!vGne)vse(!v3)I__;2D(!(!Gv3set)AzD)I_;9DnbA(!Gv3set)z;3D(!nb(!Gv3set)AvzD)I__;4D((!((ne)CP(!Gv3set)EneAdvvz!)D)IYV)",
     "WReduction=;1D(!vGne)vse(!v3)I__;2D(!(!Gv3set)AzD)I_;9DnbA(!Gv3set)z;3D(!nb(!Gv3set)AvzD)I__;4D((!((ne)CP(!Gv3set)EneAdvvz!)D)IYV)",
     "W4zDepth=4",
     "W4maxNeighbors=100",
     "branchAttach=0",
+    "W9original=0",
+    "W2ascentPrune=((!Gv3set)r)",
+    "W3ascentPrune=((!Gv3set)r)",
     nullptr,
 };
 

@@ -375,6 +375,7 @@ int BranchAndBound::run(ReduceGraph& R, const char* label, int firstStep, const 
   step_ = firstStep;
   firstLower_ = 0;
   timedOut_ = false;
+  budgetSpent_ = false;
   heuristic_ = false;
   openNodes_ = 0;
   validTree_ = R.upperValueValid && R.upperOk;
@@ -409,6 +410,10 @@ int BranchAndBound::run(ReduceGraph& R, const char* label, int firstStep, const 
     }
     if (top_ >= 0 && hints_.stopBelow > 0 && validTree_ && best_ < hints_.stopBelow) {
       log(2) << "branching: a tree below " << hints_.stopBelow << " found, search stopped\n";
+      break;
+    }
+    if (top_ >= 0 && hints_.maxSteps > 0 && step_ - firstStep >= hints_.maxSteps) {
+      budgetSpent_ = true;
       break;
     }
   }

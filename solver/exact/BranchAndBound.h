@@ -38,6 +38,8 @@ public:
     // Whether option branchAttach applies. The group searches of the enumeration of optimal
     // trees leave it out: they keep the order they were tuned with, their tested links first.
     bool splitOnAttachment = true;
+    // When positive, the search gives up after this many nodes, proving nothing (budgetSpent()).
+    int maxSteps = 0;
   };
   int run(ReduceGraph& R, const char* label, int firstStep, const Hints& hints);
   int run(ReduceGraph& R, const char* label, int firstStep) { return run(R, label, firstStep, Hints{}); }
@@ -46,6 +48,7 @@ public:
   int steps() const { return steps_; }           // entries taken from the stack
   int openNodes() const { return openNodes_; }   // entries left at a time-out
   bool timedOut() const { return timedOut_; }
+  bool budgetSpent() const { return budgetSpent_; }  // stopped by the caller's maxSteps
   // A node script deleted vertices heuristically: the search proved nothing about R.
   bool heuristic() const { return heuristic_; }
   bool foundTree() const { return validTree_; }  // R holds a tree of the value returned
@@ -112,6 +115,7 @@ private:
   int steps_ = 0;
   int openNodes_ = 0;
   bool timedOut_ = false;
+  bool budgetSpent_ = false;
   bool heuristic_ = false;
   bool validTree_ = false;
   std::int64_t best_ = maxint;  // the search's bound: a node with a lower bound at or above it

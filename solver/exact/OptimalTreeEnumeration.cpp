@@ -251,6 +251,22 @@ int OptimalTreeEnumeration::ruleOutIn(ReduceGraph& R, std::int64_t optimum, IntA
   return ruledOut;
 }
 
+// Tree values are then multiples of the discount, and the search closes a node whose bound comes
+// within a discount of the optimum; a discount that does not divide the step leaves it only the
+// unit (ovomucoid at one mutation: a discount of 33 on a step of 10,000, 141 processor seconds
+// against 63 for 10).
+std::int64_t OptimalTreeEnumeration::commonDivisorDiscount(std::int64_t step, std::int64_t most) {
+  if (step <= 1 || most <= 1) return 1;
+  if (most >= step) return step;
+  std::int64_t best = 1;
+  for (std::int64_t k = 1; k * k <= step; ++k) {
+    if (step % k != 0) continue;
+    if (k <= most) best = std::max(best, k);
+    if (step / k <= most) best = std::max(best, step / k);
+  }
+  return best;
+}
+
 void OptimalTreeEnumeration::setMark(const ReduceGraph& R, IntArray& mark, int s, int value) {
   mark[s] = mark[R.partner[s]] = value;
 }
@@ -670,17 +686,24 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   // them costs c - m x discount, so a tree below the optimum is either an optimal tree through
   // some of them or a dearer one through several; the search's optimum is the optimum exactly
   // when no optimal tree holds any of them. A discount of a share of the costs' common step
-  // (option enumerationShare) leaves the search a margin below the optimum, so that its nodes
-  // close with a lower bound short of it, as when one optimal tree is searched for; the edges of
-  // a dearer tree found below the optimum are tested later, and a single edge never yields one
-  // (a dearer tree costs at least a step more). A group rules its edges out with one search; the
-  // edges of a group that an optimal tree found leaves out are tested again. Groups start at
+  // (option enumerationShare, rounded down to a divisor of the step) leaves the search a margin
+  // below the optimum, so that its nodes close with a lower bound short of it, as when one
+  // optimal tree is searched for; the edges of a dearer tree found below the optimum are tested
+  // later, and a single edge never yields one (a dearer tree costs at least a step more). A
+  // thousandth (ovomucoid at one mutation: 10 on a step of 10,000) beat a tenth and a hundredth
+  // there (63-65 against 83-85 and 69-70 processor seconds: no dearer trees, 31 searches against
+  // 47-51) and kept ringe and the flu-like network as they were; but with no dearer tree to end
+  // it, a search can branch long, which the node budget below bounds. A group rules its edges
+  // out with one search; the edges of a group that an optimal tree found leaves out are tested
+  // again. Groups start at
   // option enumerationGroup, double while searches rule them out (up to enumerationMaxGroup,
   // halved where the links' reduced-cost bounds drop a class, see below) and fall back once a tree
   // is found. A search that closes at its root costs about the reductions of the whole network,
   // whatever the group's size: on large networks the groups start by default at a hundredth of
-  // the links to test and may grow to a tenth (ovomucoid at one mutation: 317,000 links, searches of 5 to
-  // 10 s each for groups of 100 to 25,600 links). The searches split on the vertices of the
+  // the links to test and may grow to a tenth (ovomucoid at one mutation: 135,550 links, searches
+  // of 2.5 to 9 s each for groups of 1,351 to 13,511 links). Starting at a 25th took ovomucoid
+  // from 58 to 52 processor seconds but ringe at one mutation from 22 to 25.5, and starting at a
+  // 50th met a group that needs hundreds of nodes. The searches split on the vertices of the
   // tested edges first.
   // Edges ruled out are deleted after each search that rules them out, so that the next searches
   // work on fewer; the queue and the known tree hold edge identities, which deletions keep.
@@ -691,11 +714,13 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   std::size_t largestGroup =
       static_cast<std::size_t>(std::max(1, shell.Iget("enumerationMaxGroup", std::max(999, links / 10))));
   const int quickNodes = shell.Iget("enumerationQuickNodes", 20);
+  const int nodeBudget = std::max(0, shell.Iget("enumerationNodeBudget", 50));
   const std::size_t firstGroup = std::min(
       largestGroup, static_cast<std::size_t>(std::max(1, shell.Iget("enumerationGroup", std::max(100, links / 100)))));
   std::size_t groupLimit = firstGroup;
   const std::int64_t baseStep = BranchAndBound::costStep(R);
-  const std::int64_t discount = std::max<std::int64_t>(1, baseStep / std::max(1, shell.Iget("enumerationShare", 10)));
+  const std::int64_t discount =
+      commonDivisorDiscount(baseStep, baseStep / std::max(1, shell.Iget("enumerationShare", 1000)));
   log(3) << "discount of a tested link: " << discount << ", first group " << firstGroup << ", largest "
          << largestGroup << "\n";
   // Links whose reduced-cost bound came closest to ruling them out go first, in the large groups
@@ -769,6 +794,9 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
     hints.stopBelow = optimum;
     hints.baseStep = discount < baseStep ? baseStep : 0;
     hints.splitOnAttachment = false;
+    // A search of many links that branches past the budget is given up and its group tested
+    // again in halves; a single link is searched to the end, so every link gets decided.
+    hints.maxSteps = group.size() > 1 ? nodeBudget : 0;
     const std::int64_t value = search_.run(R, maxint, hints);
     verbose = shell.Iget("verbose", 2);
     logStep(group.front(), value);
@@ -785,6 +813,20 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
     R.upperOk = 0;
     if (value >= maxint) exitWithError("no tree joins all taxa");
     const bool below = value < optimum;
+    if (!below && search_.search().budgetSpent()) {
+      // Nothing proven and no tree found: the same links again, in halves (ovomucoid at one
+      // mutation, groups from 2,702 links on: one of 10,808 links ran past 575 nodes and six
+      // minutes; with the budget it gave up after 46 s, and its halves took 5 and 1 nodes).
+      std::size_t at = groupStart;
+      for (std::size_t k = groupStart; k < head; ++k)
+        if (mark[slotOfIdentity_[queue[k]]] != 0) queue[at++] = queue[k];
+      for (int i : group) queue[at++] = R.ID[i];
+      log(3) << "node budget spent: the group again in halves of " << group.size() / 2 << " links\n";
+      head = groupStart;
+      largestGroup = std::max<std::size_t>(1, group.size() / 2);
+      groupLimit = largestGroup;
+      continue;
+    }
     if (!below) requireProven(R, value);
     // The tree the search ends with, at the costs without discount: only an optimal one is kept.
     const std::int64_t cost = treeCost();

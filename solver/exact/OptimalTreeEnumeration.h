@@ -53,6 +53,8 @@ public:
   static constexpr int maxScale = 1000;
   // Multiplies (up) or divides every slot cost, maxCost and contractCost by scale.
   static void scaleCosts(ReduceGraph& R, int scale, bool up);
+  // The largest divisor of step (the costs' common step) that is at most `most` (at least 1).
+  static std::int64_t commonDivisorDiscount(std::int64_t step, std::int64_t most);
   // Deletes every live edge whose smaller slot is marked negative, then compacts the slots; the
   // marks move with their slots.
   static void deleteMarkedEdges(ReduceGraph& R, IntArray& mark);

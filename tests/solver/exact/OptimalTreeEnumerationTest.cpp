@@ -30,7 +30,9 @@ struct Outcome {
 // The ways a link gets decided: reduced costs, exchanged key paths and searches of many links
 // (the defaults), exchanges and searches, every link by a search, one link per search; the
 // searches' discount a whole cost step (dearer trees below the optimum at every turn) or a single
-// unit (never one); small groups that shrink, and small groups cut at the classes of the links'
+// unit (never one), a tenth and a third of it (the latter rounded down to a divisor of the step);
+// group searches given up after their first node, so that groups halve down to single links;
+// small groups that shrink, and small groups cut at the classes of the links'
 // reduced-cost bounds. Each sets every option, so that none is left over
 // from the setting before.
 struct Setting {
@@ -38,7 +40,7 @@ struct Setting {
   std::vector<std::pair<const char*, const char*>> options;
 };
 const std::vector<Setting> kSettings = {
-    {"defaults", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
+    {"defaults", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "1000"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
     {"searches only", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
     {"one link per search", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "1"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
     {"exchanges and searches", {{"enumerationRoots", "0"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
@@ -51,12 +53,20 @@ const std::vector<Setting> kSettings = {
     {"classes in small groups", {{"enumerationRoots", "8"}, {"enumerationExchange", "0"}, {"enumerationGroup", "3"}, {"enumerationShare", "1"}, {"enumerationMaxGroup", "8"}, {"enumerationQuickNodes", "20"}}},
     // The first search in the numbering of the input, as the later ones.
     {"input numbering", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}, {"canonicalOrder", "0"}}},
+    // A tenth of the step, the discount before.
+    {"tenth discount", {{"enumerationRoots", "8"}, {"enumerationExchange", "1"}, {"enumerationGroup", "100"}, {"enumerationShare", "10"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
+    // A third of the step, which no step of 1000 or 2000 divides: rounded down to a divisor.
+    {"third discount", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "100"}, {"enumerationShare", "3"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}}},
+    // Every search of more than one link given up after its first node: the groups halve down to
+    // single links, which are searched to the end.
+    {"one node per group", {{"enumerationRoots", "0"}, {"enumerationExchange", "0"}, {"enumerationGroup", "100"}, {"enumerationShare", "1000"}, {"enumerationMaxGroup", "999"}, {"enumerationQuickNodes", "20"}, {"enumerationNodeBudget", "1"}}},
 };
 
 Outcome enumerate(tesmo::Graph& g, const Setting& setting = kSettings[0]) {
   tesmo::currentGraph = &g;
   tesmo::shell.Sset("Reduction", "v");
   tesmo::shell.Sset("canonicalOrder", "2");
+  tesmo::shell.Sset("enumerationNodeBudget", "50");
   for (const auto& [name, value] : setting.options) tesmo::shell.Sset(name, value);
   // As the program writes it: the live edges, with merged and contracted links expanded.
   const tesmo::OptimalNetwork result = tesmo::enumerateOptimalNetwork(g);
@@ -102,6 +112,22 @@ void checkAgainstBruteForce(tesmo::Graph& g, const std::string& what, const Sett
   EXPECT_EQ(o.network, expected.unionOfOptimal) << where;
   checkTreesCoverTheNetwork(g, o, expected.optimum, where);
   EXPECT_LE(static_cast<int>(o.trees.size()), expected.optimalTreeCount) << where;
+}
+
+TEST(OptimalTreeEnumeration, DiscountDividesTheCostStep) {
+  struct Case {
+    std::int64_t step, most, expected;
+  };
+  const Case cases[] = {
+      {10000, 10, 10},    {10000, 33, 25},   {10000, 3333, 2500}, {10000, 20000, 10000},
+      {10000, 10000, 10000}, {7, 3, 1},      {12, 5, 4},          {1, 5, 1},
+      {10000, 0, 1},      {2, 1, 1},         {1999999998, 666666666, 666666666},
+  };
+  for (const Case& c : cases) {
+    const std::int64_t d = tesmo::OptimalTreeEnumeration::commonDivisorDiscount(c.step, c.most);
+    EXPECT_EQ(d, c.expected) << c.step << " " << c.most;
+    EXPECT_EQ(c.step % d, 0) << c.step << " " << c.most;
+  }
 }
 
 TEST(OptimalTreeEnumeration, AgreesWithBruteForceOnRandomInstances) {
@@ -334,6 +360,36 @@ TEST(OptimalTreeEnumeration, GroupsEndWhereTheReducedCostClassDrops) {
   }
   EXPECT_GT(boundaries, 0);
   EXPECT_GT(dearer, 0);
+}
+
+// A group search given up at its node budget proves nothing: its links come back in halves, down
+// to single links searched to the end, and the network and the optimum stay those of complete
+// searches (grids with many taxa, where group searches branch; the runs are checked to have
+// given some up).
+TEST(OptimalTreeEnumeration, GroupsPastTheNodeBudgetAreSearchedAgainInHalves) {
+  const Setting& budget = kSettings.back();
+  ASSERT_STREQ(budget.name, "one node per group");
+  int spent = 0;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    const auto inst = steinertest::generateInstance(seed, steinertest::Shape::Grid,
+                                                    seed % 2 ? steinertest::Costs::Unit : steinertest::Costs::Small,
+                                                    36 + static_cast<int>(seed % 4) * 7, 8 + static_cast<int>(seed % 5));
+    tesmo::Graph g = inst.graph;
+    Outcome expected;
+    {
+      tesmotest::LogCapture capture(0);
+      expected = enumerate(g, kSettings[1]);
+    }
+    tesmotest::LogCapture capture(3);
+    tesmo::shell.Sset("verbose", "3");
+    const Outcome o = enumerate(g, budget);
+    tesmo::shell.Sset("verbose", "2");
+    EXPECT_EQ(o.value, expected.value) << inst.description;
+    EXPECT_EQ(o.network, expected.network) << inst.description;
+    checkTreesCoverTheNetwork(g, o, expected.value, inst.description);
+    if (capture.text().find("node budget spent") != std::string::npos) ++spent;
+  }
+  EXPECT_GT(spent, 0);
 }
 
 // With heuristic deletions in the node scripts no step is proven, so no network may be written.
