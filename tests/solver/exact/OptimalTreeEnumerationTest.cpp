@@ -14,6 +14,8 @@
 #include <array>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace tesmotest;
 using tesmo::IntArray;
@@ -330,66 +332,53 @@ TEST(OptimalTreeEnumeration, NetworkIsTheUnionOfOptimalTreesOnInstancesWithTies)
   }
 }
 
+// Runs `setting` against complete searches on grids with many taxa (seeds 1 to `seeds`), where
+// the ascents' bounds stay below the optimum and group searches branch: the network, the optimum
+// and the trees must be those of the complete searches. Returns, per marker, how many runs logged
+// it, so that a test can check its case was really met.
+std::vector<int> compareOnManyTaxaGrids(const Setting& setting, unsigned seeds,
+                                        const std::vector<std::string>& markers) {
+  std::vector<int> met(markers.size(), 0);
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    const auto inst = steinertest::generateInstance(seed, steinertest::Shape::Grid,
+                                                    seed % 2 ? steinertest::Costs::Unit : steinertest::Costs::Small,
+                                                    36 + static_cast<int>(seed % 4) * 7, 8 + static_cast<int>(seed % 5));
+    tesmo::Graph g = inst.graph;
+    Outcome expected;
+    {
+      tesmotest::LogCapture capture(0);
+      expected = enumerate(g, kSettings[1]);
+    }
+    tesmotest::LogCapture capture(3);
+    tesmo::shell.Sset("verbose", "3");
+    const Outcome o = enumerate(g, setting);
+    tesmo::shell.Sset("verbose", "2");
+    EXPECT_EQ(o.value, expected.value) << inst.description;
+    EXPECT_EQ(o.network, expected.network) << inst.description;
+    checkTreesCoverTheNetwork(g, o, expected.value, inst.description);
+    for (std::size_t k = 0; k < markers.size(); ++k)
+      if (capture.text().find(markers[k]) != std::string::npos) ++met[k];
+  }
+  return met;
+}
+
 // Groups end where the links' reduced-cost bounds drop a class, also in the middle of a group
-// that a dearer tree split: the network and the optimum are those of the searches alone, on
-// grids with many taxa where the ascents' bounds stay below the optimum, and the runs are
-// checked to have met such boundaries and such trees.
+// that a dearer tree split; the runs are checked to have met such boundaries and such trees.
 TEST(OptimalTreeEnumeration, GroupsEndWhereTheReducedCostClassDrops) {
   const Setting& classes = kSettings[7];
   ASSERT_STREQ(classes.name, "classes in small groups");
-  int boundaries = 0, dearer = 0;
-  for (unsigned seed = 1; seed <= 30; ++seed) {
-    const auto inst = steinertest::generateInstance(seed, steinertest::Shape::Grid,
-                                                    seed % 2 ? steinertest::Costs::Unit : steinertest::Costs::Small,
-                                                    36 + static_cast<int>(seed % 4) * 7, 8 + static_cast<int>(seed % 5));
-    tesmo::Graph g = inst.graph;
-    Outcome expected;
-    {
-      tesmotest::LogCapture capture(0);
-      expected = enumerate(g, kSettings[1]);
-    }
-    tesmotest::LogCapture capture(3);
-    tesmo::shell.Sset("verbose", "3");
-    const Outcome o = enumerate(g, classes);
-    tesmo::shell.Sset("verbose", "2");
-    EXPECT_EQ(o.value, expected.value) << inst.description;
-    EXPECT_EQ(o.network, expected.network) << inst.description;
-    checkTreesCoverTheNetwork(g, o, expected.value, inst.description);
-    if (capture.text().find("links of a lower reduced-cost class") != std::string::npos) ++boundaries;
-    if (capture.text().find("a dearer tree through") != std::string::npos) ++dearer;
-  }
-  EXPECT_GT(boundaries, 0);
-  EXPECT_GT(dearer, 0);
+  const std::vector<int> met =
+      compareOnManyTaxaGrids(classes, 30, {"links of a lower reduced-cost class", "a dearer tree through"});
+  EXPECT_GT(met[0], 0);
+  EXPECT_GT(met[1], 0);
 }
 
 // A group search given up at its node budget proves nothing: its links come back in halves, down
-// to single links searched to the end, and the network and the optimum stay those of complete
-// searches (grids with many taxa, where group searches branch; the runs are checked to have
-// given some up).
+// to single links searched to the end; the runs are checked to have given some up.
 TEST(OptimalTreeEnumeration, GroupsPastTheNodeBudgetAreSearchedAgainInHalves) {
   const Setting& budget = kSettings.back();
   ASSERT_STREQ(budget.name, "one node per group");
-  int spent = 0;
-  for (unsigned seed = 1; seed <= 12; ++seed) {
-    const auto inst = steinertest::generateInstance(seed, steinertest::Shape::Grid,
-                                                    seed % 2 ? steinertest::Costs::Unit : steinertest::Costs::Small,
-                                                    36 + static_cast<int>(seed % 4) * 7, 8 + static_cast<int>(seed % 5));
-    tesmo::Graph g = inst.graph;
-    Outcome expected;
-    {
-      tesmotest::LogCapture capture(0);
-      expected = enumerate(g, kSettings[1]);
-    }
-    tesmotest::LogCapture capture(3);
-    tesmo::shell.Sset("verbose", "3");
-    const Outcome o = enumerate(g, budget);
-    tesmo::shell.Sset("verbose", "2");
-    EXPECT_EQ(o.value, expected.value) << inst.description;
-    EXPECT_EQ(o.network, expected.network) << inst.description;
-    checkTreesCoverTheNetwork(g, o, expected.value, inst.description);
-    if (capture.text().find("node budget spent") != std::string::npos) ++spent;
-  }
-  EXPECT_GT(spent, 0);
+  EXPECT_GT(compareOnManyTaxaGrids(budget, 12, {"node budget spent"})[0], 0);
 }
 
 // With heuristic deletions in the node scripts no step is proven, so no network may be written.
