@@ -695,10 +695,9 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   // 47-51) and kept ringe and the flu-like network as they were; but with no dearer tree to end
   // it, a search can branch long, which the node budget below bounds. A group rules its edges
   // out with one search; the edges of a group that an optimal tree found leaves out are tested
-  // again. Groups start at
-  // option enumerationGroup, double while searches rule them out (up to enumerationMaxGroup,
-  // halved where the links' reduced-cost bounds drop a class, see below) and fall back once a tree
-  // is found. A search that closes at its root costs about the reductions of the whole network,
+  // again. Groups start at option enumerationGroup, double while searches rule them out (up to
+  // enumerationMaxGroup, halved where the links' reduced-cost bounds drop a class, see below) and
+  // fall back once a tree is found. A search that closes at its root costs about the reductions of the whole network,
   // whatever the group's size: on large networks the groups start by default at a hundredth of
   // the links to test and may grow to a tenth (ovomucoid at one mutation: 135,550 links, searches
   // of 2.5 to 9 s each for groups of 1,351 to 13,511 links). Starting at a 25th took ovomucoid
