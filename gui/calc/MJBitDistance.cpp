@@ -169,21 +169,6 @@ bool TMJBitSequences::AnySlow() const {
   return std::find(slow_.begin(), slow_.end(), uint8_t{1}) != slow_.end();
 }
 
-uint64_t TMJBitSequences::HashKey(const uint64_t* row, std::size_t keyWords) {
-  // Each word is mixed on its own and the mixes are summed, so the words' multiplications overlap
-  // instead of waiting on one another (most candidates of a round are hashed only to find that
-  // they exist); the final steps spread the sum over the bits the table slots use.
-  uint64_t h = 0x243F6A8885A308D3ull ^ keyWords;
-  for (std::size_t k = 0; k < keyWords; ++k) {
-    uint64_t m = (row[k] ^ (0x9E3779B97F4A7C15ull * (k + 1))) * 0xBF58476D1CE4E5B9ull;
-    m ^= m >> 31;
-    h += m * 0x94D049BB133111EBull;
-  }
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
-  return h ^ (h >> 32);
-}
-
 void TMJBitSequences::Prepare(const Trdf_DataSet& data, const std::vector<Trdf_Sequence>& extra) {
   data_ = &data;
   columns_.clear();
@@ -238,7 +223,7 @@ void TMJBitSequences::Prepare(const Trdf_DataSet& data, const std::vector<Trdf_S
   keys_.clear();
   slow_.clear();
   slowCount_ = 0;
-  hashes_.clear();
+  sums_.clear();
   bits_.reserve(stride_ * data.Taxa.size());
   for (const Trdf_Sequence& t : data.Taxa) Append(t.States);
 }
@@ -278,7 +263,7 @@ void TMJBitSequences::Append(const std::string& states) {
   }
   slow_.push_back(slow ? 1 : 0);
   slowCount_ += slow ? 1 : 0;
-  hashes_.push_back(HashKey(row, KeyWords()));
+  sums_.push_back(KeySumOf(row, KeyWords()));
   keys_.insert(keys_.end(), row, row + KeyWords());
   ++count_;
 }
@@ -295,7 +280,7 @@ void TMJBitSequences::Erase(const std::vector<int>& positions) {
       std::copy_n(bits_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(pos - 1) * stride_),
                   stride_, bits_.begin() + static_cast<std::ptrdiff_t>(write * stride_));
       slow_[write] = slow_[static_cast<std::size_t>(pos - 1)];
-      hashes_[write] = hashes_[static_cast<std::size_t>(pos - 1)];
+      sums_[write] = sums_[static_cast<std::size_t>(pos - 1)];
     }
     ++write;
   }
@@ -309,7 +294,7 @@ void TMJBitSequences::Erase(const std::vector<int>& positions) {
                 keys_.begin() + static_cast<std::ptrdiff_t>(r * keyWords));
   slow_.resize(write);
   slowCount_ = static_cast<int>(std::count(slow_.begin(), slow_.end(), uint8_t{1}));
-  hashes_.resize(write);
+  sums_.resize(write);
 }
 
 int TMJBitSequences::Distance(int a, int b) const {

@@ -58,8 +58,31 @@ public:
   const uint64_t* Row(int pos) const {
     return bits_.data() + static_cast<std::size_t>(pos - 1) * stride_;
   }
-  uint64_t Hash(int pos) const { return hashes_[static_cast<std::size_t>(pos - 1)]; }
-  static uint64_t HashKey(const uint64_t* row, std::size_t keyWords);
+  // HashKey is a sum of one mix per key word, finished: a row that differs from a known row in a
+  // few words gets its hash from that row's sum (KeySum) and the mixes of those words alone.
+  // Each word is mixed on its own, so that the words' multiplications overlap instead of waiting
+  // on one another; the final steps spread the sum over the bits the table slots use.
+  uint64_t Hash(int pos) const { return FinishKey(KeySum(pos)); }
+  uint64_t KeySum(int pos) const { return sums_[static_cast<std::size_t>(pos - 1)]; }
+  static uint64_t HashKey(const uint64_t* row, std::size_t keyWords) {
+    return FinishKey(KeySumOf(row, keyWords));
+  }
+  static uint64_t KeySumOf(const uint64_t* row, std::size_t keyWords) {
+    uint64_t sum = KeySeed(keyWords);
+    for (std::size_t k = 0; k < keyWords; ++k) sum += KeyWordMix(row[k], k);
+    return sum;
+  }
+  static uint64_t KeySeed(std::size_t keyWords) { return 0x243F6A8885A308D3ull ^ keyWords; }
+  static uint64_t KeyWordMix(uint64_t word, std::size_t k) {
+    uint64_t m = (word ^ (0x9E3779B97F4A7C15ull * (k + 1))) * 0xBF58476D1CE4E5B9ull;
+    m ^= m >> 31;
+    return m * 0x94D049BB133111EBull;
+  }
+  static uint64_t FinishKey(uint64_t sum) {
+    sum ^= sum >> 29;
+    sum *= 0xBF58476D1CE4E5B9ull;
+    return sum ^ (sum >> 32);
+  }
 
   // Popcount kernel: the processor's instruction where it has one (chosen at run time), else the
   // portable routine. Tests switch to the portable one to check both give the same.
@@ -99,7 +122,7 @@ private:
   std::vector<uint64_t> bits_;     // per sequence: planes_ planes, then the 'X' mask plane
   std::vector<uint8_t> slow_;      // per sequence: distances go through the data set
   int slowCount_ = 0;
-  std::vector<uint64_t> hashes_;   // per sequence: HashKey of its row
+  std::vector<uint64_t> sums_;     // per sequence: the sum HashKey finishes
   std::vector<uint64_t> keys_;     // per sequence: the planes of its row (KeyWords()), packed
 
 public:

@@ -6,14 +6,6 @@ const uint64_t* MaskOf(const TMJBitSequences& codes, const uint64_t* row) {
   return row + codes.KeyWords();
 }
 
-bool HoldsX(const TMJBitSequences& codes, const uint64_t* row) {
-  if (!codes.MaskX()) return false;
-  const uint64_t* mask = MaskOf(codes, row);
-  for (int i = 0; i < codes.Words(); ++i)
-    if (mask[i] != 0) return true;
-  return false;
-}
-
 }  // namespace
 
 bool TMJExistingRows::Agree(const TMJBitSequences& codes, const uint64_t* a, const uint64_t* b) {
@@ -33,17 +25,23 @@ void TMJExistingRows::Reset(const TMJBitSequences& codes, const std::vector<int>
   exact_.Clear();
   ids_.clear();
   wild_ = false;
+  stored_.assign(static_cast<std::size_t>(codes.Count()) + 1, 0);
   for (int p : positions) {
     exact_.Insert(codes.Hash(p), p);
     ids_.push_back(p);
+    stored_[static_cast<std::size_t>(p)] = 1;
     wild_ = wild_ || HoldsX(codes, codes.Row(p));
   }
+  // The rows seen stay: what they name is checked at every use.
+  if (codes.MaskX() && seen_.size() == 1) seen_.resize(std::size_t{1} << 15);
   if (wild_) RebuildFree(codes);
 }
 
 void TMJExistingRows::Insert(const TMJBitSequences& codes, int pos) {
   exact_.Insert(codes.Hash(pos), pos);
   ids_.push_back(pos);
+  if (static_cast<std::size_t>(pos) >= stored_.size()) stored_.resize(static_cast<std::size_t>(pos) + 1, 0);
+  stored_[static_cast<std::size_t>(pos)] = 1;
   const uint64_t* row = codes.Row(pos);
   if (!wild_) {
     if (!HoldsX(codes, row)) return;
@@ -82,31 +80,24 @@ bool TMJExistingRows::MaskOutsideFree(const TMJBitSequences& codes, const uint64
 
 uint64_t TMJExistingRows::FreeHash(const TMJBitSequences& codes, const uint64_t* row) const {
   const auto w = static_cast<std::size_t>(codes.Words());
-  const std::size_t key = codes.KeyWords();
-  scratch_.resize(key);
-  for (std::size_t k = 0; k < key; ++k) scratch_[k] = row[k] & free_[k % w];
-  return TMJBitSequences::HashKey(scratch_.data(), key);
+  const auto planes = static_cast<std::size_t>(codes.Planes());
+  uint64_t sum = TMJBitSequences::KeySeed(codes.KeyWords());
+  for (std::size_t p = 0, k = 0; p < planes; ++p)
+    for (std::size_t i = 0; i < w; ++i, ++k) sum += TMJBitSequences::KeyWordMix(row[k] & free_[i], k);
+  return TMJBitSequences::FinishKey(sum);
 }
 
-bool TMJExistingRows::Contains(const TMJBitSequences& codes, const uint64_t* row,
-                               uint64_t hash) const {
-  const auto equal = [&](int32_t p) {
-    const uint64_t* other = codes.Row(p);
-    for (std::size_t k = 0; k < codes.KeyWords(); ++k)
-      if (other[k] != row[k]) return false;
-    return true;
-  };
-  if (exact_.Find(hash, equal) >= 0) return true;
-  const bool holdsX = HoldsX(codes, row);
-  if (!wild_ && !holdsX) return false;
+// A row holding 'X' where no stored row does may agree with rows that differ from it there:
+// every stored row is compared (no candidate built from stored rows is such a row).
+int32_t TMJExistingRows::AgreeingAny(const TMJBitSequences& codes, const uint64_t* row) const {
+  for (int p : ids_)
+    if (Agree(codes, codes.Row(p), row)) return p;
+  return -1;
+}
+
+int32_t TMJExistingRows::FindAgreeing(const TMJBitSequences& codes, const uint64_t* row,
+                                      uint64_t freeHash, bool holdsX) const {
   const auto agree = [&](int32_t p) { return Agree(codes, codes.Row(p), row); };
-  // A row holding 'X' where no stored row does may agree with rows that differ from it there:
-  // every stored row is compared (no candidate built from stored rows is such a row).
-  if (!wild_ || MaskOutsideFree(codes, row)) {
-    for (int p : ids_)
-      if (agree(p)) return true;
-    return false;
-  }
-  const uint64_t free = FreeHash(codes, row);
-  return byFreeX_.Find(free, agree) >= 0 || (holdsX && byFreePlain_.Find(free, agree) >= 0);
+  const int32_t found = byFreeX_.Find(freeHash, agree);
+  return found >= 0 || !holdsX ? found : byFreePlain_.Find(freeHash, agree);
 }

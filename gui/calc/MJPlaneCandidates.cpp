@@ -13,11 +13,11 @@ namespace {
 // The three candidate rows of X, Y, Z into rows (three strides): per character the majority state
 // where two agree (candidate 0 takes Y's state where only Y and Z agree), else X's, Y's and Z's
 // state. Only candidate 0 without `all`. True when some character has three different states.
-bool BuildRows(const TMJBitSequences& codes, const uint64_t* x, const uint64_t* y,
-               const uint64_t* z, bool all, uint64_t* rows) {
-  const auto w = static_cast<std::size_t>(codes.Words());
-  const auto planes = static_cast<std::size_t>(codes.Planes());
-  const std::size_t stride = codes.Stride();
+// The usual plane counts are template arguments, so that the loops over the planes unroll.
+template <std::size_t Planes, bool All>
+bool BuildRowsOn(const uint64_t* x, const uint64_t* y, const uint64_t* z, std::size_t w,
+                 std::size_t planesGiven, std::size_t stride, uint64_t* rows) {
+  const std::size_t planes = Planes > 0 ? Planes : planesGiven;
   uint64_t* c0 = rows;
   uint64_t* c1 = rows + stride;
   uint64_t* c2 = rows + 2 * stride;
@@ -38,13 +38,34 @@ bool BuildRows(const TMJBitSequences& codes, const uint64_t* x, const uint64_t* 
     for (std::size_t p = 0; p <= planes; ++p) {
       const std::size_t o = p * w + i;
       c0[o] = (x[o] & ~takeY) | (y[o] & takeY);
-      if (all) {
+      if (All) {
         c1[o] = (x[o] & takeX) | (y[o] & ~takeX);
         c2[o] = (x[o] & takeX) | (y[o] & takeY) | (z[o] & distinct);
       }
     }
   }
   return anyDistinct != 0;
+}
+
+template <bool All>
+bool BuildRowsBy(const TMJBitSequences& codes, const uint64_t* x, const uint64_t* y,
+                 const uint64_t* z, uint64_t* rows) {
+  const auto w = static_cast<std::size_t>(codes.Words());
+  const auto planes = static_cast<std::size_t>(codes.Planes());
+  const std::size_t stride = codes.Stride();
+  switch (planes) {
+    case 1: return BuildRowsOn<1, All>(x, y, z, w, planes, stride, rows);
+    case 2: return BuildRowsOn<2, All>(x, y, z, w, planes, stride, rows);
+    case 3: return BuildRowsOn<3, All>(x, y, z, w, planes, stride, rows);
+    case 4: return BuildRowsOn<4, All>(x, y, z, w, planes, stride, rows);
+    case 5: return BuildRowsOn<5, All>(x, y, z, w, planes, stride, rows);
+    default: return BuildRowsOn<0, All>(x, y, z, w, planes, stride, rows);
+  }
+}
+
+bool BuildRows(const TMJBitSequences& codes, const uint64_t* x, const uint64_t* y,
+               const uint64_t* z, bool all, uint64_t* rows) {
+  return all ? BuildRowsBy<true>(codes, x, y, z, rows) : BuildRowsBy<false>(codes, x, y, z, rows);
 }
 
 // The candidate rows of the triple into rows; returns how many there are (one for binary data or
@@ -292,9 +313,9 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   for (int k = 0; k < c; ++k) {
     if (!listed(k)) continue;
     const TMJLink& l = links[static_cast<std::size_t>(k)];
-    at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {k, l.b};
+    at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {k, static_cast<uint32_t>(l.b)};
     if (l.b != l.a)
-      at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {k, l.a};
+      at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {k, static_cast<uint32_t>(l.a)};
   }
   // A triple of two links at a sequence that did nothing in the last run (passed over for its
   // sides of the smallest weight, or all its candidates existing) does nothing again while both
@@ -304,6 +325,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   const auto ends = static_cast<std::size_t>(maxEnd) + 1;
   const BoundScale scale{WeightUnit(codes)};
   MarkFreshLinks(links, maxEnd, scale.unit);
+  for (LinkAt& l : at_)
+    if (fresh_[static_cast<std::size_t>(l.link)]) l.end |= FreshBit;
   quietAt_.assign(ends, NothingBelow);
   for (int k = 0; k < c; ++k) {
     const auto ku = static_cast<std::size_t>(k);
@@ -319,23 +342,26 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   freshStart_.assign(ends + 1, 0);
   for (std::size_t v = 1; v < ends; ++v)
     for (int e = start_[v]; e < start_[v + 1]; ++e)
-      if (fresh_[static_cast<std::size_t>(at_[static_cast<std::size_t>(e)].link)]) ++freshStart_[v + 1];
+      if (at_[static_cast<std::size_t>(e)].Fresh()) ++freshStart_[v + 1];
   for (std::size_t v = 1; v < freshStart_.size(); ++v) freshStart_[v] += freshStart_[v - 1];
   ResizeDiscarding(freshAt_, static_cast<std::size_t>(freshStart_.back()));
   lastFresh_.assign(ends, -1);
   for (std::size_t v = 1; v < ends; ++v) {
     int w = freshStart_[v];
-    for (int e = start_[v]; e < start_[v + 1]; ++e) {
-      const LinkAt& l = at_[static_cast<std::size_t>(e)];
-      if (fresh_[static_cast<std::size_t>(l.link)]) freshAt_[static_cast<std::size_t>(w++)] = l;
-    }
-    if (w > freshStart_[v]) lastFresh_[v] = freshAt_[static_cast<std::size_t>(w - 1)].link;
+    for (int e = start_[v]; e < start_[v + 1]; ++e)
+      if (at_[static_cast<std::size_t>(e)].Fresh()) freshAt_[static_cast<std::size_t>(w++)] = e;
+    if (w > freshStart_[v])
+      lastFresh_[v] = at_[static_cast<std::size_t>(freshAt_[static_cast<std::size_t>(w - 1)])].link;
   }
+  // The places in freshAt_ of the new links at v after link i.
   const auto laterFresh = [&](int v, int i) {
-    const LinkAt* first = freshAt_.data() + freshStart_[static_cast<std::size_t>(v)];
-    const LinkAt* last = freshAt_.data() + freshStart_[static_cast<std::size_t>(v) + 1];
-    return std::make_pair(
-        std::upper_bound(first, last, i, [](int x, const LinkAt& e) { return x < e.link; }), last);
+    const int* first = freshAt_.data() + freshStart_[static_cast<std::size_t>(v)];
+    const int* last = freshAt_.data() + freshStart_[static_cast<std::size_t>(v) + 1];
+    const int* from = std::upper_bound(first, last, i, [&](int x, int e) {
+      return x < at_[static_cast<std::size_t>(e)].link;
+    });
+    return std::make_pair(static_cast<int>(from - freshAt_.data()),
+                          static_cast<int>(last - freshAt_.data()));
   };
   const auto distance = [&](int a, int b) { return a == b ? 0 : codes.Distance(a, b); };
   // Triple keys hold sequence numbers below 2^20 apart.
@@ -368,8 +394,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       const int token = static_cast<int>(v);
       for (int e = start_[v]; e < start_[v + 1]; ++e) {
         const LinkAt& l = at_[static_cast<std::size_t>(e)];
-        mark_[static_cast<std::size_t>(l.other)] = token;
-        markLink_[static_cast<std::size_t>(l.other)] = l.link;
+        mark_[static_cast<std::size_t>(l.Other())] = token;
+        markLink_[static_cast<std::size_t>(l.Other())] = l.link;
       }
       for (int o = pendingStart_[v]; o < pendingStart_[v + 1]; ++o) {
         const Pending& t = pending_[static_cast<std::size_t>(pendingOrder_[static_cast<std::size_t>(o)])];
@@ -396,10 +422,20 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   }
   pending_.clear();
   FreeBuffer(pendingOrder_);
-  ResizeDiscarding(idle_, static_cast<std::size_t>(c));
-  std::fill(idle_.begin(), idle_.end(), EndBounds{{NoneBelow, NoneBelow}});
-  // The links are walked in list order, so each link's own entry at either end is the next one
-  // there: fill_ becomes the place of that entry.
+  // What the walk reads and writes per link is kept at the link's entries, which the walk reads
+  // in order, instead of by link number at random. Taken in list order, each link's entry at
+  // either end is the next one there: fill_ is the place of that entry, here and in the walk.
+  ResizeDiscarding(entry_, at_.size());
+  fill_.assign(start_.begin(), start_.end() - 1);
+  for (int k = 0; k < c; ++k) {
+    if (!listed(k)) continue;
+    const TMJLink& l = links[static_cast<std::size_t>(k)];
+    const EndBounds& b = quiet_[static_cast<std::size_t>(k)];
+    entry_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {b.at[SlotOf(l.a, l.b)], NoneBelow};
+    if (l.b != l.a)
+      entry_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {b.at[SlotOf(l.b, l.a)], NoneBelow};
+  }
+  FreeBuffer(quiet_);
   fill_.assign(start_.begin(), start_.end() - 1);
   const bool fhp = settings.criterion == TMJCriterion::GreedyFHP;
   kept_.Clear();
@@ -412,16 +448,24 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   const auto passOver = [&](int v) { return above(quietAt_[static_cast<std::size_t>(v)]); };
   // Records at the entries of links i and j that their triple does nothing below `below` (in
   // the bounds' units).
-  const auto didSomething = [&](int i, int sI, int j, int sJ, uint8_t below) {
-    auto& a = idle_[static_cast<std::size_t>(i)].at[sI];
-    auto& b = idle_[static_cast<std::size_t>(j)].at[sJ];
-    a = std::min(a, below);
-    b = std::min(b, below);
+  EntryState* entry = entry_.data();
+  const auto didSomething = [&](std::size_t eI, std::size_t eJ, uint8_t below) {
+    entry[eI].idle = std::min(entry[eI].idle, below);
+    entry[eJ].idle = std::min(entry[eJ].idle, below);
+  };
+  // The place of link j's entry at v, for a link met at its other end.
+  const auto entryAt = [&](int v, int j) {
+    const LinkAt* first = at_.data() + start_[static_cast<std::size_t>(v)];
+    const LinkAt* last = at_.data() + start_[static_cast<std::size_t>(v) + 1];
+    return static_cast<std::size_t>(
+        std::lower_bound(first, last, j, [](const LinkAt& e, int x) { return e.link < x; }) -
+        at_.data());
   };
   const auto words = static_cast<std::size_t>(codes.Words());
   const auto planes = static_cast<std::size_t>(codes.Planes());
   ResizeDiscarding(differI_, words);
   uint64_t* differI = differI_.data();
+  int nearOf = -1;  // the link whose X near_ holds
   mjpairs::Gauge gauge(static_cast<double>(c) * (c - 1) / 2.0);
   double examined = 0;
   for (int i = 0; i + 1 < c; ++i) {
@@ -440,7 +484,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     // The links after link i at X and at Y. At a quiet end only the pairs with a new link are
     // looked at (all of them when link i is new), none once the last new link there comes
     // before link i.
-    const bool oldI = !fresh_[static_cast<std::size_t>(i)];
+    const bool oldI = !at_[static_cast<std::size_t>(atX)].Fresh();
     const uint64_t* rowX = codes.Row(X);
     const uint64_t* rowY = codes.Row(Y);
     // A triple centred at a sequence that exists may be passed over for disjoint differences:
@@ -454,57 +498,75 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         for (std::size_t p = 0; p < planes; ++p) d |= rowX[p * words + w] ^ rowY[p * words + w];
         differI[w] = d;
       }
-    const LinkAt *p = nullptr, *pEnd = nullptr, *q = nullptr, *qEnd = nullptr;
+    // The entries walked at X and at Y: the places at .. end in at_, or in freshAt_ (places
+    // non-null) for the new links alone.
+    struct Walk {
+      const int* places = nullptr;
+      int at = 0, end = 0;
+      int Place() const { return places ? places[at] : at; }
+    } p, q;
     if (!(oldI && passOver(X))) {
-      p = at_.data() + atX + 1;
-      pEnd = at_.data() + start_[static_cast<std::size_t>(X) + 1];
+      p.at = atX + 1;
+      p.end = start_[static_cast<std::size_t>(X) + 1];
     } else if (lastFresh_[static_cast<std::size_t>(X)] > i) {
-      std::tie(p, pEnd) = laterFresh(X, i);
+      p.places = freshAt_.data();
+      std::tie(p.at, p.end) = laterFresh(X, i);
     }
     if (!(oldI && passOver(Y))) {
-      q = at_.data() + atY + 1;
-      qEnd = at_.data() + start_[static_cast<std::size_t>(Y) + 1];
+      q.at = atY + 1;
+      q.end = start_[static_cast<std::size_t>(Y) + 1];
     } else if (lastFresh_[static_cast<std::size_t>(Y)] > i) {
-      std::tie(q, qEnd) = laterFresh(Y, i);
+      q.places = freshAt_.data();
+      std::tie(q.at, q.end) = laterFresh(Y, i);
     }
+    constexpr int Done = INT32_MAX;
+    const auto nextLink = [&](const Walk& w) {
+      return w.at < w.end ? at_[static_cast<std::size_t>(w.Place())].link : Done;
+    };
+    int linkP = nextLink(p), linkQ = nextLink(q);
     // Every later link sharing an end with link i, ascending, once.
-    while (p != pEnd || q != qEnd) {
-      // Link j joins the shared sequence to Z.
-      const LinkAt* lj;
+    while (linkP != Done || linkQ != Done) {
+      // Link j joins the shared sequence to Z; eJ is its entry there.
+      std::size_t eJ;
       int shared;
-      if (q == qEnd || (p != pEnd && p->link < q->link)) {
-        lj = p++;
+      if (linkP <= linkQ) {
+        eJ = static_cast<std::size_t>(p.Place());
         shared = X;
-      } else if (p == pEnd || q->link < p->link) {
-        lj = q++;
+        // A link with both ends in common appears in both lists.
+        if (linkQ == linkP) {
+          ++q.at;
+          linkQ = nextLink(q);
+        }
+        ++p.at;
+        linkP = nextLink(p);
+      } else {
+        eJ = static_cast<std::size_t>(q.Place());
         shared = Y;
-      } else {  // a link with both ends in common appears in both lists
-        lj = p++;
-        ++q;
-        shared = X;
+        ++q.at;
+        linkQ = nextLink(q);
       }
-      int Z = lj->other;
+      const LinkAt& lj = at_[eJ];
+      const int j = lj.link;
+      int Z = lj.Other();
       if (Z == X || Z == Y) {
         // Both ends of link j are ends of link i: its first end listed is the shared one.
-        const TMJLink& lk = links[static_cast<std::size_t>(lj->link)];
+        const TMJLink& lk = links[static_cast<std::size_t>(j)];
         const bool first = lk.a == X || lk.a == Y;
+        const int met = shared;
         shared = first ? lk.a : lk.b;
         Z = first ? lk.b : lk.a;
+        if (shared != met) eJ = entryAt(shared, j);
       }
-      // The slots of links i and j at the shared sequence.
-      const int j = lj->link;
-      const int sI = SlotOf(shared, shared == X ? Y : X);
-      const int sJ = SlotOf(shared, Z);
-      const bool oldPair = oldI && !fresh_[static_cast<std::size_t>(j)];
+      const std::size_t eI = static_cast<std::size_t>(shared == X ? atX : atY);
+      const bool oldPair = oldI && !lj.Fresh();
       if (oldPair && passOver(shared)) continue;
       // Below the larger bound of two old links a triple does nothing.
       int32_t bound = 0;
       if (oldPair) {
-        const uint8_t larger = std::max(quiet_[static_cast<std::size_t>(i)].at[sI],
-                                        quiet_[static_cast<std::size_t>(j)].at[sJ]);
+        const uint8_t larger = std::max(entry[eI].quiet, entry[eJ].quiet);
         bound = scale.Widen(larger);
         if (above(bound)) {
-          didSomething(i, sI, j, sJ, larger);
+          didSomething(eI, eJ, larger);
           continue;
         }
       }
@@ -537,7 +599,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       // A triple above the running best cannot lower it nor be kept, whether or not its
       // candidates exist: it is passed over before any candidate is built.
       if (!fhp && cost > running.best + settings.epsilon) {
-        didSomething(i, sI, j, sJ, scale.Narrow(cost));
+        didSomething(eI, eJ, scale.Narrow(cost));
         continue;
       }
       // The tests above and this one only pass over triples, so their order is free.
@@ -555,9 +617,14 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       if (shortKeys && known[0] && (perTriple == 1 || (known[1] && known[2]))) continue;
       // Candidates 1 and 2 are rows of their own only where three states meet.
       BuildRows(codes, rowX, rowY, codes.Row(Z), perTriple == 3, rows_.data());
+      if (nearOf != i) {
+        near_.Prepare(codes, X, existing);
+        nearOf = i;
+      }
       const auto exists = [&](int k) {
-        return known[k] ||
-               existing.Contains(codes, rows_.data() + stride * static_cast<std::size_t>(k));
+        if (known[k]) return true;
+        const uint64_t* row = rows_.data() + stride * static_cast<std::size_t>(k);
+        return existing.Contains(codes, row, near_.Hash(row), [&] { return near_.FreeHash(row); });
       };
       // A triple shares its key only with triples of the same three sequences and the same X;
       // swapping Y and Z keeps candidate 0 and swaps candidates 1 and 2, so they have the same
@@ -612,19 +679,24 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       }
     }
   }
-  // At sequences passed over (with the final best, as every time before) old links keep what
-  // was known of their triples.
-  for (int k = 0; k < c; ++k) {
-    const auto ku = static_cast<std::size_t>(k);
-    if (!listed(k) || fresh_[ku]) continue;
-    const TMJLink& l = links[ku];
-    for (const int v : {l.a, l.b})
-      if (passOver(v)) {
-        const int slot = SlotOf(v, v == l.a ? l.b : l.a);
-        idle_[ku].at[slot] = std::min(idle_[ku].at[slot], quiet_[ku].at[slot]);
-      }
+  // The entries' values go to their links; at sequences passed over (with the final best, as
+  // every time before) old links keep what was known of their triples.
+  ResizeDiscarding(idle_, static_cast<std::size_t>(c));
+  std::fill(idle_.begin(), idle_.end(), EndBounds{{NoneBelow, NoneBelow}});
+  for (std::size_t v = 1; v < ends; ++v) {
+    const bool passed = passOver(static_cast<int>(v));
+    for (int e = start_[v]; e < start_[v + 1]; ++e) {
+      const LinkAt& l = at_[static_cast<std::size_t>(e)];
+      const EntryState& s = entry[static_cast<std::size_t>(e)];
+      idle_[static_cast<std::size_t>(l.link)].at[SlotOf(static_cast<int>(v), l.Other())] =
+          passed && !l.Fresh() ? std::min(s.idle, s.quiet) : s.idle;
+    }
   }
-  FreeBuffer(quiet_);
+  // The lists at the sequences are not held through the rest of the round (the rounds' peak is
+  // the sum of their buffers).
+  FreeBuffer(entry_);
+  FreeBuffer(at_);
+  FreeBuffer(freshAt_);
   // What the next run knows: the links' keys and values, in the order of this run's links.
   if (maxEnd < ShortEnds) {
     lastBounds_.swap(idle_);

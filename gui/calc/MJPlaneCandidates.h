@@ -10,6 +10,7 @@
 #include "MJDistanceCache.h"
 #include "MJExistingRows.h"
 #include "MJKeySet.h"
+#include "MJNearRowHash.h"
 #include "MJObserver.h"
 #include "MJRowSet.h"
 
@@ -59,10 +60,13 @@ public:
   static bool SameKey(const TMJBitSequences& codes, const uint64_t* a, const uint64_t* b);
 private:
   // A link at a sequence: its number and its other end (the sequence itself for a link whose
-  // ends agree).
+  // ends agree), with FreshBit set while the link is new (not in the last run's list).
+  static constexpr uint32_t FreshBit = uint32_t{1} << 31;
   struct LinkAt {
     int link;
-    int other;
+    uint32_t end;
+    int Other() const { return static_cast<int>(end & ~FreshBit); }
+    bool Fresh() const { return (end & FreshBit) != 0; }
   };
   // Marks in fresh_ the links not in the last run's list and reads what the last run found for
   // the others into quiet_, in units of `unit` (every link counts as new when an end reaches
@@ -110,11 +114,12 @@ private:
       std::size_t second_, a_ = 0, b_, next_ = 0, at_ = 0;
     };
   };
+  TMJNearRowHash near_;  // the hashes of candidate rows, from those of link i's X
   std::vector<uint64_t> differI_;  // the characters at which link i's ends differ
   std::vector<int> start_;   // links at sequence v: at_[start_[v] .. start_[v + 1])
   std::vector<LinkAt> at_;
   // Per sequence: the next free place while filling at_ (and while ordering pending_), then the
-  // place of the next link's own entry while walking the links.
+  // place of the next link's own entry while walking the links and gathering idle_.
   std::vector<int> fill_;
   std::vector<int> length_;  // per link, when the caller gives no lengths
   std::vector<uint8_t> present_;  // per sequence: its row is among the existing ones
@@ -126,14 +131,14 @@ private:
   std::vector<uint8_t> fresh_;
   std::vector<int> lastFresh_;
   std::vector<int> freshStart_;
-  std::vector<LinkAt> freshAt_;
+  std::vector<int> freshAt_;  // places in at_
   // What is known of the triples of two links at a sequence, per link and end (slot 0 at its
   // smaller end, 1 at its larger): the cost below which every triple of that link with another
   // link there does nothing (none of its candidates new, or passed over for its sides of the
   // smallest weight). One byte a value, in units of the weights' greatest common divisor: a
   // cost too large for it is kept as the largest value below, which only claims less; Unknown
   // (0) claims nothing, NoneBelow that no such triple does anything. quiet_ holds what the last
-  // run found for this run's old links, idle_ gathers it for the next run. Per sequence, quietAt_
+  // run found for this run's old links, idle_ what this run found, for the next. Per sequence, quietAt_
   // is the least of its old links' values. A triple of two old links is passed over when either
   // link's value lies above the threshold; what is known of it then carries over to both.
   struct EndBounds {
@@ -143,6 +148,13 @@ private:
   static constexpr uint8_t NoneBelow = UINT8_MAX;
   static constexpr int32_t NothingBelow = INT32_MAX;
   std::vector<EndBounds> quiet_, idle_;
+  // Per entry of at_, while the links are walked: its link's quiet_ and idle_ values at that
+  // end, which the walk reads in its own order instead of by link number at random (idle_ is
+  // gathered from them afterwards).
+  struct EntryState {
+    uint8_t quiet, idle;
+  };
+  std::vector<EntryState> entry_;
   std::vector<int32_t> quietAt_;
   // The last run's links: their keys and idle_ values in their own order, and that order by key.
   std::vector<uint32_t> lastKeys_, keys_;  // keys_: this run's, until they take lastKeys_' place

@@ -6,6 +6,7 @@
 #include "MJBitDistance.h"
 #include "MJExistingRows.h"
 #include "MJKeySet.h"
+#include "MJNearRowHash.h"
 #include "MJPairKeys.h"
 #include "MJRowSet.h"
 #include "MJPlaneCandidates.h"
@@ -557,6 +558,94 @@ TEST(ExistingRows, LookUpsFindTheSequencesAtDistanceZero) {
     check("two thirds");
     EXPECT_EQ(rows.Wild(), c.aminoAcids);
   }
+}
+
+// The candidate rows of triples hashed from their first sequence's sum and the words in which
+// they differ from it hash as the whole rows do, on the free positions too; over one to three
+// words a plane, one to five planes, 'X' held by some stored rows or none.
+TEST(NearRowHash, CandidateRowsHashAsTheWholeRows) {
+  struct Case {
+    const char* alphabet;
+    bool aminoAcids;
+    int length;
+  };
+  for (const Case& c : {Case{"AC", false, 20}, Case{"ACGT", false, 70}, Case{"ARNX", true, 40},
+                        Case{"ARNDCQEGX", true, 150}, Case{"ARNDCQEGHILKMFPSTWYVX", true, 90}}) {
+    const std::vector<std::string> seqs = RandomSequences(11, 40, c.length, c.alphabet);
+    Trdf_DataSet d = MakeSet(seqs, 10, c.aminoAcids);
+    TMJBitSequences codes;
+    codes.Prepare(d, {});
+    // Rows past the first 30 are not stored: their 'X' may lie where no stored row has one.
+    std::vector<int> stored(30);
+    std::iota(stored.begin(), stored.end(), 1);
+    TMJExistingRows existing;
+    existing.Reset(codes, stored);
+    std::mt19937 rng(5);
+    std::vector<uint64_t> buffer;
+    TMJNearRowHash near;
+    for (int t = 0; t < 300; ++t) {
+      const int X = 1 + static_cast<int>(rng() % 40), Y = 1 + static_cast<int>(rng() % 40),
+                Z = 1 + static_cast<int>(rng() % 40);
+      near.Prepare(codes, X, existing);
+      for (int k = 0; k < 3; ++k) {
+        const uint64_t* row = TMJPlaneCandidates::BuildRow(codes, X, Y, Z, k, buffer);
+        ASSERT_EQ(near.Hash(row), TMJBitSequences::HashKey(row, codes.KeyWords()))
+            << c.alphabet << " " << X << " " << Y << " " << Z << " " << k;
+        if (existing.Wild())
+          ASSERT_EQ(near.FreeHash(row), existing.FreeHash(codes, row))
+              << c.alphabet << " " << X << " " << Y << " " << Z << " " << k;
+      }
+    }
+    EXPECT_EQ(existing.Wild(), c.aminoAcids);
+  }
+}
+
+// Look-ups remember the stored row a row agreed with; when the stored rows change (fewer after a
+// new start, then more), every answer is still the one a comparison with every stored row gives.
+TEST(ExistingRows, LookUpsStayExactWhenTheStoredRowsChange) {
+  const std::vector<std::string> seqs = WithMissing(RandomSequences(3, 80, 12, "ARN"), 4, 12, 4);
+  Trdf_DataSet d = MakeSet(seqs, 10, true);
+  TMJBitSequences codes;
+  codes.Prepare(d, {});
+  std::vector<uint64_t> buffer;
+  std::vector<std::vector<uint64_t>> queries;
+  for (int p = 1; p <= 80; ++p) queries.emplace_back(codes.Row(p), codes.Row(p) + codes.Stride());
+  std::mt19937 rng(9);
+  for (int t = 0; t < 400; ++t) {
+    const int X = 1 + static_cast<int>(rng() % 80), Y = 1 + static_cast<int>(rng() % 80),
+              Z = 1 + static_cast<int>(rng() % 80);
+    const uint64_t* row = TMJPlaneCandidates::BuildRow(codes, X, Y, Z, static_cast<int>(rng() % 3), buffer);
+    queries.emplace_back(row, row + codes.Stride());
+  }
+  TMJExistingRows rows;
+  std::vector<int> stored;
+  int agreeing = 0;  // answers found only by a row that agrees without being equal
+  const auto check = [&](const char* stage) {
+    for (const std::vector<uint64_t>& q : queries) {
+      bool expected = false, equal = false;
+      for (int p : stored) {
+        expected = expected || TMJExistingRows::Agree(codes, codes.Row(p), q.data());
+        equal = equal || std::equal(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(codes.KeyWords()), codes.Row(p));
+      }
+      agreeing += expected && !equal;
+      // Twice: the second look-up starts from the row remembered by the first.
+      ASSERT_EQ(rows.Contains(codes, q.data()), expected) << stage;
+      ASSERT_EQ(rows.Contains(codes, q.data()), expected) << stage;
+    }
+  };
+  for (int p = 1; p <= 60; ++p) stored.push_back(p);
+  rows.Reset(codes, stored);
+  check("all");
+  stored.clear();
+  for (int p = 1; p <= 60; p += 3) stored.push_back(p);
+  rows.Reset(codes, stored);
+  check("a third");
+  for (int p = 61; p <= 80; ++p) {
+    rows.Insert(codes, p);
+    stored.push_back(p);
+  }
+  check("a third and the rest");
+  EXPECT_GT(agreeing, 0);
 }
 
 // A round repeats an earlier one only when the same median vectors stand in the same order.
