@@ -502,18 +502,22 @@ TEST(RowSet, RowsSharingAHashStayApart) {
     ASSERT_EQ(set.Find(static_cast<uint64_t>(k) * 0x9E3779B97F4A7C15ull, [&](int32_t id) { return id == k; }), k);
 }
 
+// Random rows over an alphabet (its last letter 'X' in the amino-acid cases).
+namespace {
+struct AlphabetCase {
+  const char* alphabet;
+  bool aminoAcids;
+  int length;
+};
+}  // namespace
+
 // A look-up finds a stored sequence exactly when one agrees with the row on every character, 'X'
 // matching every state where it is the ambiguity code (amino acids), and only the same states
 // otherwise; on the bit planes and on the state strings alike. Rows are stored in two steps, the
 // later ones holding 'X' where no earlier one does.
 TEST(ExistingRows, LookUpsFindTheSequencesAtDistanceZero) {
-  struct Case {
-    const char* alphabet;
-    bool aminoAcids;
-    int length;
-  };
-  for (const Case& c : {Case{"ARX", true, 6}, Case{"ARNX", true, 10}, Case{"ACGT", false, 5},
-                        Case{"ARXX", true, 8}}) {
+  for (const AlphabetCase& c : {AlphabetCase{"ARX", true, 6}, AlphabetCase{"ARNX", true, 10},
+                                AlphabetCase{"ACGT", false, 5}, AlphabetCase{"ARXX", true, 8}}) {
     std::mt19937 rng(7);
     std::set<std::string> seen;
     std::vector<std::string> seqs;
@@ -564,13 +568,9 @@ TEST(ExistingRows, LookUpsFindTheSequencesAtDistanceZero) {
 // they differ from it hash as the whole rows do, on the free positions too; over one to three
 // words a plane, one to five planes, 'X' held by some stored rows or none.
 TEST(NearRowHash, CandidateRowsHashAsTheWholeRows) {
-  struct Case {
-    const char* alphabet;
-    bool aminoAcids;
-    int length;
-  };
-  for (const Case& c : {Case{"AC", false, 20}, Case{"ACGT", false, 70}, Case{"ARNX", true, 40},
-                        Case{"ARNDCQEGX", true, 150}, Case{"ARNDCQEGHILKMFPSTWYVX", true, 90}}) {
+  for (const AlphabetCase& c :
+       {AlphabetCase{"AC", false, 20}, AlphabetCase{"ACGT", false, 70}, AlphabetCase{"ARNX", true, 40},
+        AlphabetCase{"ARNDCQEGX", true, 150}, AlphabetCase{"ARNDCQEGHILKMFPSTWYVX", true, 90}}) {
     const std::vector<std::string> seqs = RandomSequences(11, 40, c.length, c.alphabet);
     Trdf_DataSet d = MakeSet(seqs, 10, c.aminoAcids);
     TMJBitSequences codes;
@@ -591,9 +591,10 @@ TEST(NearRowHash, CandidateRowsHashAsTheWholeRows) {
         const uint64_t* row = TMJPlaneCandidates::BuildRow(codes, X, Y, Z, k, buffer);
         ASSERT_EQ(near.Hash(row), TMJBitSequences::HashKey(row, codes.KeyWords()))
             << c.alphabet << " " << X << " " << Y << " " << Z << " " << k;
-        if (existing.Wild())
+        if (existing.Wild()) {
           ASSERT_EQ(near.FreeHash(row), existing.FreeHash(codes, row))
               << c.alphabet << " " << X << " " << Y << " " << Z << " " << k;
+        }
       }
     }
     EXPECT_EQ(existing.Wild(), c.aminoAcids);
