@@ -268,6 +268,33 @@ void TMJBitSequences::Append(const std::string& states) {
   ++count_;
 }
 
+void TMJBitSequences::EmptyLike(const TMJBitSequences& other) {
+  data_ = other.data_;
+  columns_ = other.columns_;
+  groups_ = other.groups_;
+  firstWeighted_ = other.firstWeighted_;
+  words_ = other.words_;
+  planes_ = other.planes_;
+  maskX_ = other.maskX_;
+  complete_ = other.complete_;
+  hardware_ = other.hardware_;
+  stride_ = other.stride_;
+  count_ = 0;
+  std::vector<uint64_t>().swap(bits_);
+  std::vector<uint8_t>().swap(slow_);
+  slowCount_ = 0;
+  std::vector<uint64_t>().swap(sums_);
+  std::vector<uint64_t>().swap(keys_);
+}
+
+void TMJBitSequences::AppendRow(const uint64_t* row) {
+  bits_.insert(bits_.end(), row, row + stride_);
+  slow_.push_back(0);
+  sums_.push_back(KeySumOf(row, KeyWords()));
+  keys_.insert(keys_.end(), row, row + KeyWords());
+  ++count_;
+}
+
 void TMJBitSequences::Erase(const std::vector<int>& positions) {
   if (positions.empty()) return;
   std::size_t write = 0, next = 0;

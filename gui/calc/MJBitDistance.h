@@ -24,6 +24,11 @@ public:
   void Append(const std::string& states);
   // Drops the encodings of the given 1-based positions (ascending, no repeats).
   void Erase(const std::vector<int>& positions);
+  // The same codes without any sequence, to hold rows built elsewhere (AppendRow).
+  void EmptyLike(const TMJBitSequences& other);
+  // Appends a row of Stride() words encoded with these codes, such as a candidate median built on
+  // the planes (its distances go through the planes).
+  void AppendRow(const uint64_t* row);
   int Count() const { return count_; }
 
   // The weighted distance of positions a and b (1-based) over active characters.

@@ -47,6 +47,8 @@ public:
   }
   // True when the rows agree on every encoded character, 'X' matching every state.
   static bool Agree(const TMJBitSequences& codes, const uint64_t* a, const uint64_t* b);
+  // True when position `pos` itself is among the stored rows.
+  bool Stores(int pos) const { return IsStored(pos); }
   // True when some stored row holds 'X' (the look-ups then go beyond plain equality).
   bool Wild() const { return wild_; }
   // With Wild(): per word of a plane, the positions at which no stored row holds 'X'; else null.

@@ -374,6 +374,23 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     present_[v] = existing.Contains(codes, codes.Row(pos), codes.Hash(pos));
   }
 
+  const bool fhp = settings.criterion == TMJCriterion::GreedyFHP;
+  // A new candidate lies at distance 0 from none of the triple's three sequences when all three
+  // are stored rows, so at least the smallest weight from each, and a triple's cost is at least
+  // the sum of its candidate's three distances: three smallest weights is the least cost a
+  // triple with a new candidate can have. Characters of weight 0 tell rows apart at no distance
+  // and leave no such floor.
+  const int32_t floor = 3 * mw;
+  bool mayStop = room_ >= 0 && !fhp && shortKeys && mw > 0;
+  for (const TMJBitSequences::Group& g : codes.Groups()) mayStop = mayStop && g.weight > 0;
+  for (int k = 0; k < c && mayStop; ++k) {
+    const TMJLink& l = links[static_cast<std::size_t>(k)];
+    mayStop = existing.Stores(l.a) && existing.Stores(l.b);
+  }
+  stoppedAtRoom_ = false;
+  bool picking = false;
+  std::size_t picked = 0;  // candidates_ seen by the selection's replay
+
   const std::size_t stride = codes.Stride();
   rows_.assign(stride * 3, 0);
   // The triples of the last run with a new candidate: with the median vectors added since, one
@@ -437,7 +454,6 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   }
   FreeBuffer(quiet_);
   fill_.assign(start_.begin(), start_.end() - 1);
-  const bool fhp = settings.criterion == TMJCriterion::GreedyFHP;
   kept_.Clear();
   disjointPassed_ = 0;
   // Greedy FHP has no cost bound: triples are passed over only where none does anything.
@@ -676,8 +692,34 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         candidates_.push_back(cc);
         kept_.Insert(triple);
         if (observer) observer->FeasibleCombinations(static_cast<int>(candidates_.size()));
+        // The selection's replay: only once the best is final and the kept candidates could
+        // outnumber the room (the replay costs a row built and looked up per candidate).
+        if (mayStop && running.best == floor && candidates_.size() > static_cast<std::size_t>(room_)) {
+          if (!picking) {
+            picked_.EmptyLike(codes);
+            pickedRows_.Reset(picked_, {});
+            picking = true;
+          }
+          while (picked < candidates_.size() && !stoppedAtRoom_) {
+            const TMJPlaneCandidate& e = candidates_[picked++];
+            if (e.cost > floor + settings.epsilon) continue;
+            const uint64_t* added = BuildRow(codes, e.X, e.Y, e.Z, e.k, pickRow_);
+            if (pickedRows_.Contains(picked_, added)) continue;
+            picked_.AppendRow(added);
+            pickedRows_.Insert(picked_, picked_.Count());
+            stoppedAtRoom_ = picked_.Count() > room_;
+          }
+          if (stoppedAtRoom_) break;
+        }
       }
+      if (stoppedAtRoom_) break;
     }
+    if (stoppedAtRoom_) break;
+  }
+  if (picking) {
+    picked_.EmptyLike(codes);
+    pickedRows_.Reset(picked_, {});
+    FreeBuffer(pickRow_);
   }
   // The entries' values go to their links; at sequences passed over (with the final best, as
   // every time before) old links keep what was known of their triples.
@@ -704,6 +746,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   }
   FreeBuffer(idle_);
   order_.Free();
-  remembered_ = true;
+  // A walk ended at the room leaves its values incomplete: the next run starts afresh.
+  remembered_ = !stoppedAtRoom_;
   if (observer) observer->CombinationProgress(100);
 }

@@ -48,6 +48,14 @@ public:
   // how many it passed over so in the last run.
   void PassOverDisjoint(bool on) { passOverDisjoint_ = on; }
   int64_t DisjointPassed() const { return disjointPassed_; }
+  // How many median vectors the round may still add before the limit of sequences (negative: no
+  // limit). Once the running best is the least cost any triple with a new candidate can have, it
+  // is the round's best, and every candidate kept from then on within epsilon of it is selected.
+  // When the kept candidates that the round's selection would add (distinct, in list order) then
+  // outnumber the room, the selection stops at the last of them: Run ends its walk there, as
+  // nothing after it can change what the round adds, and remembers nothing for the next run.
+  void SetRoom(int room) { room_ = room; }
+  bool StoppedAtRoom() const { return stoppedAtRoom_; }
 
   // The row of candidate k of the triple, built in `buffer`.
   static const uint64_t* BuildRow(const TMJBitSequences& codes, int X, int Y, int Z, int k,
@@ -171,5 +179,11 @@ private:
   std::vector<Pending> pending_;
   bool remembered_ = false;
   bool passOverDisjoint_ = true;
+  int room_ = -1;
+  bool stoppedAtRoom_ = false;
+  // With a room: the rows the round's selection would add, as it adds them.
+  TMJBitSequences picked_;
+  TMJExistingRows pickedRows_;
+  std::vector<uint64_t> pickRow_;
   int64_t disjointPassed_ = 0;
 };

@@ -1017,6 +1017,7 @@ int TMJCalculation::AddMediansFromPlanes(TMJRunningBest& running) {
   rows_.Reset(codes_, activePositions_);
   const TMJCandidateSettings settings{epsilon_, minimumWeight_, binary_, options_.Criterion};
   const bool lengths = linkLengthValid_ && linkLength_.size() == links_.size();
+  planeCandidates_.SetRoom(std::max(rdf_limits::MaxTaxaWithMedians - n_, 0));
   planeCandidates_.Run(codes_, cache_.InUse() ? &cache_ : nullptr, links_, n_, settings, rows_,
                        running, observer_, lengths ? &linkLength_ : nullptr);
   ReportStep();

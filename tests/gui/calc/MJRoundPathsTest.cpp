@@ -1019,6 +1019,81 @@ TEST(PlaneCandidates, RememberedIdleSequencesGiveWhatAFreshSearchGives) {
   }
 }
 
+// In the round that reaches the limit of sequences the walk ends once the candidates the
+// selection adds outnumber the room, but only where the running best is already the least cost a
+// new candidate can have: the list is then a prefix of the whole walk's, and the selection over it
+// adds the same rows and meets the limit at the same one. With room for all, or a best above that
+// least cost, the walk goes to its end.
+TEST(PlaneCandidates, AWalkEndedAtTheRoomAddsWhatTheWholeWalkAdds) {
+  struct RoomCase {
+    const char* name;
+    std::vector<std::string> seqs;
+    bool aminoAcids, binary;
+  };
+  const std::vector<RoomCase> cases{
+      {"binary", Genealogy(31, 30, 30, 10, "01"), false, true},
+      {"nucleotides", Genealogy(32, 30, 30, 10, "ACGT"), false, false},
+      {"amino acids with X", WithMissing(Genealogy(33, 60, 30, 12, "ARND"), 5, 12, 15), true, false},
+      // Its best lies above the least cost a new candidate can have.
+      {"amino acids, best above", WithMissing(Genealogy(35, 60, 30, 10, "ARND"), 5, 10, 12), true,
+       false}};
+  int atFloor = 0, aboveFloor = 0;
+  for (const RoomCase& rc : cases) {
+    const Trdf_DataSet d = MakeSet(rc.seqs, 10, rc.aminoAcids);
+    TMJBitSequences codes;
+    codes.Prepare(d, {});
+    const int n = d.TaxaCount();
+    const TMJLinkList links = LinksWithin(codes, n, rc.binary ? 20 : 40);
+    const TMJCandidateSettings settings{10, 10, rc.binary, TMJCriterion::ConnectionCost};
+    std::vector<int> positions(static_cast<std::size_t>(n));
+    std::iota(positions.begin(), positions.end(), 1);
+    TMJExistingRows existing;
+    existing.Reset(codes, positions);
+    // The rows the selection adds, in list order, and the one past `room` that meets the limit.
+    const auto select = [&](const TMJPlaneCandidates& p, const TMJRunningBest& running, int room) {
+      TMJBitSequences added;
+      added.EmptyLike(codes);
+      TMJExistingRows addedRows;
+      addedRows.Reset(added, {});
+      std::vector<std::vector<uint64_t>> out;
+      std::vector<uint64_t> buffer;
+      for (const TMJPlaneCandidate& c : p.Candidates()) {
+        if (!TMJCandidateGenerator::Selected(settings, c.cost, c.saving, c.longest, running)) continue;
+        const uint64_t* row = TMJPlaneCandidates::BuildRow(codes, c.X, c.Y, c.Z, c.k, buffer);
+        if (addedRows.Contains(added, row)) continue;
+        out.emplace_back(row, row + codes.Stride());
+        if (static_cast<int>(out.size()) > room) break;
+        added.AppendRow(row);
+        addedRows.Insert(added, added.Count());
+      }
+      return out;
+    };
+    TMJPlaneCandidates whole;
+    TMJRunningBest wholeBest = TMJRunningBest::Start(settings.criterion);
+    whole.Run(codes, nullptr, links, n, settings, existing, wholeBest);
+    const bool floorMet = wholeBest.best == 3 * settings.minimumWeight;
+    ++(floorMet ? atFloor : aboveFloor);
+    const auto full = CandidateList(whole);
+    const auto distinct = static_cast<int>(select(whole, wholeBest, INT_MAX).size());
+    ASSERT_GT(distinct, 2) << rc.name;
+    for (const int room : {0, 1, distinct / 2, distinct - 1, distinct, distinct + 3}) {
+      TMJPlaneCandidates ended;
+      ended.SetRoom(room);
+      TMJRunningBest best = TMJRunningBest::Start(settings.criterion);
+      ended.Run(codes, nullptr, links, n, settings, existing, best);
+      const std::string stage = std::string(rc.name) + " room " + std::to_string(room);
+      EXPECT_EQ(ended.StoppedAtRoom(), floorMet && room < distinct) << stage;
+      EXPECT_EQ(best.best, wholeBest.best) << stage;
+      const auto list = CandidateList(ended);
+      ASSERT_LE(list.size(), full.size()) << stage;
+      EXPECT_TRUE(std::equal(list.begin(), list.end(), full.begin())) << stage;
+      EXPECT_EQ(select(ended, best, room), select(whole, wholeBest, room)) << stage;
+    }
+  }
+  EXPECT_GT(atFloor, 0);
+  EXPECT_GT(aboveFloor, 0);
+}
+
 // Links in any order, with repeats and links whose ends are both ends of another (as the square
 // option makes them): the search on the planes, remembering a run over a part of them and then
 // a run over all, gives the triples, costs and order of the search on the states.
