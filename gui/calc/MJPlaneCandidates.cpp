@@ -613,8 +613,11 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         if (third == mw) continue;
       }
       // A triple above the running best cannot lower it nor be kept, whether or not its
-      // candidates exist: it is passed over before any candidate is built.
-      if (!fhp && cost > running.best + settings.epsilon) {
+      // candidates exist. Its candidates are still looked up: where all exist it does nothing at
+      // any cost, and its links' bounds stay where they are, so that a later round whose best
+      // lies higher need not look at it again.
+      const bool aboveBest = !fhp && cost > running.best + settings.epsilon;
+      if (aboveBest && !shortKeys) {
         didSomething(eI, eJ, scale.Narrow(cost));
         continue;
       }
@@ -653,6 +656,10 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         while (looked < perTriple && (found[looked] = exists(looked))) ++looked;
         if (looked == perTriple) continue;
         ++looked;
+      }
+      if (aboveBest) {
+        didSomething(eI, eJ, scale.Narrow(cost));
+        continue;
       }
       // A triple with a new candidate is looked at again in the next run only if the median
       // vectors added then leave one of its candidates new.
