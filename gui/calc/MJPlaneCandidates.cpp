@@ -379,8 +379,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   // are stored rows, so at least the smallest weight from each, and a triple's cost is at least
   // the sum of its candidate's three distances: three smallest weights is the least cost a
   // triple with a new candidate can have. Characters of weight 0 tell rows apart at no distance
-  // and leave no such floor.
-  const int32_t floor = 3 * mw;
+  // and leave no such least cost.
+  const int32_t leastNewCost = 3 * mw;
   bool mayStop = room_ >= 0 && !fhp && shortKeys && mw > 0;
   for (const TMJBitSequences::Group& g : codes.Groups()) mayStop = mayStop && g.weight > 0;
   for (int k = 0; k < c && mayStop; ++k) {
@@ -701,7 +701,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         if (observer) observer->FeasibleCombinations(static_cast<int>(candidates_.size()));
         // The selection's replay: only once the best is final and the kept candidates could
         // outnumber the room (the replay costs a row built and looked up per candidate).
-        if (mayStop && running.best == floor && candidates_.size() > static_cast<std::size_t>(room_)) {
+        if (mayStop && running.best == leastNewCost && candidates_.size() > static_cast<std::size_t>(room_)) {
           if (!picking) {
             picked_.EmptyLike(codes);
             pickedRows_.Reset(picked_, {});
@@ -709,7 +709,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
           }
           while (picked < candidates_.size() && !stoppedAtRoom_) {
             const TMJPlaneCandidate& e = candidates_[picked++];
-            if (e.cost > floor + settings.epsilon) continue;
+            if (e.cost > leastNewCost + settings.epsilon) continue;
             const uint64_t* added = BuildRow(codes, e.X, e.Y, e.Z, e.k, pickRow_);
             if (pickedRows_.Contains(picked_, added)) continue;
             picked_.AppendRow(added);
