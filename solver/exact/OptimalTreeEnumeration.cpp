@@ -697,13 +697,13 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   // out with one search; the edges of a group that an optimal tree found leaves out are tested
   // again. Groups start at option enumerationGroup, double while searches rule them out (up to
   // enumerationMaxGroup, halved where the links' reduced-cost bounds drop a class, see below) and
-  // fall back once a tree is found. A search that closes at its root costs about the reductions of the whole network,
-  // whatever the group's size: on large networks the groups start by default at a hundredth of
-  // the links to test and may grow to a tenth (ovomucoid at one mutation: 135,550 links, searches
-  // of 2.5 to 9 s each for groups of 1,351 to 13,511 links). Starting at a 25th took ovomucoid
-  // from 58 to 52 processor seconds but ringe at one mutation from 22 to 25.5, and starting at a
-  // 50th met a group that needs hundreds of nodes. The searches split on the vertices of the
-  // tested edges first.
+  // fall back once a tree is found. A search that closes at its root costs about the reductions
+  // of the whole network, whatever the group's size: on large networks the groups start by
+  // default at a hundredth of the links to test and may grow to a tenth (ovomucoid at one
+  // mutation: 135,550 links, searches of 2.5 to 9 s each for groups of 1,351 to 13,511 links).
+  // Starting at a 25th took ovomucoid from 58 to 52 processor seconds but ringe at one mutation
+  // from 22 to 25.5, and starting at a 50th met a group that needs hundreds of nodes. The
+  // searches split on the vertices of the tested edges first.
   // Edges ruled out are deleted after each search that rules them out, so that the next searches
   // work on fewer; the queue and the known tree hold edge identities, which deletions keep.
   std::vector<int> queue;
