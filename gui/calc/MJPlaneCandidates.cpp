@@ -4,6 +4,7 @@
 #include "MJLinkPairs.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <utility>
 #include <tuple>
@@ -100,6 +101,154 @@ bool DisjointFrom(const uint64_t* differ, const uint64_t* s, const uint64_t* z, 
     default: return DisjointOn<0>(differ, s, z, words, planes);
   }
 }
+
+// A link's plain differences seen from one end, for links that differ at one or two encoded
+// characters (weight 0 and 'X' as a state included): per character its index, both ends' state
+// codes and 'X' marks, in one word (bits 0-1 the count, 3 for more than two). A triple of two
+// such links at a sequence S has its cost, sides, shape and candidates in those characters
+// alone, every other character agreeing in all three rows. The triples are many and their
+// characters fall every way, so the code below decides without branches.
+namespace difference {
+constexpr uint64_t More = 3;
+// Per character: index 16 bits, the other end's state 5, the own state 5, the other's mark 1,
+// the own mark 1.
+constexpr int FieldBits = 28;
+constexpr uint32_t FieldMask = (1u << FieldBits) - 1;
+inline int Count(uint64_t d) { return static_cast<int>(d & 3); }
+inline uint32_t Field(uint64_t d, int k) {
+  return static_cast<uint32_t>(d >> (2 + FieldBits * k)) & FieldMask;
+}
+inline int CharOf(uint32_t f) { return static_cast<int>(f & 0xFFFF); }
+inline uint32_t StateOf(uint32_t f) { return (f >> 16) & 31; }
+inline uint32_t OwnStateOf(uint32_t f) { return (f >> 21) & 31; }
+inline uint32_t OtherMark(uint32_t f) { return (f >> 26) & 1; }
+inline uint32_t OwnMark(uint32_t f) { return (f >> 27) & 1; }
+// A change of S's row: a character and the state it takes there.
+inline uint64_t Change(uint32_t f) { return f & 0x1FFFFF; }
+// The key of a row that differs from S's by `count` changes (ascending by character).
+inline uint64_t KeyOf(uint64_t count, uint64_t first, uint64_t second) {
+  return count | first << 2 | second << 23;
+}
+// The same differences seen from the other end.
+inline uint64_t Reversed(uint64_t d) {
+  if (Count(d) > 2) return d;
+  uint64_t out = d & 3;
+  for (int k = 0; k < Count(d); ++k) {
+    const uint32_t f = Field(d, k);
+    const uint32_t r = (f & 0xFFFF) | OwnStateOf(f) << 16 | StateOf(f) << 21 | OwnMark(f) << 26 |
+                       OtherMark(f) << 27;
+    out |= static_cast<uint64_t>(r) << (2 + FieldBits * k);
+  }
+  return out;
+}
+
+// The differences of the row `other` from the row `own`.
+uint64_t Between(const uint64_t* own, const uint64_t* other, std::size_t words,
+                 std::size_t planes, bool masked) {
+  uint64_t out = 0;
+  int n = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    uint64_t d = 0;
+    for (std::size_t p = 0; p < planes; ++p) d |= own[p * words + w] ^ other[p * words + w];
+    if (d == 0) continue;
+    if (n + std::popcount(d) > 2) return More;
+    while (d != 0) {
+      const int bit = std::countr_zero(d);
+      d &= d - 1;
+      uint32_t state = 0, ownState = 0;
+      for (std::size_t p = 0; p < planes; ++p) {
+        state |= static_cast<uint32_t>((other[p * words + w] >> bit) & 1) << p;
+        ownState |= static_cast<uint32_t>((own[p * words + w] >> bit) & 1) << p;
+      }
+      uint32_t field = static_cast<uint32_t>(w * 64 + static_cast<std::size_t>(bit)) | state << 16 |
+                       ownState << 21;
+      if (masked) {
+        field |= static_cast<uint32_t>((other[planes * words + w] >> bit) & 1) << 26;
+        field |= static_cast<uint32_t>((own[planes * words + w] >> bit) & 1) << 27;
+      }
+      out |= static_cast<uint64_t>(field) << (2 + FieldBits * n);
+      ++n;
+    }
+  }
+  return out | static_cast<uint64_t>(n);
+}
+
+// The fields of a and z decoded, with characters that never meet where a field is missing.
+struct Pair {
+  uint32_t a0, a1, z0, z1;
+  int ca0, ca1, cz0, cz1;
+  bool m00, m01, m10, m11;
+  Pair(uint64_t a, uint64_t z)
+      : a0(Field(a, 0)), a1(Field(a, 1)), z0(Field(z, 0)), z1(Field(z, 1)),
+        ca0(Count(a) > 0 ? CharOf(a0) : -1), ca1(Count(a) > 1 ? CharOf(a1) : -2),
+        cz0(Count(z) > 0 ? CharOf(z0) : -3), cz1(Count(z) > 1 ? CharOf(z1) : -4),
+        m00(ca0 == cz0), m01(ca0 == cz1), m10(ca1 == cz0), m11(ca1 == cz1) {}
+};
+
+// True when the two sets of differences share no character.
+inline bool Disjoint(uint64_t a, uint64_t z) {
+  const Pair p(a, z);
+  return !(p.m00 | p.m01 | p.m10 | p.m11);
+}
+
+// The triple of S with A (the other end of link i) and Z (that of link j), from the differences
+// a and z of A and Z seen from S: what TripleCostAndSides gives, and per candidate the key of
+// its row as changes of S's row (0 where it is S's row itself). sIsX: S is the triple's X (and A
+// its Y), else S is Y and A is X.
+struct Triple {
+  int cost = 0, dXZ = 0, dYZ = 0;
+  unsigned shape = 0;
+  uint64_t key[3] = {0, 0, 0};
+};
+
+inline void Of(uint64_t a, uint64_t z, bool sIsX, const int* weightOfWord, Triple& t) {
+  using B = TMJBitSequences;
+  const Pair p(a, z);
+  const int na = Count(a), nz = Count(z);
+  const int wa0 = na > 0 ? weightOfWord[CharOf(p.a0) >> 6] : 0;
+  const int wa1 = na > 1 ? weightOfWord[CharOf(p.a1) >> 6] : 0;
+  const int wz0 = nz > 0 ? weightOfWord[CharOf(p.z0) >> 6] : 0;
+  const int wz1 = nz > 1 ? weightOfWord[CharOf(p.z1) >> 6] : 0;
+  // Per field of a: met by a field of z, and that field.
+  const bool met0 = p.m00 | p.m01, met1 = p.m10 | p.m11;
+  const uint32_t za0 = p.m00 ? p.z0 : p.z1, za1 = p.m10 ? p.z0 : p.z1;
+  const bool same0 = met0 & (StateOf(p.a0) == StateOf(za0));
+  const bool same1 = met1 & (StateOf(p.a1) == StateOf(za1));
+  const bool split0 = met0 & !same0, split1 = met1 & !same1;
+  const bool zOnly0 = nz > 0 && !(p.m00 | p.m10), zOnly1 = nz > 1 && !(p.m01 | p.m11);
+  const bool aOnly0 = na > 0 && !met0, aOnly1 = na > 1 && !met1;
+  // Distinct states - 1 per character: one where A or Z alone differs or both agree, two where
+  // all three differ.
+  t.cost = wa0 * (1 + split0) + wa1 * (1 + split1) + wz0 * zOnly0 + wz1 * zOnly1;
+  // S to Z over Z's characters; A to Z where A alone, Z alone, or both with their own states.
+  const auto open = [](uint32_t x, uint32_t y) { return (x | y) == 0; };
+  const int dSZ = wz0 * open(OwnMark(p.z0), OtherMark(p.z0)) + wz1 * open(OwnMark(p.z1), OtherMark(p.z1));
+  const int dAZ = wa0 * (aOnly0 & open(OwnMark(p.a0), OtherMark(p.a0))) +
+                  wa1 * (aOnly1 & open(OwnMark(p.a1), OtherMark(p.a1))) +
+                  wz0 * (zOnly0 & open(OwnMark(p.z0), OtherMark(p.z0))) +
+                  wz1 * (zOnly1 & open(OwnMark(p.z1), OtherMark(p.z1))) +
+                  wa0 * (split0 & open(OtherMark(p.a0), OtherMark(za0))) +
+                  wa1 * (split1 & open(OtherMark(p.a1), OtherMark(za1)));
+  t.dXZ = sIsX ? dSZ : dAZ;
+  t.dYZ = sIsX ? dAZ : dSZ;
+  const unsigned aAlone = sIsX ? B::OnlyXZAgree : B::OnlyYZAgree;
+  const unsigned bothAgree = sIsX ? B::OnlyYZAgree : B::OnlyXZAgree;
+  t.shape = ((aOnly0 | aOnly1) ? aAlone : 0u) | ((zOnly0 | zOnly1) ? unsigned{B::OnlyXYAgree} : 0u) |
+            ((same0 | same1) ? bothAgree : 0u) | ((split0 | split1) ? unsigned{B::AllDiffer} : 0u);
+  // Candidate k takes, where the three differ, the state of X, Y or Z: 0 S's own (no change),
+  // 1 A's, 2 Z's; where A and Z agree, every candidate takes their state.
+  const int source[3] = {sIsX ? 0 : 1, sIsX ? 1 : 0, 2};
+  for (int k = 0; k < 3; ++k) {
+    const bool take0 = same0 | (split0 & (source[k] != 0));
+    const bool take1 = same1 | (split1 & (source[k] != 0));
+    const uint64_t c0 = same0 || source[k] == 1 ? Change(p.a0) : Change(za0);
+    const uint64_t c1 = same1 || source[k] == 1 ? Change(p.a1) : Change(za1);
+    const uint64_t first = take0 ? c0 : c1;
+    const uint64_t count = static_cast<uint64_t>(take0) + static_cast<uint64_t>(take1);
+    t.key[k] = count == 0 ? 0 : KeyOf(count, first, take0 && take1 ? c1 : 0);
+  }
+}
+}  // namespace difference
 
 // Link keys hold sequence numbers below 2^16, the smaller end first.
 constexpr int ShortEnds = 1 << 16;
@@ -453,9 +602,68 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       entry_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {b.at[SlotOf(l.b, l.a)], NoneBelow};
   }
   FreeBuffer(quiet_);
+  // The links' differences at both ends, where they differ at one or two characters, and per
+  // sequence the sorted keys of its neighbours' rows.
+  const bool differences = useDifferences_ && shortKeys && sidesOnPlanes && codes.Planes() <= 5 &&
+                           codes.Words() <= 1024;
+  if (differences) {
+    const std::size_t kw = static_cast<std::size_t>(codes.Words());
+    ResizeDiscarding(weightOfWord_, kw);
+    for (const TMJBitSequences::Group& g : codes.Groups())
+      for (int w = g.firstWord; w < g.firstWord + g.words; ++w)
+        weightOfWord_[static_cast<std::size_t>(w)] = g.weight;
+    ResizeDiscarding(differences_, at_.size());
+    fill_.assign(start_.begin(), start_.end() - 1);
+    const auto planesCount = static_cast<std::size_t>(codes.Planes());
+    for (int k = 0; k < c; ++k) {
+      if (!listed(k)) continue;
+      const TMJLink& l = links[static_cast<std::size_t>(k)];
+      const auto ea = static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++);
+      if (l.b == l.a) {
+        differences_[ea] = difference::More;
+        continue;
+      }
+      const auto eb = static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++);
+      differences_[ea] =
+          difference::Between(codes.Row(l.a), codes.Row(l.b), kw, planesCount, codes.MaskX());
+      differences_[eb] = difference::Reversed(differences_[ea]);
+    }
+    // Per sequence, the rows of its neighbours one character away, as (character, state): those
+    // that some existing row agrees with.
+    const auto nearOne = [&](int e) {
+      const LinkAt& l = at_[static_cast<std::size_t>(e)];
+      return difference::Count(differences_[static_cast<std::size_t>(e)]) == 1 &&
+             present_[static_cast<std::size_t>(l.Other())];
+    };
+    nearStart_.assign(ends + 1, 0);
+    for (std::size_t v = 1; v < ends; ++v)
+      for (int e = start_[v]; e < start_[v + 1]; ++e)
+        if (nearOne(e)) ++nearStart_[v + 1];
+    for (std::size_t v = 1; v <= ends; ++v) nearStart_[v] += nearStart_[v - 1];
+    ResizeDiscarding(nearOne_, static_cast<std::size_t>(nearStart_.back()));
+    for (std::size_t v = 1; v < ends; ++v) {
+      int w = nearStart_[v];
+      for (int e = start_[v]; e < start_[v + 1]; ++e) {
+        if (nearOne(e))
+          nearOne_[static_cast<std::size_t>(w++)] = static_cast<uint32_t>(
+              difference::Change(difference::Field(differences_[static_cast<std::size_t>(e)], 0)));
+      }
+    }
+  }
+  // A candidate one character away from S, found among S's neighbours (their rows differ from S's
+  // there alone). Without branches on the keys: the lists are short and the answers fall every way.
+  const auto foundNear = [&](int v, uint64_t key) {
+    if (difference::Count(key) != 1) return false;
+    const auto change = static_cast<uint32_t>(key >> 2);
+    bool hit = false;
+    for (int e = nearStart_[static_cast<std::size_t>(v)]; e < nearStart_[static_cast<std::size_t>(v) + 1]; ++e)
+      hit |= nearOne_[static_cast<std::size_t>(e)] == change;
+    return hit;
+  };
   fill_.assign(start_.begin(), start_.end() - 1);
   kept_.Clear();
   disjointPassed_ = 0;
+  foundNearby_ = 0;
   // Greedy FHP has no cost bound: triples are passed over only where none does anything.
   const auto above = [&](int32_t below) {
     return fhp ? below == NothingBelow
@@ -503,6 +711,9 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     const bool oldI = !at_[static_cast<std::size_t>(atX)].Fresh();
     const uint64_t* rowX = codes.Row(X);
     const uint64_t* rowY = codes.Row(Y);
+    // Link i's differences at X and at Y (More where they are not read).
+    const uint64_t differI_X = differences && X != Y ? differences_[static_cast<std::size_t>(atX)] : difference::More;
+    const uint64_t differI_Y = differences && X != Y ? differences_[static_cast<std::size_t>(atY)] : difference::More;
     // A triple centred at a sequence that exists may be passed over for disjoint differences:
     // those of link i are the encoded characters at which X and Y differ (weight 0 and 'X'
     // included).
@@ -589,8 +800,14 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       // Where the shared sequence S differs from its two neighbours at disjoint characters, each
       // character has S's state in one of them, so the triple's one candidate is S's own row: it
       // exists while S does, and the triple does nothing whatever its cost.
+      // Two links of one or two differences each give the triple from those characters.
+      const uint64_t differA = shared == X ? differI_X : differI_Y;
+      const bool near = difference::Count(differA) <= 2 && Z != X && Z != Y &&
+                        difference::Count(differences_[eJ]) <= 2;
+      const uint64_t differZ = near ? differences_[eJ] : difference::More;
       if ((shared == X ? disjointX : disjointY) &&
-          DisjointFrom(differI, shared == X ? rowX : rowY, codes.Row(Z), words, planes)) {
+          (near ? difference::Disjoint(differA, differZ)
+                : DisjointFrom(differI, shared == X ? rowX : rowY, codes.Row(Z), words, planes))) {
         ++disjointPassed_;
         continue;
       }
@@ -604,7 +821,17 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       // comes from the data set.
       int dXZ = 0, dYZ = 0;
       unsigned shape = 0;
-      int cost = codes.TripleCostAndSides(rowX, rowY, codes.Row(Z), dXZ, dYZ, shape);
+      difference::Triple fromDifferences;
+      int cost;
+      if (near) {
+        difference::Of(differA, differZ, shared == X, weightOfWord_.data(), fromDifferences);
+        cost = fromDifferences.cost;
+        dXZ = fromDifferences.dXZ;
+        dYZ = fromDifferences.dYZ;
+        shape = fromDifferences.shape;
+      } else {
+        cost = codes.TripleCostAndSides(rowX, rowY, codes.Row(Z), dXZ, dYZ, shape);
+      }
       if (cost < bound) continue;
       // Link j's length, the side from the shared sequence to Z, came with the cost.
       const int dShared = sidesOnPlanes ? (shared == X ? dXZ : dYZ) : length[j];
@@ -634,6 +861,17 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
                    ((corners & 4) && present_[static_cast<std::size_t>(Z)]);
       }
       if (shortKeys && known[0] && (perTriple == 1 || (known[1] && known[2]))) continue;
+      // Candidates that are neighbours of the shared sequence are found without their rows; the
+      // others are looked up as below.
+      if (near) {
+        bool all = true;
+        for (int k = 0; k < perTriple && all; ++k)
+          all = known[k] || (fromDifferences.key[k] != 0 && foundNear(shared, fromDifferences.key[k]));
+        if (all) {
+          ++foundNearby_;
+          continue;
+        }
+      }
       // Candidates 1 and 2 are rows of their own only where three states meet.
       BuildRows(codes, rowX, rowY, codes.Row(Z), perTriple == 3, rows_.data());
       if (nearOf != i) {
@@ -746,6 +984,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   FreeBuffer(entry_);
   FreeBuffer(at_);
   FreeBuffer(freshAt_);
+  FreeBuffer(differences_);
+  FreeBuffer(nearOne_);
   // What the next run knows: the links' keys and values, in the order of this run's links.
   if (maxEnd < ShortEnds) {
     lastBounds_.swap(idle_);

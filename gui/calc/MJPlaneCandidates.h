@@ -48,6 +48,12 @@ public:
   // how many it passed over so in the last run.
   void PassOverDisjoint(bool on) { passOverDisjoint_ = on; }
   int64_t DisjointPassed() const { return disjointPassed_; }
+  // Whether Run reads the triples of two links that differ at one or two characters from those
+  // characters instead of the rows, and looks their candidates up first among the shared
+  // sequence's neighbours (on by default; tests compare with the search on the rows).
+  void UseLinkDifferences(bool on) { useDifferences_ = on; }
+  // How many triples of the last run had all their candidates found that way.
+  int64_t FoundNearby() const { return foundNearby_; }
   // How many median vectors the round may still add before the limit of sequences (negative: no
   // limit). Once the running best is the least cost any triple with a new candidate can have, it
   // is the round's best, and every candidate kept from then on within epsilon of it is selected.
@@ -186,4 +192,13 @@ private:
   TMJExistingRows pickedRows_;
   std::vector<uint64_t> pickRow_;
   int64_t disjointPassed_ = 0;
+  // Per entry of at_, with useDifferences_: its link's differences seen from the entry's
+  // sequence; per sequence, the (character, state) of each neighbour one character away
+  // (nearOne_[nearStart_[v] .. nearStart_[v + 1])), where most candidates are found.
+  bool useDifferences_ = true;
+  int64_t foundNearby_ = 0;
+  std::vector<uint64_t> differences_;
+  std::vector<int> nearStart_;
+  std::vector<uint32_t> nearOne_;
+  std::vector<int> weightOfWord_;
 };

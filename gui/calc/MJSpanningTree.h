@@ -75,6 +75,7 @@ public:
     if (t >= 0 && static_cast<std::size_t>(t) < levelAt_.size()) return levelAt_[static_cast<std::size_t>(t)];
     return static_cast<std::size_t>(std::lower_bound(levels_.begin(), levels_.end(), t) - levels_.begin());
   }
+  std::size_t LevelCount() const { return levels_.size(); }
   const Run* RunsOf(int a) const { return runs_.data() + static_cast<std::size_t>(a) * levels_.size(); }
   bool InRun(Run r, int b) const {
     const int32_t p = place_[static_cast<std::size_t>(b)];

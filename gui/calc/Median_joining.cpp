@@ -459,10 +459,21 @@ bool TMJCalculation::KeptTreeAfterAppend(const std::vector<uint8_t>& flags, bool
   // together are cheaper in one new tree.
   if (!retest && !keptTreeAlways_ && static_cast<int64_t>(added) * AppendShare > n_) return false;
   if (added > 0) ++keptTreeCounts_.appended;
-  // Each row is computed again for the pairs below, on the final tree: keeping the rows of a
-  // round would take (appended) x (sequences) numbers.
+  // The pairs below are answered on the final tree. Keeping the rows of a round would take
+  // (appended) x (sequences) numbers, so only each row's near pairs are kept; a far pair can be
+  // feasible only across a tree link longer than the near limit, and the final tree's pieces of
+  // shorter links leave few such pairs, whose distances are computed again.
+  const int64_t nearLimit =
+      static_cast<int64_t>(epsilon_) + 2 * static_cast<int64_t>(std::max(minimumWeight_, 1));
+  ClearWithRoom(nearStart_, static_cast<std::size_t>(added) + 1);
+  nearStart_.push_back(0);
+  nearPairs_.clear();
   for (int u = before + 1; u <= n_; ++u) {
     DistanceRow(u, 1, u - 1, row_);
+    for (int x = 1; x < u; ++x)
+      if (row_[static_cast<std::size_t>(x)] <= nearLimit)
+        nearPairs_.push_back({x, row_[static_cast<std::size_t>(x)]});
+    nearStart_.push_back(nearPairs_.size());
     tree_.AppendRow(row_);
     if (observer_ && u % 16 == 0) observer_->KeepAlive();
   }
@@ -487,13 +498,44 @@ bool TMJCalculation::KeptTreeAfterAppend(const std::vector<uint8_t>& flags, bool
     const int t = d - epsilon_;
     return t <= minimumWeight_ || (levels ? !tree_.Below(i, j, t) : tree_.Largest(i, j) >= t);
   });
+  // A far pair lies beyond the near limit, so its t lies at or above t0 (and above the smallest
+  // weight): a pair joined by tree links shorter than t0 is not feasible.
+  const int64_t t0 = nearLimit - epsilon_ + 1;
+  const std::size_t level0 = levels ? tree_.LevelOf(static_cast<int>(std::min<int64_t>(t0, INT_MAX))) : 0;
   for (int u = before + 1; u <= n_; ++u) {
-    PairsOnTreeFrom(u, 1, u - 1, flags, levels, reach, [&](int x, int d) {
+    const auto emit = [&](int x, int d) {
       feasible_.emplace_back(x, u);
       feasibleDist_.push_back(d);
-    });
+    };
     if (observer_ && u % 16 == 0) observer_->KeepAlive();
+    if (!levels) {
+      PairsOnTreeFrom(u, 1, u - 1, flags, levels, reach, emit);
+      continue;
+    }
+    if (level0 < tree_.LevelCount()) {
+      const TMJSpanningTree::Run piece = tree_.RunsOf(u)[level0];
+      // Most sequences in u's piece: the far pairs outside it one by one; else the whole row.
+      if (static_cast<int64_t>(piece.last - piece.first + 1) * 4 < static_cast<int64_t>(n_) * 3) {
+        PairsOnTreeFrom(u, 1, u - 1, flags, levels, reach, emit);
+        continue;
+      }
+      for (int x = 1; x < u; ++x) {
+        if (tree_.InRun(piece, x) || !(flags[static_cast<std::size_t>(x)] & TMJPairKeys::Tested)) continue;
+        const int d = MJDistance(u, x);
+        if (d <= nearLimit || d > reach) continue;
+        if (!tree_.Below(u, x, d - epsilon_)) emit(x, d);
+      }
+    }
+    const std::size_t k = static_cast<std::size_t>(u - before);
+    for (std::size_t e = nearStart_[k - 1]; e < nearStart_[k]; ++e) {
+      const auto [x, d] = nearPairs_[e];
+      if (d > reach || !(flags[static_cast<std::size_t>(x)] & TMJPairKeys::Tested)) continue;
+      const int t = d - epsilon_;
+      if (t <= minimumWeight_ || !tree_.Below(u, x, t)) emit(x, d);
+    }
   }
+  FreeBuffer(nearPairs_);
+  FreeBuffer(nearStart_);
   MergeNewPairs(kept);
   return true;
 }
@@ -642,6 +684,8 @@ void TMJCalculation::ReleaseRoundBuffers() {
   FreeBuffer(treeFlags_);
   FreeBuffer(linkLength_);
   FreeBuffer(mergeScratch_);
+  FreeBuffer(nearPairs_);
+  FreeBuffer(nearStart_);
   FreeBuffer(widest_);
   FreeBuffer(piece_);
   FreeBuffer(row_);

@@ -260,4 +260,8 @@ private:
     int i, j, d;
   };
   std::vector<PairAt> mergeScratch_;
+  // While the kept tree takes in appended sequences: per appended sequence, its pairs within the
+  // near limit (x, distance).
+  std::vector<std::pair<int, int>> nearPairs_;
+  std::vector<std::size_t> nearStart_;
 };

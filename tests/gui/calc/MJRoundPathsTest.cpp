@@ -193,6 +193,23 @@ const std::vector<PathCase>& PathCases() {
          return WithWeights(MakeSet(Genealogy(12, 120, 80, 60, "ACGT")), weights);
        },
        10, TMJCriterion::ConnectionCost, false, false},
+      // Two clusters far apart: the kept tree's long link between them leaves pairs across it
+      // feasible far beyond a few mutations, while the pairs within a cluster lie close.
+      {"far_clusters",
+       [] {
+         // The small cluster is a few of the large one with their last character (weight 60)
+         // changed: most sequences lie in one piece of the shorter links.
+         std::vector<std::string> seqs = Genealogy(16, 14, 20, 8, "ACGT");
+         for (std::size_t k = 0; k < 3; ++k) {
+           std::string s = seqs[k];
+           s.back() = s.back() == 'A' ? 'C' : 'A';
+           seqs.push_back(s);
+         }
+         std::vector<int> weights(20, 10);
+         weights.back() = 60;
+         return WithWeights(MakeSet(seqs), weights);
+       },
+       10, TMJCriterion::ConnectionCost, false, false},
       // Median vectors removed again: tree leaves only, and inner vertices that cut it.
       {"random_binary_removals", [] { return MakeSet(RandomSequences(2, 10, 12, "01")); }, 0,
        TMJCriterion::ConnectionCost, false, false},
@@ -918,6 +935,7 @@ TMJRunningBest RunKeptAndFresh(TMJPlaneCandidates& kept, const TMJBitSequences& 
   // The fresh search looks at every triple, those of disjoint differences too.
   TMJPlaneCandidates fresh;
   fresh.PassOverDisjoint(false);
+  fresh.UseLinkDifferences(false);
   fresh.Run(codes, nullptr, links, count, settings, existing, runFresh);
   EXPECT_EQ(CandidateList(kept), CandidateList(fresh)) << stage;
   EXPECT_EQ(runKept.best, runFresh.best) << stage;
@@ -1273,6 +1291,7 @@ TEST(PlaneCandidates, TriplesOfDisjointDifferencesAreOnlyPassedOverWhereTheyDoNo
       TMJRunningBest bestPlain = bestPassing;
       TMJPlaneCandidates plain;
       plain.PassOverDisjoint(false);
+      plain.UseLinkDifferences(false);
       passing.Run(codes, nullptr, links, count, settings, existing, bestPassing);
       plain.Run(codes, nullptr, links, count, settings, existing, bestPlain);
       ASSERT_EQ(CandidateList(passing), CandidateList(plain)) << stage;
@@ -1295,5 +1314,93 @@ TEST(PlaneCandidates, TriplesOfDisjointDifferencesAreOnlyPassedOverWhereTheyDoNo
     }
     EXPECT_GT(count, n0 + 10) << kind.name << ": the rounds should append median vectors";
     EXPECT_GT(passed, 0) << kind.name << ": the fixture should hold triples of disjoint differences";
+  }
+}
+
+// Triples of two links that differ at one or two characters are read from those characters, and
+// their candidates looked up first among the shared sequence's neighbours one character away. Over
+// rounds that append median vectors, that search gives the candidates and the best of the search
+// on the rows, with characters of different weights (weight 0 among them, which tells rows apart
+// at no distance), with 'X' (a state in the cost and the candidates, matching every state in a
+// distance), with sequences left out of the existing rows, and by both criteria.
+TEST(PlaneCandidates, LinkDifferencesGiveWhatTheRowsGive) {
+  struct Kind {
+    const char* name;
+    Trdf_DataSet data;
+    bool binary;
+    int absentEvery;
+  };
+  const auto weighted = [](Trdf_DataSet d) {
+    const int weights[] = {10, 20, 0, 10, 30, 10, 5};
+    for (std::size_t c = 0; c < d.Characters.size(); ++c) {
+      d.Characters[c].Weight = weights[c % 7];
+      d.Characters[c].Active = true;
+    }
+    return d;
+  };
+  const std::vector<Kind> kinds = {
+      {"binary", MakeSet(Genealogy(71, 24, 30, 12, "01")), true, 0},
+      {"nucleotides, weights 0 to 30", weighted(MakeSet(Genealogy(72, 26, 30, 10, "ACGT"))), false, 0},
+      {"amino acids with X",
+       MakeSet(WithMissing(Genealogy(73, 24, 16, 10, "ACDEFGHIKLMNPQRSTVWY"), 73, 10, 4), 10, true),
+       false, 0},
+      {"amino acids with X, weights 0 to 30, some sequences absent",
+       weighted(MakeSet(WithMissing(Genealogy(74, 24, 16, 10, "ACDEFGHIKLMNPQRSTVWY"), 74, 10, 5), 10, true)),
+       false, 4},
+  };
+  for (const TMJCriterion criterion : {TMJCriterion::ConnectionCost, TMJCriterion::GreedyFHP})
+  for (Kind kind : kinds) {
+    Trdf_DataSet& d = kind.data;
+    TMJBitSequences codes;
+    codes.Prepare(d, {});
+    const int mw = [&] {
+      int w = 999;
+      for (const Trdf_Character& ch : d.Characters)
+        if (ch.Weight > 0) w = std::min(w, ch.Weight);
+      return w;
+    }();
+    const TMJCandidateSettings settings{10, mw, kind.binary, criterion};
+    // Both searches remember their runs, so the differences also meet links old and new.
+    TMJPlaneCandidates near, rows;
+    rows.UseLinkDifferences(false);
+    const int n0 = d.TaxaCount();
+    int count = n0;
+    int64_t found = 0;
+    for (int round = 0; round < 8; ++round) {
+      const std::string stage = std::string(kind.name) + " criterion " +
+                                std::to_string(static_cast<int>(criterion)) + " round " +
+                                std::to_string(round);
+      const TMJLinkList links = LinksWithin(codes, count, 40);
+      std::vector<int> positions;
+      for (int p = 1; p <= count; ++p)
+        if (kind.absentEvery == 0 || p % kind.absentEvery != 0) positions.push_back(p);
+      TMJExistingRows existing;
+      existing.Reset(codes, positions);
+      TMJRunningBest bestNear = TMJRunningBest::Start(settings.criterion);
+      TMJRunningBest bestRows = bestNear;
+      near.Run(codes, nullptr, links, count, settings, existing, bestNear);
+      rows.Run(codes, nullptr, links, count, settings, existing, bestRows);
+      ASSERT_EQ(CandidateList(near), CandidateList(rows)) << stage;
+      ASSERT_EQ(bestNear.best, bestRows.best) << stage;
+      ASSERT_EQ(near.DisjointPassed(), rows.DisjointPassed()) << stage;
+      EXPECT_EQ(rows.FoundNearby(), 0) << stage;
+      found += near.FoundNearby();
+      std::vector<uint64_t> buffer;
+      int added = 0;
+      for (const TMJPlaneCandidate& c : near.Candidates()) {
+        if (added == 6) break;
+        if (!TMJCandidateGenerator::Selected(settings, c.cost, c.saving, c.longest, bestNear)) continue;
+        const uint64_t* row = TMJPlaneCandidates::BuildRow(codes, c.X, c.Y, c.Z, c.k, buffer);
+        if (existing.Contains(codes, row)) continue;
+        AppendMedian(d, codes, c);
+        ++count;
+        existing.Insert(codes, count);
+        ++added;
+      }
+    }
+    EXPECT_GT(count, n0 + 10) << kind.name << ": the rounds should append median vectors";
+    // Binary links one character long are not listed, so no neighbour is found there.
+    if (!kind.binary && criterion == TMJCriterion::ConnectionCost)
+      EXPECT_GT(found, 0) << kind.name << ": the fixture should hold candidates found nearby";
   }
 }
