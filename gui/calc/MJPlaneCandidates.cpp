@@ -198,7 +198,24 @@ inline bool Disjoint(uint64_t a, uint64_t z) {
 struct Triple {
   int cost = 0, dXZ = 0, dYZ = 0;
   unsigned shape = 0;
-  uint64_t key[3] = {0, 0, 0};
+  // Per character of a met by z: A and Z agree there, or all three differ; the changes of S's
+  // row to A's and to Z's state there; whether S is the triple's X.
+  bool same[2] = {false, false}, split[2] = {false, false}, sIsX = false;
+  uint64_t toA[2] = {0, 0}, toZ[2] = {0, 0};
+  // The key of candidate k's row.
+  uint64_t Key(int k) const {
+    // Where the three differ, candidate k takes the state of X, Y or Z: S's own for candidate 0
+    // when S is X and for candidate 1 when S is Y; where A and Z agree, every candidate takes it.
+    const int source = k == 2 ? 2 : (k == 0) == sIsX ? 0 : 1;
+    uint64_t changes[2];
+    uint64_t count = 0;
+    for (int f = 0; f < 2; ++f) {
+      const bool take = same[f] | (split[f] & (source != 0));
+      changes[count] = same[f] || source == 1 ? toA[f] : toZ[f];
+      count += take;
+    }
+    return count == 0 ? 0 : KeyOf(count, changes[0], count == 2 ? changes[1] : 0);
+  }
 };
 
 inline void Of(uint64_t a, uint64_t z, bool sIsX, const int* weightOfWord, Triple& t) {
@@ -235,18 +252,15 @@ inline void Of(uint64_t a, uint64_t z, bool sIsX, const int* weightOfWord, Tripl
   const unsigned bothAgree = sIsX ? B::OnlyYZAgree : B::OnlyXZAgree;
   t.shape = ((aOnly0 | aOnly1) ? aAlone : 0u) | ((zOnly0 | zOnly1) ? unsigned{B::OnlyXYAgree} : 0u) |
             ((same0 | same1) ? bothAgree : 0u) | ((split0 | split1) ? unsigned{B::AllDiffer} : 0u);
-  // Candidate k takes, where the three differ, the state of X, Y or Z: 0 S's own (no change),
-  // 1 A's, 2 Z's; where A and Z agree, every candidate takes their state.
-  const int source[3] = {sIsX ? 0 : 1, sIsX ? 1 : 0, 2};
-  for (int k = 0; k < 3; ++k) {
-    const bool take0 = same0 | (split0 & (source[k] != 0));
-    const bool take1 = same1 | (split1 & (source[k] != 0));
-    const uint64_t c0 = same0 || source[k] == 1 ? Change(p.a0) : Change(za0);
-    const uint64_t c1 = same1 || source[k] == 1 ? Change(p.a1) : Change(za1);
-    const uint64_t first = take0 ? c0 : c1;
-    const uint64_t count = static_cast<uint64_t>(take0) + static_cast<uint64_t>(take1);
-    t.key[k] = count == 0 ? 0 : KeyOf(count, first, take0 && take1 ? c1 : 0);
-  }
+  t.same[0] = same0;
+  t.same[1] = same1;
+  t.split[0] = split0;
+  t.split[1] = split1;
+  t.sIsX = sIsX;
+  t.toA[0] = Change(p.a0);
+  t.toA[1] = Change(p.a1);
+  t.toZ[0] = Change(za0);
+  t.toZ[1] = Change(za1);
 }
 }  // namespace difference
 
@@ -714,6 +728,20 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     // Link i's differences at X and at Y (More where they are not read).
     const uint64_t differI_X = differences && X != Y ? differences_[static_cast<std::size_t>(atX)] : difference::More;
     const uint64_t differI_Y = differences && X != Y ? differences_[static_cast<std::size_t>(atY)] : difference::More;
+    // Most candidates found nearby take one of link i's own changes at the shared sequence:
+    // whether each is a neighbour there is found once per link (0 not yet, 1 no, 2 yes).
+    uint8_t ownNear[2][2] = {{0, 0}, {0, 0}};
+    const auto foundNearFor = [&](int end, uint64_t differI, uint64_t key) {
+      for (int f = 0; f < 2; ++f) {
+        if (f >= difference::Count(differI) ||
+            key != difference::KeyOf(1, difference::Change(difference::Field(differI, f)), 0))
+          continue;
+        uint8_t& known = ownNear[end][f];
+        if (known == 0) known = foundNear(end == 0 ? X : Y, key) ? 2 : 1;
+        return known == 2;
+      }
+      return foundNear(end == 0 ? X : Y, key);
+    };
     // A triple centred at a sequence that exists may be passed over for disjoint differences:
     // those of link i are the encoded characters at which X and Y differ (weight 0 and 'X'
     // included).
@@ -866,7 +894,10 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       if (near) {
         bool all = true;
         for (int k = 0; k < perTriple && all; ++k)
-          all = known[k] || (fromDifferences.key[k] != 0 && foundNear(shared, fromDifferences.key[k]));
+          if (!known[k]) {
+            const uint64_t key = fromDifferences.Key(k);
+            all = key != 0 && foundNearFor(shared == X ? 0 : 1, differA, key);
+          }
         if (all) {
           ++foundNearby_;
           continue;
