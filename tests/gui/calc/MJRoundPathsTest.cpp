@@ -1400,7 +1400,8 @@ TEST(PlaneCandidates, LinkDifferencesGiveWhatTheRowsGive) {
     }
     EXPECT_GT(count, n0 + 10) << kind.name << ": the rounds should append median vectors";
     // Binary links one character long are not listed, so no neighbour is found there.
-    if (!kind.binary && criterion == TMJCriterion::ConnectionCost)
+    if (!kind.binary && criterion == TMJCriterion::ConnectionCost) {
       EXPECT_GT(found, 0) << kind.name << ": the fixture should hold candidates found nearby";
+    }
   }
 }
