@@ -129,19 +129,6 @@ inline uint64_t Change(uint32_t f) { return f & 0x1FFFFF; }
 inline uint64_t KeyOf(uint64_t count, uint64_t first, uint64_t second) {
   return count | first << 2 | second << 23;
 }
-// The same differences seen from the other end.
-inline uint64_t Reversed(uint64_t d) {
-  if (Count(d) > 2) return d;
-  uint64_t out = d & 3;
-  for (int k = 0; k < Count(d); ++k) {
-    const uint32_t f = Field(d, k);
-    const uint32_t r = (f & 0xFFFF) | OwnStateOf(f) << 16 | StateOf(f) << 21 | OwnMark(f) << 26 |
-                       OtherMark(f) << 27;
-    out |= static_cast<uint64_t>(r) << (2 + FieldBits * k);
-  }
-  return out;
-}
-
 // The differences of the row `other` from the row `own`.
 uint64_t Between(const uint64_t* own, const uint64_t* other, std::size_t words,
                  std::size_t planes, bool masked) {
@@ -150,9 +137,8 @@ uint64_t Between(const uint64_t* own, const uint64_t* other, std::size_t words,
   for (std::size_t w = 0; w < words; ++w) {
     uint64_t d = 0;
     for (std::size_t p = 0; p < planes; ++p) d |= own[p * words + w] ^ other[p * words + w];
-    if (d == 0) continue;
-    if (n + std::popcount(d) > 2) return More;
     while (d != 0) {
+      if (n == 2) return More;
       const int bit = std::countr_zero(d);
       d &= d - 1;
       uint32_t state = 0, ownState = 0;
@@ -616,8 +602,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       entry_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {b.at[SlotOf(l.b, l.a)], NoneBelow};
   }
   FreeBuffer(quiet_);
-  // The links' differences at both ends, where they differ at one or two characters, and per
-  // sequence the sorted keys of its neighbours' rows.
+  // The links' differences at their ends, where they differ at one or two characters, and per
+  // sequence its neighbours one character away.
   const bool differences = useDifferences_ && shortKeys && sidesOnPlanes && codes.Planes() <= 5 &&
                            codes.Words() <= 1024;
   if (differences) {
@@ -626,52 +612,46 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     for (const TMJBitSequences::Group& g : codes.Groups())
       for (int w = g.firstWord; w < g.firstWord + g.words; ++w)
         weightOfWord_[static_cast<std::size_t>(w)] = g.weight;
+    // Computed when a pair first asks: many links have no pair that comes so far.
     ResizeDiscarding(differences_, at_.size());
-    fill_.assign(start_.begin(), start_.end() - 1);
-    const auto planesCount = static_cast<std::size_t>(codes.Planes());
-    for (int k = 0; k < c; ++k) {
-      if (!listed(k)) continue;
-      const TMJLink& l = links[static_cast<std::size_t>(k)];
-      const auto ea = static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++);
-      if (l.b == l.a) {
-        differences_[ea] = difference::More;
-        continue;
-      }
-      const auto eb = static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++);
-      differences_[ea] =
-          difference::Between(codes.Row(l.a), codes.Row(l.b), kw, planesCount, codes.MaskX());
-      differences_[eb] = difference::Reversed(differences_[ea]);
-    }
-    // Per sequence, the rows of its neighbours one character away, as (character, state): those
-    // that some existing row agrees with.
-    const auto nearOne = [&](int e) {
-      const LinkAt& l = at_[static_cast<std::size_t>(e)];
-      return difference::Count(differences_[static_cast<std::size_t>(e)]) == 1 &&
-             present_[static_cast<std::size_t>(l.Other())];
-    };
-    nearStart_.assign(ends + 1, 0);
-    for (std::size_t v = 1; v < ends; ++v)
-      for (int e = start_[v]; e < start_[v + 1]; ++e)
-        if (nearOne(e)) ++nearStart_[v + 1];
-    for (std::size_t v = 1; v <= ends; ++v) nearStart_[v] += nearStart_[v - 1];
-    ResizeDiscarding(nearOne_, static_cast<std::size_t>(nearStart_.back()));
-    for (std::size_t v = 1; v < ends; ++v) {
-      int w = nearStart_[v];
-      for (int e = start_[v]; e < start_[v + 1]; ++e) {
-        if (nearOne(e))
-          nearOne_[static_cast<std::size_t>(w++)] = static_cast<uint32_t>(
-              difference::Change(difference::Field(differences_[static_cast<std::size_t>(e)], 0)));
-      }
-    }
+    std::fill(differences_.begin(), differences_.end(), UnknownDifference);
+    nearStart_.assign(ends, -1);
+    nearEnd_.assign(ends, -1);
+    nearOne_.clear();
+    nearOne_.reserve(at_.size());  // room for every entry: the pool never moves in the walk
   }
+  const auto planesCount = static_cast<std::size_t>(codes.Planes());
+  // The differences of entry e's link seen from v (the entry's sequence).
+  const auto differenceAt = [&](std::size_t e, int v) {
+    uint64_t& d = differences_[e];
+    if (d == UnknownDifference) {
+      const int other = at_[e].Other();
+      d = other == v ? difference::More
+                     : difference::Between(codes.Row(v), codes.Row(other),
+                                           static_cast<std::size_t>(codes.Words()), planesCount,
+                                           codes.MaskX());
+    }
+    return d;
+  };
   // A candidate one character away from S, found among S's neighbours (their rows differ from S's
-  // there alone). Without branches on the keys: the lists are short and the answers fall every way.
+  // there alone). Their list is made when first asked for: those that some existing row agrees
+  // with, as (character, state). Scanned without branches on the keys: the lists are short and
+  // the answers fall every way.
   const auto foundNear = [&](int v, uint64_t key) {
     if (difference::Count(key) != 1) return false;
+    const auto sv = static_cast<std::size_t>(v);
+    if (nearStart_[sv] < 0) {
+      nearStart_[sv] = static_cast<int>(nearOne_.size());
+      for (int e = start_[sv]; e < start_[sv + 1]; ++e) {
+        const uint64_t d = differenceAt(static_cast<std::size_t>(e), v);
+        if (difference::Count(d) == 1 && present_[static_cast<std::size_t>(at_[static_cast<std::size_t>(e)].Other())])
+          nearOne_.push_back(static_cast<uint32_t>(difference::Change(difference::Field(d, 0))));
+      }
+      nearEnd_[sv] = static_cast<int>(nearOne_.size());
+    }
     const auto change = static_cast<uint32_t>(key >> 2);
     bool hit = false;
-    for (int e = nearStart_[static_cast<std::size_t>(v)]; e < nearStart_[static_cast<std::size_t>(v) + 1]; ++e)
-      hit |= nearOne_[static_cast<std::size_t>(e)] == change;
+    for (int e = nearStart_[sv]; e < nearEnd_[sv]; ++e) hit |= nearOne_[static_cast<std::size_t>(e)] == change;
     return hit;
   };
   fill_.assign(start_.begin(), start_.end() - 1);
@@ -725,9 +705,16 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     const bool oldI = !at_[static_cast<std::size_t>(atX)].Fresh();
     const uint64_t* rowX = codes.Row(X);
     const uint64_t* rowY = codes.Row(Y);
-    // Link i's differences at X and at Y (More where they are not read).
-    const uint64_t differI_X = differences && X != Y ? differences_[static_cast<std::size_t>(atX)] : difference::More;
-    const uint64_t differI_Y = differences && X != Y ? differences_[static_cast<std::size_t>(atY)] : difference::More;
+    // Link i's differences at X and at Y (More where they are not read), read when a pair
+    // first asks: many links have no pair that comes so far.
+    constexpr uint64_t Unread = UINT64_MAX;
+    uint64_t differI_X = differences && X != Y ? Unread : difference::More;
+    uint64_t differI_Y = differI_X;
+    const auto differAt = [&](bool atXEnd) {
+      uint64_t& d = atXEnd ? differI_X : differI_Y;
+      if (d == Unread) d = differenceAt(static_cast<std::size_t>(atXEnd ? atX : atY), atXEnd ? X : Y);
+      return d;
+    };
     // Most candidates found nearby take one of link i's own changes at the shared sequence:
     // whether each is a neighbour there is found once per link (0 not yet, 1 no, 2 yes).
     uint8_t ownNear[2][2] = {{0, 0}, {0, 0}};
@@ -829,9 +816,9 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       // character has S's state in one of them, so the triple's one candidate is S's own row: it
       // exists while S does, and the triple does nothing whatever its cost.
       // Two links of one or two differences each give the triple from those characters.
-      const uint64_t differA = shared == X ? differI_X : differI_Y;
+      const uint64_t differA = differAt(shared == X);
       const bool near = difference::Count(differA) <= 2 && Z != X && Z != Y &&
-                        difference::Count(differences_[eJ]) <= 2;
+                        difference::Count(differenceAt(eJ, shared)) <= 2;
       const uint64_t differZ = near ? differences_[eJ] : difference::More;
       if ((shared == X ? disjointX : disjointY) &&
           (near ? difference::Disjoint(differA, differZ)
@@ -1017,6 +1004,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   FreeBuffer(freshAt_);
   FreeBuffer(differences_);
   FreeBuffer(nearOne_);
+  FreeBuffer(nearStart_);
+  FreeBuffer(nearEnd_);
   // What the next run knows: the links' keys and values, in the order of this run's links.
   if (maxEnd < ShortEnds) {
     lastBounds_.swap(idle_);

@@ -193,12 +193,14 @@ private:
   std::vector<uint64_t> pickRow_;
   int64_t disjointPassed_ = 0;
   // Per entry of at_, with useDifferences_: its link's differences seen from the entry's
-  // sequence; per sequence, the (character, state) of each neighbour one character away
-  // (nearOne_[nearStart_[v] .. nearStart_[v + 1])), where most candidates are found.
+  // sequence (UnknownDifference until asked for); per sequence, the (character, state) of each
+  // neighbour one character away (nearOne_[nearStart_[v] .. nearEnd_[v]), -1 until asked for),
+  // where most candidates are found.
+  static constexpr uint64_t UnknownDifference = UINT64_MAX;
   bool useDifferences_ = true;
   int64_t foundNearby_ = 0;
   std::vector<uint64_t> differences_;
-  std::vector<int> nearStart_;
+  std::vector<int> nearStart_, nearEnd_;
   std::vector<uint32_t> nearOne_;
   std::vector<int> weightOfWord_;
 };
