@@ -952,6 +952,49 @@ void AppendMedian(Trdf_DataSet& d, TMJBitSequences& codes, const TMJPlaneCandida
   d.Taxa.back().States = states[static_cast<std::size_t>(c.k)];
   codes.Append(d.Taxa.back().States);
 }
+
+// Runs searches a and b on the same links and rows; expects the same candidates and best, and
+// returns a's best.
+TMJRunningBest RunBoth(TMJPlaneCandidates& a, TMJPlaneCandidates& b, const TMJBitSequences& codes,
+                       const TMJLinkList& links, int count, const TMJCandidateSettings& settings,
+                       const TMJExistingRows& existing, const std::string& stage) {
+  TMJRunningBest bestA = TMJRunningBest::Start(settings.criterion);
+  TMJRunningBest bestB = bestA;
+  a.Run(codes, nullptr, links, count, settings, existing, bestA);
+  b.Run(codes, nullptr, links, count, settings, existing, bestB);
+  EXPECT_EQ(CandidateList(a), CandidateList(b)) << stage;
+  EXPECT_EQ(bestA.best, bestB.best) << stage;
+  return bestA;
+}
+
+// The rows of sequences 1..count but every `absentEvery`-th (none left out for 0).
+TMJExistingRows ExistingRowsWithout(const TMJBitSequences& codes, int count, int absentEvery) {
+  std::vector<int> positions;
+  for (int p = 1; p <= count; ++p)
+    if (absentEvery == 0 || p % absentEvery != 0) positions.push_back(p);
+  TMJExistingRows existing;
+  existing.Reset(codes, positions);
+  return existing;
+}
+
+// Appends up to `most` of the run's selected candidates that are new, as a round does (to the
+// data set, its codes and the existing rows); returns the sequences' count after.
+int AppendSelectedNew(Trdf_DataSet& d, TMJBitSequences& codes, TMJExistingRows& existing,
+                      int count, const TMJPlaneCandidates& run,
+                      const TMJCandidateSettings& settings, const TMJRunningBest& best, int most) {
+  std::vector<uint64_t> buffer;
+  int added = 0;
+  for (const TMJPlaneCandidate& c : run.Candidates()) {
+    if (added == most) break;
+    if (!TMJCandidateGenerator::Selected(settings, c.cost, c.saving, c.longest, best)) continue;
+    const uint64_t* row = TMJPlaneCandidates::BuildRow(codes, c.X, c.Y, c.Z, c.k, buffer);
+    if (existing.Contains(codes, row)) continue;
+    AppendMedian(d, codes, c);
+    existing.Insert(codes, ++count);
+    ++added;
+  }
+  return count;
+}
 }  // namespace
 
 // The candidate search that remembers idle sequences from run to run gives what a fresh search
@@ -1282,35 +1325,15 @@ TEST(PlaneCandidates, TriplesOfDisjointDifferencesAreOnlyPassedOverWhereTheyDoNo
                                 std::to_string(static_cast<int>(criterion)) + " round " +
                                 std::to_string(round);
       const TMJLinkList links = LinksWithin(codes, count, 30);
-      std::vector<int> positions;
-      for (int p = 1; p <= count; ++p)
-        if (kind.absentEvery == 0 || p % kind.absentEvery != 0) positions.push_back(p);
-      TMJExistingRows existing;
-      existing.Reset(codes, positions);
-      TMJRunningBest bestPassing = TMJRunningBest::Start(settings.criterion);
-      TMJRunningBest bestPlain = bestPassing;
+      TMJExistingRows existing = ExistingRowsWithout(codes, count, kind.absentEvery);
       TMJPlaneCandidates plain;
       plain.PassOverDisjoint(false);
       plain.UseLinkDifferences(false);
-      passing.Run(codes, nullptr, links, count, settings, existing, bestPassing);
-      plain.Run(codes, nullptr, links, count, settings, existing, bestPlain);
-      ASSERT_EQ(CandidateList(passing), CandidateList(plain)) << stage;
-      ASSERT_EQ(bestPassing.best, bestPlain.best) << stage;
+      const TMJRunningBest bestPassing = RunBoth(passing, plain, codes, links, count, settings, existing, stage);
+      if (::testing::Test::HasFailure()) return;
       EXPECT_EQ(plain.DisjointPassed(), 0) << stage;
       passed += passing.DisjointPassed();
-      // Append some of the selected candidates that are new, as a round does.
-      std::vector<uint64_t> buffer;
-      int added = 0;
-      for (const TMJPlaneCandidate& c : passing.Candidates()) {
-        if (added == 6) break;
-        if (!TMJCandidateGenerator::Selected(settings, c.cost, c.saving, c.longest, bestPassing)) continue;
-        const uint64_t* row = TMJPlaneCandidates::BuildRow(codes, c.X, c.Y, c.Z, c.k, buffer);
-        if (existing.Contains(codes, row)) continue;
-        AppendMedian(d, codes, c);
-        ++count;
-        existing.Insert(codes, count);
-        ++added;
-      }
+      count = AppendSelectedNew(d, codes, existing, count, passing, settings, bestPassing, 6);
     }
     EXPECT_GT(count, n0 + 10) << kind.name << ": the rounds should append median vectors";
     EXPECT_GT(passed, 0) << kind.name << ": the fixture should hold triples of disjoint differences";
@@ -1371,32 +1394,13 @@ TEST(PlaneCandidates, LinkDifferencesGiveWhatTheRowsGive) {
                                 std::to_string(static_cast<int>(criterion)) + " round " +
                                 std::to_string(round);
       const TMJLinkList links = LinksWithin(codes, count, 40);
-      std::vector<int> positions;
-      for (int p = 1; p <= count; ++p)
-        if (kind.absentEvery == 0 || p % kind.absentEvery != 0) positions.push_back(p);
-      TMJExistingRows existing;
-      existing.Reset(codes, positions);
-      TMJRunningBest bestNear = TMJRunningBest::Start(settings.criterion);
-      TMJRunningBest bestRows = bestNear;
-      near.Run(codes, nullptr, links, count, settings, existing, bestNear);
-      rows.Run(codes, nullptr, links, count, settings, existing, bestRows);
-      ASSERT_EQ(CandidateList(near), CandidateList(rows)) << stage;
-      ASSERT_EQ(bestNear.best, bestRows.best) << stage;
+      TMJExistingRows existing = ExistingRowsWithout(codes, count, kind.absentEvery);
+      const TMJRunningBest bestNear = RunBoth(near, rows, codes, links, count, settings, existing, stage);
+      if (::testing::Test::HasFailure()) return;
       ASSERT_EQ(near.DisjointPassed(), rows.DisjointPassed()) << stage;
       EXPECT_EQ(rows.FoundNearby(), 0) << stage;
       found += near.FoundNearby();
-      std::vector<uint64_t> buffer;
-      int added = 0;
-      for (const TMJPlaneCandidate& c : near.Candidates()) {
-        if (added == 6) break;
-        if (!TMJCandidateGenerator::Selected(settings, c.cost, c.saving, c.longest, bestNear)) continue;
-        const uint64_t* row = TMJPlaneCandidates::BuildRow(codes, c.X, c.Y, c.Z, c.k, buffer);
-        if (existing.Contains(codes, row)) continue;
-        AppendMedian(d, codes, c);
-        ++count;
-        existing.Insert(codes, count);
-        ++added;
-      }
+      count = AppendSelectedNew(d, codes, existing, count, near, settings, bestNear, 6);
     }
     EXPECT_GT(count, n0 + 10) << kind.name << ": the rounds should append median vectors";
     // Binary links one character long are not listed, so no neighbour is found there.
