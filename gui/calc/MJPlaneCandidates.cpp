@@ -812,14 +812,14 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
           continue;
         }
       }
-      // Where the shared sequence S differs from its two neighbours at disjoint characters, each
-      // character has S's state in one of them, so the triple's one candidate is S's own row: it
-      // exists while S does, and the triple does nothing whatever its cost.
       // Two links of one or two differences each give the triple from those characters.
       const uint64_t differA = differAt(shared == X);
       const bool near = difference::Count(differA) <= 2 && Z != X && Z != Y &&
                         difference::Count(differenceAt(eJ, shared)) <= 2;
       const uint64_t differZ = near ? differences_[eJ] : difference::More;
+      // Where the shared sequence S differs from its two neighbours at disjoint characters, each
+      // character has S's state in one of them, so the triple's one candidate is S's own row: it
+      // exists while S does, and the triple does nothing whatever its cost.
       if ((shared == X ? disjointX : disjointY) &&
           (near ? difference::Disjoint(differA, differZ)
                 : DisjointFrom(differI, shared == X ? rowX : rowY, codes.Row(Z), words, planes))) {

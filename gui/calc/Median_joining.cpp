@@ -486,6 +486,8 @@ bool TMJCalculation::KeptTreeAfterAppend(const std::vector<uint8_t>& flags, bool
   const bool narrowed = epsilon_ <= treeEpsilon_ &&
                         (reach <= reachBefore || reachBefore >= CapAtLeast(0));
   if (!narrowed) {
+    FreeBuffer(nearPairs_);
+    FreeBuffer(nearStart_);
     PairsOnKeptTree(flags);
     return true;
   }
