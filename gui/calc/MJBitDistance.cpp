@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -147,6 +151,77 @@ MJ_POPCNT_TARGET void PairDistancesHardware(const uint64_t* base, std::size_t ro
          : PairDistancesOn<false>(base, rowStride, ends, stride, count, s, out);
 }
 
+#if defined(__x86_64__)
+#define MJ_LANES_TARGET __attribute__((target("avx512f,avx512vpopcntdq")))
+constexpr bool LanesTarget = true;
+
+// One sequence against rows kept in blocks of eight (word k of a block's rows side by side):
+// the distances of x to the rows at 0-based places first .. first + count - 1.
+template <int Planes, bool Masked>
+MJ_LANES_TARGET void RowDistancesLanesOn(const uint64_t* x, const uint64_t* lanes,
+                                         std::size_t stride, std::size_t first,
+                                         std::size_t count, const PlaneSpan& s, int* out) {
+  const std::size_t planes = Planes > 0 ? static_cast<std::size_t>(Planes) : s.planes;
+  alignas(32) int32_t block[8];
+  for (std::size_t r = 0; r < count;) {
+    const std::size_t place = first + r;
+    const uint64_t* b = lanes + (place / 8) * stride * 8;
+    __m512i total = _mm512_setzero_si512();
+    for (const Group* g = s.begin; g != s.end; ++g) {
+      __m512i bits = _mm512_setzero_si512();
+      for (int k = g->firstWord; k < g->firstWord + g->words; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        __m512i diff = _mm512_setzero_si512();
+        for (std::size_t p = 0; p < planes; ++p) {
+          const std::size_t o = p * s.w + i;
+          diff = _mm512_or_si512(diff, _mm512_xor_si512(_mm512_loadu_si512(b + o * 8),
+                                                        _mm512_set1_epi64(static_cast<long long>(x[o]))));
+        }
+        if (Masked) {
+          const std::size_t o = planes * s.w + i;
+          diff = _mm512_andnot_si512(
+              _mm512_or_si512(_mm512_loadu_si512(b + o * 8), _mm512_set1_epi64(static_cast<long long>(x[o]))),
+              diff);
+        }
+        bits = _mm512_add_epi64(bits, _mm512_popcnt_epi64(diff));
+      }
+      // Counts and weights fit 32 bits: the low halves multiply to the 64-bit product.
+      total = _mm512_add_epi64(total, _mm512_mul_epu32(bits, _mm512_set1_epi64(g->weight)));
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(block), _mm512_cvtepi64_epi32(total));
+    const std::size_t lane = place % 8;
+    const std::size_t n = std::min(8 - lane, count - r);
+    std::copy_n(block + lane, n, out + r);
+    r += n;
+  }
+}
+
+template <bool Masked>
+MJ_LANES_TARGET void RowDistancesLanesBy(const uint64_t* x, const uint64_t* lanes,
+                                         std::size_t stride, std::size_t first, std::size_t count,
+                                         const PlaneSpan& s, int* out) {
+  switch (s.planes) {
+    case 1: return RowDistancesLanesOn<1, Masked>(x, lanes, stride, first, count, s, out);
+    case 2: return RowDistancesLanesOn<2, Masked>(x, lanes, stride, first, count, s, out);
+    case 3: return RowDistancesLanesOn<3, Masked>(x, lanes, stride, first, count, s, out);
+    case 4: return RowDistancesLanesOn<4, Masked>(x, lanes, stride, first, count, s, out);
+    case 5: return RowDistancesLanesOn<5, Masked>(x, lanes, stride, first, count, s, out);
+    default: return RowDistancesLanesOn<0, Masked>(x, lanes, stride, first, count, s, out);
+  }
+}
+
+void RowDistancesLanes(const uint64_t* x, const uint64_t* lanes, std::size_t stride,
+                       std::size_t first, std::size_t count, const PlaneSpan& s, bool masked,
+                       int* out) {
+  masked ? RowDistancesLanesBy<true>(x, lanes, stride, first, count, s, out)
+         : RowDistancesLanesBy<false>(x, lanes, stride, first, count, s, out);
+}
+#else
+constexpr bool LanesTarget = false;
+void RowDistancesLanes(const uint64_t*, const uint64_t*, std::size_t, std::size_t, std::size_t,
+                       const PlaneSpan&, bool, int*) {}
+#endif
+
 int TripleCostPortable(const uint64_t* x, const uint64_t* y, const uint64_t* z, const PlaneSpan& s) {
   return TripleCostOn(x, y, z, s);
 }
@@ -163,6 +238,29 @@ bool TMJBitSequences::HardwarePopcountAvailable() {
     return available;
   }
   return false;
+}
+
+bool TMJBitSequences::VectorPopcountAvailable() {
+  if constexpr (LanesTarget) {
+    static const bool available =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq");
+    return available;
+  }
+  return false;
+}
+
+void TMJBitSequences::StoreLanes(int pos) {
+  if (!lanesKept_) return;
+  const auto place = static_cast<std::size_t>(pos - 1);
+  const std::size_t block = place / 8 * stride_ * 8;
+  if (lanes_.size() < block + stride_ * 8) lanes_.resize(block + stride_ * 8, 0);
+  const uint64_t* row = Row(pos);
+  for (std::size_t k = 0; k < stride_; ++k) lanes_[block + k * 8 + place % 8] = row[k];
+}
+
+void TMJBitSequences::RebuildLanes() {
+  lanes_.clear();
+  for (int pos = 1; pos <= count_; ++pos) StoreLanes(pos);
 }
 
 bool TMJBitSequences::AnySlow() const {
@@ -221,6 +319,7 @@ void TMJBitSequences::Prepare(const Trdf_DataSet& data, const std::vector<Trdf_S
   complete_ = true;
   bits_.clear();
   keys_.clear();
+  lanes_.clear();
   slow_.clear();
   slowCount_ = 0;
   sums_.clear();
@@ -266,6 +365,7 @@ void TMJBitSequences::Append(const std::string& states) {
   sums_.push_back(KeySumOf(row, KeyWords()));
   keys_.insert(keys_.end(), row, row + KeyWords());
   ++count_;
+  StoreLanes(count_);
 }
 
 void TMJBitSequences::EmptyLike(const TMJBitSequences& other) {
@@ -285,6 +385,8 @@ void TMJBitSequences::EmptyLike(const TMJBitSequences& other) {
   slowCount_ = 0;
   std::vector<uint64_t>().swap(sums_);
   std::vector<uint64_t>().swap(keys_);
+  std::vector<uint64_t>().swap(lanes_);
+  lanesKept_ = other.lanesKept_;
 }
 
 void TMJBitSequences::AppendRow(const uint64_t* row) {
@@ -293,6 +395,7 @@ void TMJBitSequences::AppendRow(const uint64_t* row) {
   sums_.push_back(KeySumOf(row, KeyWords()));
   keys_.insert(keys_.end(), row, row + KeyWords());
   ++count_;
+  StoreLanes(count_);
 }
 
 void TMJBitSequences::Erase(const std::vector<int>& positions) {
@@ -322,6 +425,7 @@ void TMJBitSequences::Erase(const std::vector<int>& positions) {
   slow_.resize(write);
   slowCount_ = static_cast<int>(std::count(slow_.begin(), slow_.end(), uint8_t{1}));
   sums_.resize(write);
+  RebuildLanes();
 }
 
 int TMJBitSequences::Distance(int a, int b) const {
@@ -345,6 +449,9 @@ void TMJBitSequences::Distances(int a, int first, int last, int* out) const {
                     static_cast<std::size_t>(words_), static_cast<std::size_t>(planes_)};
   if (s.begin == s.end) {
     std::fill_n(out, count, 0);
+  } else if (hardware_ && lanesKept_) {
+    RowDistancesLanes(Row(a), lanes_.data(), stride_, static_cast<std::size_t>(first - 1), count, s,
+                      maskX_, out);
   } else if (!maskX_) {
     // Without the mask plane the key rows hold all a distance reads, in half the memory or less.
     const std::size_t keyWords = KeyWords();

@@ -92,6 +92,9 @@ public:
   // Popcount kernel: the processor's instruction where it has one (chosen at run time), else the
   // portable routine. Tests switch to the portable one to check both give the same.
   static bool HardwarePopcountAvailable();
+  // Whether the processor counts the bits of eight words in one instruction: Distances() then
+  // compares eight rows at a time (with the hardware popcount in use).
+  static bool VectorPopcountAvailable();
   void UseHardwarePopcount(bool on) { hardware_ = on && HardwarePopcountAvailable(); }
   bool UsesHardwarePopcount() const { return hardware_; }
 
@@ -129,6 +132,12 @@ private:
   int slowCount_ = 0;
   std::vector<uint64_t> sums_;     // per sequence: the sum HashKey finishes
   std::vector<uint64_t> keys_;     // per sequence: the planes of its row (KeyWords()), packed
+  // The rows again in blocks of eight, word k of the block's rows side by side (Distances() reads
+  // eight rows at a time there); kept only where the processor has the vector popcount.
+  std::vector<uint64_t> lanes_;
+  bool lanesKept_ = VectorPopcountAvailable();
+  void StoreLanes(int pos);
+  void RebuildLanes();
 
 public:
   // TripleCost(x, y, z), the distances of x to z and of y to z into xz and yz, and the

@@ -655,6 +655,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     return hit;
   };
   fill_.assign(start_.begin(), start_.end() - 1);
+  skippedFirst_.assign(ends, INT32_MAX);
+  skippedQuiet_.assign(ends, NoneBelow);
   kept_.Clear();
   disjointPassed_ = 0;
   foundNearby_ = 0;
@@ -747,14 +749,26 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       int at = 0, end = 0;
       int Place() const { return places ? places[at] : at; }
     } p, q;
-    if (!(oldI && passOver(X))) {
+    // The same where link i's own value lies above the threshold: its pairs with later old
+    // links there are passed over unseen, and their values go to those links at the end.
+    const auto quietEnd = [&](int v, int at) {
+      if (!oldI) return false;
+      if (passOver(v)) return true;
+      const uint8_t own = entry[static_cast<std::size_t>(at)].quiet;
+      if (!above(scale.Widen(own))) return false;
+      const auto sv = static_cast<std::size_t>(v);
+      skippedFirst_[sv] = std::min(skippedFirst_[sv], i);
+      skippedQuiet_[sv] = std::min(skippedQuiet_[sv], own);
+      return true;
+    };
+    if (!quietEnd(X, atX)) {
       p.at = atX + 1;
       p.end = start_[static_cast<std::size_t>(X) + 1];
     } else if (lastFresh_[static_cast<std::size_t>(X)] > i) {
       p.places = freshAt_.data();
       std::tie(p.at, p.end) = laterFresh(X, i);
     }
-    if (!(oldI && passOver(Y))) {
+    if (!quietEnd(Y, atY)) {
       q.at = atY + 1;
       q.end = start_[static_cast<std::size_t>(Y) + 1];
     } else if (lastFresh_[static_cast<std::size_t>(Y)] > i) {
@@ -993,8 +1007,14 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     for (int e = start_[v]; e < start_[v + 1]; ++e) {
       const LinkAt& l = at_[static_cast<std::size_t>(e)];
       const EntryState& s = entry[static_cast<std::size_t>(e)];
-      idle_[static_cast<std::size_t>(l.link)].at[SlotOf(static_cast<int>(v), l.Other())] =
-          passed && !l.Fresh() ? std::min(s.idle, s.quiet) : s.idle;
+      uint8_t idle = s.idle;
+      if (!l.Fresh()) {
+        if (passed || l.link == skippedFirst_[v])
+          idle = std::min(idle, s.quiet);
+        else if (l.link > skippedFirst_[v])
+          idle = std::min(idle, std::max(s.quiet, skippedQuiet_[v]));
+      }
+      idle_[static_cast<std::size_t>(l.link)].at[SlotOf(static_cast<int>(v), l.Other())] = idle;
     }
   }
   // The lists at the sequences are not held through the rest of the round (the rounds' peak is

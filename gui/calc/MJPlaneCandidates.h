@@ -176,6 +176,10 @@ private:
   int32_t lastUnit_ = 0;
   KeyOrder lastOrder_, order_;
   std::vector<int> mark_, markLink_;  // per sequence, while one sequence's links are matched
+  // Per sequence: the first old link whose own value passed its pairs with later old links over
+  // unseen, and the least such value (those pairs' values go to the later links at the end).
+  std::vector<int> skippedFirst_;
+  std::vector<uint8_t> skippedQuiet_;
   std::vector<int> pendingStart_, pendingOrder_;  // pending_ by their shared sequence
   // Triples of this run with a new candidate (kept or not): not in idle_ until the next run
   // knows whether the median vectors added left a candidate new.

@@ -470,9 +470,20 @@ bool TMJCalculation::KeptTreeAfterAppend(const std::vector<uint8_t>& flags, bool
   nearPairs_.clear();
   for (int u = before + 1; u <= n_; ++u) {
     DistanceRow(u, 1, u - 1, row_);
-    for (int x = 1; x < u; ++x)
-      if (row_[static_cast<std::size_t>(x)] <= nearLimit)
-        nearPairs_.push_back({x, row_[static_cast<std::size_t>(x)]});
+    // Few distances are near: blocks of sixteen are tested at once and searched only on a hit.
+    constexpr int Block = 16;
+    const int* row = row_.data();
+    const int limit = static_cast<int>(std::min<int64_t>(nearLimit, INT_MAX));
+    int x = 1;
+    for (; x + Block <= u; x += Block) {
+      bool hit = false;
+      for (int k = 0; k < Block; ++k) hit |= row[x + k] <= limit;
+      if (!hit) continue;
+      for (int k = x; k < x + Block; ++k)
+        if (row[k] <= limit) nearPairs_.push_back({k, row[k]});
+    }
+    for (; x < u; ++x)
+      if (row[x] <= limit) nearPairs_.push_back({x, row[x]});
     nearStart_.push_back(nearPairs_.size());
     tree_.AppendRow(row_);
     if (observer_ && u % 16 == 0) observer_->KeepAlive();

@@ -430,8 +430,9 @@ TEST(BitPlanes, PortableAndHardwarePopcountAgreeWithTheDataSet) {
 }
 
 // The distances of one sequence to a run of rows and of a list of pairs are the single
-// distances, with either popcount: for plain rows, with the 'X' mask, with sequences whose
-// ambiguity codes go through the data set, and after positions were erased and appended.
+// distances, with either popcount (and eight rows at a time where the processor counts eight
+// words at once): for plain rows, with the 'X' mask, with sequences whose ambiguity codes go
+// through the data set, and after positions were erased and appended.
 TEST(BitPlanes, RowAndPairDistancesAreTheSingleDistances) {
   struct Case {
     const char* name;
@@ -476,6 +477,12 @@ TEST(BitPlanes, RowAndPairDistancesAreTheSingleDistances) {
       codes.Append(c.set.Taxon(2).States);
       codes.Append(c.set.Taxon(8).States);
       check("appended");
+      // Rows built elsewhere, as median vectors are appended.
+      for (const int pos : {3, 11}) {
+        const std::vector<uint64_t> row(codes.Row(pos), codes.Row(pos) + codes.Stride());
+        codes.AppendRow(row.data());
+      }
+      check("rows appended");
     }
   }
 }
