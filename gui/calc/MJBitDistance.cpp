@@ -179,16 +179,16 @@ MJ_LANES_TARGET void RowDistancesLanesOn(const uint64_t* x, const uint64_t* lane
         }
         if (Masked) {
           const std::size_t o = planes * s.w + i;
-          diff = _mm512_andnot_si512(
-              _mm512_or_si512(_mm512_loadu_si512(b + o * 8), _mm512_set1_epi64(static_cast<long long>(x[o]))),
-              diff);
+          const __m512i anyX = _mm512_or_si512(_mm512_loadu_si512(b + o * 8),
+                                               _mm512_set1_epi64(static_cast<long long>(x[o])));
+          diff = _mm512_maskz_andnot_epi64(0xFF, anyX, diff);
         }
         bits = _mm512_add_epi64(bits, _mm512_popcnt_epi64(diff));
       }
       // Counts and weights fit 32 bits: the low halves multiply to the 64-bit product.
-      total = _mm512_add_epi64(total, _mm512_mul_epu32(bits, _mm512_set1_epi64(g->weight)));
+      total = _mm512_add_epi64(total, _mm512_maskz_mul_epu32(0xFF, bits, _mm512_set1_epi64(g->weight)));
     }
-    _mm256_store_si256(reinterpret_cast<__m256i*>(block), _mm512_cvtepi64_epi32(total));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(block), _mm512_maskz_cvtepi64_epi32(0xFF, total));
     const std::size_t lane = place % 8;
     const std::size_t n = std::min(8 - lane, count - r);
     std::copy_n(block + lane, n, out + r);
