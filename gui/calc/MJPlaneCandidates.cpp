@@ -615,6 +615,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     // Computed when a pair first asks: many links have no pair that comes so far.
     ResizeDiscarding(differences_, at_.size());
     std::fill(differences_.begin(), differences_.end(), UnknownDifference);
+    nearKnown_.assign(at_.size(), 0);
     nearStart_.assign(ends, -1);
     nearEnd_.assign(ends, -1);
     nearOne_.clear();
@@ -718,18 +719,34 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       return d;
     };
     // Most candidates found nearby take one of link i's own changes at the shared sequence:
-    // whether each is a neighbour there is found once per link (0 not yet, 1 no, 2 yes).
+    // whether each is a neighbour there is found once per link (0 not yet, 1 no, 2 yes). Most
+    // others take one of link j's (where the three states differ), remembered at its entry.
     uint8_t ownNear[2][2] = {{0, 0}, {0, 0}};
-    const auto foundNearFor = [&](int end, uint64_t differI, uint64_t key) {
+    const auto foundNearFor = [&](int end, uint64_t differI, uint64_t key, std::size_t eJ,
+                                  uint64_t differJ) {
+      const int v = end == 0 ? X : Y;
       for (int f = 0; f < 2; ++f) {
         if (f >= difference::Count(differI) ||
             key != difference::KeyOf(1, difference::Change(difference::Field(differI, f)), 0))
           continue;
         uint8_t& known = ownNear[end][f];
-        if (known == 0) known = foundNear(end == 0 ? X : Y, key) ? 2 : 1;
+        if (known == 0) known = foundNear(v, key) ? 2 : 1;
         return known == 2;
       }
-      return foundNear(end == 0 ? X : Y, key);
+      for (int f = 0; f < 2; ++f) {
+        if (f >= difference::Count(differJ) ||
+            key != difference::KeyOf(1, difference::Change(difference::Field(differJ, f)), 0))
+          continue;
+        uint8_t& bits = nearKnown_[eJ];
+        const int shift = 2 * f;
+        unsigned known = (bits >> shift) & 3u;
+        if (known == 0) {
+          known = foundNear(v, key) ? 2u : 1u;
+          bits = static_cast<uint8_t>(bits | known << shift);
+        }
+        return known == 2;
+      }
+      return foundNear(v, key);
     };
     // A triple centred at a sequence that exists may be passed over for disjoint differences:
     // those of link i are the encoded characters at which X and Y differ (weight 0 and 'X'
@@ -897,7 +914,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         for (int k = 0; k < perTriple && all; ++k)
           if (!known[k]) {
             const uint64_t key = fromDifferences.Key(k);
-            all = key != 0 && foundNearFor(shared == X ? 0 : 1, differA, key);
+            all = key != 0 && foundNearFor(shared == X ? 0 : 1, differA, key, eJ, differZ);
           }
         if (all) {
           ++foundNearby_;
@@ -1023,6 +1040,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   FreeBuffer(at_);
   FreeBuffer(freshAt_);
   FreeBuffer(differences_);
+  FreeBuffer(nearKnown_);
   FreeBuffer(nearOne_);
   FreeBuffer(nearStart_);
   FreeBuffer(nearEnd_);

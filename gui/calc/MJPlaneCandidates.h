@@ -204,6 +204,10 @@ private:
   bool useDifferences_ = true;
   int64_t foundNearby_ = 0;
   std::vector<uint64_t> differences_;
+  // Per entry of at_, with useDifferences_: whether each of its link's changes seen from the
+  // entry's sequence is one of that sequence's neighbours (two bits a change: 0 not yet asked,
+  // 1 no, 2 yes); candidates that take link j's change are asked for again and again.
+  std::vector<uint8_t> nearKnown_;
   std::vector<int> nearStart_, nearEnd_;
   std::vector<uint32_t> nearOne_;
   std::vector<int> weightOfWord_;
