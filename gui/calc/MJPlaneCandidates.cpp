@@ -502,15 +502,14 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     if (w > freshStart_[v])
       lastFresh_[v] = at_[static_cast<std::size_t>(freshAt_[static_cast<std::size_t>(w - 1)])].link;
   }
-  // The places in freshAt_ of the new links at v after link i.
-  const auto laterFresh = [&](int v, int i) {
-    const int* first = freshAt_.data() + freshStart_[static_cast<std::size_t>(v)];
-    const int* last = freshAt_.data() + freshStart_[static_cast<std::size_t>(v) + 1];
-    const int* from = std::upper_bound(first, last, i, [&](int x, int e) {
-      return x < at_[static_cast<std::size_t>(e)].link;
-    });
-    return std::make_pair(static_cast<int>(from - freshAt_.data()),
-                          static_cast<int>(last - freshAt_.data()));
+  // The places in freshAt_ of the new links at v after the entry at place `at`. The walk asks
+  // with places that only grow per sequence, so a cursor per sequence answers.
+  freshNext_.assign(freshStart_.begin(), freshStart_.end() - 1);
+  const auto laterFresh = [&](int v, int at) {
+    int& next = freshNext_[static_cast<std::size_t>(v)];
+    const int last = freshStart_[static_cast<std::size_t>(v) + 1];
+    while (next < last && freshAt_[static_cast<std::size_t>(next)] <= at) ++next;
+    return std::make_pair(next, last);
   };
   const auto distance = [&](int a, int b) { return a == b ? 0 : codes.Distance(a, b); };
   // Triple keys hold sequence numbers below 2^20 apart.
@@ -783,14 +782,14 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       p.end = start_[static_cast<std::size_t>(X) + 1];
     } else if (lastFresh_[static_cast<std::size_t>(X)] > i) {
       p.places = freshAt_.data();
-      std::tie(p.at, p.end) = laterFresh(X, i);
+      std::tie(p.at, p.end) = laterFresh(X, atX);
     }
     if (!quietEnd(Y, atY)) {
       q.at = atY + 1;
       q.end = start_[static_cast<std::size_t>(Y) + 1];
     } else if (lastFresh_[static_cast<std::size_t>(Y)] > i) {
       q.places = freshAt_.data();
-      std::tie(q.at, q.end) = laterFresh(Y, i);
+      std::tie(q.at, q.end) = laterFresh(Y, atY);
     }
     constexpr int Done = INT32_MAX;
     const auto nextLink = [&](const Walk& w) {
@@ -1039,6 +1038,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   FreeBuffer(entry_);
   FreeBuffer(at_);
   FreeBuffer(freshAt_);
+  FreeBuffer(freshNext_);
   FreeBuffer(differences_);
   FreeBuffer(nearKnown_);
   FreeBuffer(nearOne_);
