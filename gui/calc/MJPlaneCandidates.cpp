@@ -856,6 +856,26 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         ++disjointPassed_;
         continue;
       }
+      // Most other such triples meet at one character where A (link i's other end) and Z take
+      // one state: the one candidate is S with A's change there, A itself where that is A's
+      // only change, and else most often one of S's neighbours. Where it exists the triple does
+      // nothing, decided before its cost.
+      if (near) {
+        const difference::Pair pr(differA, differZ);
+        if (pr.m00 + pr.m01 + pr.m10 + pr.m11 == 1) {
+          const uint32_t fa = pr.m10 | pr.m11 ? pr.a1 : pr.a0;
+          const uint32_t fz = pr.m00 | pr.m10 ? pr.z0 : pr.z1;
+          if (difference::StateOf(fa) == difference::StateOf(fz) &&
+              ((difference::Count(differA) == 1 &&
+                present_[static_cast<std::size_t>(shared == X ? Y : X)]) ||
+               (difference::Count(differZ) == 1 && present_[static_cast<std::size_t>(Z)]) ||
+               foundNearFor(shared == X ? 0 : 1, differA,
+                            difference::KeyOf(1, difference::Change(fa), 0), eJ, differZ))) {
+            ++foundNearby_;
+            continue;
+          }
+        }
+      }
       // Sides of the smallest weight: binary triples with one are passed over (their links of
       // that length are not listed), others with two. Link j's length is read here only where
       // link i's is of that weight; the third side is computed only when it can decide, or
