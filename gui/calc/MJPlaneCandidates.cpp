@@ -856,21 +856,32 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         ++disjointPassed_;
         continue;
       }
-      // Most other such triples meet at one character where A (link i's other end) and Z take
-      // one state: the one candidate is S with A's change there, A itself where that is A's
-      // only change, and else most often one of S's neighbours. Where it exists the triple does
-      // nothing, decided before its cost.
+      // Most other such triples meet at one character c, where A (link i's other end) and Z
+      // either take one state, and the one candidate is S with A's change at c, or take two
+      // states of their own, and the three candidates are S, S with A's change and S with Z's.
+      // S with A's change is A itself where that is A's only change (Z's likewise), and else
+      // most often one of S's neighbours. Where every candidate exists the triple does nothing,
+      // decided before its cost.
       if (near) {
         const difference::Pair pr(differA, differZ);
         if (pr.m00 + pr.m01 + pr.m10 + pr.m11 == 1) {
           const uint32_t fa = pr.m10 | pr.m11 ? pr.a1 : pr.a0;
           const uint32_t fz = pr.m00 | pr.m10 ? pr.z0 : pr.z1;
-          if (difference::StateOf(fa) == difference::StateOf(fz) &&
-              ((difference::Count(differA) == 1 &&
-                present_[static_cast<std::size_t>(shared == X ? Y : X)]) ||
-               (difference::Count(differZ) == 1 && present_[static_cast<std::size_t>(Z)]) ||
-               foundNearFor(shared == X ? 0 : 1, differA,
-                            difference::KeyOf(1, difference::Change(fa), 0), eJ, differZ))) {
+          const int end = shared == X ? 0 : 1;
+          const bool one = difference::StateOf(fa) == difference::StateOf(fz);
+          const auto existsA = [&] {
+            return (difference::Count(differA) == 1 &&
+                    present_[static_cast<std::size_t>(shared == X ? Y : X)]) ||
+                   foundNearFor(end, differA, difference::KeyOf(1, difference::Change(fa), 0), eJ,
+                                differZ);
+          };
+          const auto existsZ = [&] {
+            return (difference::Count(differZ) == 1 && present_[static_cast<std::size_t>(Z)]) ||
+                   foundNearFor(end, differA, difference::KeyOf(1, difference::Change(fz), 0), eJ,
+                                differZ);
+          };
+          if (one ? (difference::Count(differZ) == 1 && present_[static_cast<std::size_t>(Z)]) || existsA()
+                  : !binary && present_[static_cast<std::size_t>(shared)] && existsA() && existsZ()) {
             ++foundNearby_;
             continue;
           }

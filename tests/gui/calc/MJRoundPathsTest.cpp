@@ -1416,3 +1416,34 @@ TEST(PlaneCandidates, LinkDifferencesGiveWhatTheRowsGive) {
     }
   }
 }
+
+// Where the two neighbours of a shared sequence S differ from it at one common character, each
+// with a state of its own, the triple's candidates are S, S with the one neighbour's state there
+// and S with the other's. Both of those may exist as S's neighbours one character away while S
+// itself is missing from the existing rows: S is then a new candidate of such triples, in the
+// search on the links' differences as in the search on the rows.
+TEST(PlaneCandidates, ASharedSequenceMissingFromTheRowsIsTheNewCandidateOfItsNeighbours) {
+  // S, two neighbours two characters away that meet at the first character with states C and
+  // G, and S with C and with G there.
+  const Trdf_DataSet d = MakeSet({"AAAAAA", "CCAAAA", "GACAAA", "CAAAAA", "GAAAAA"});
+  TMJBitSequences codes;
+  codes.Prepare(d, {});
+  const TMJCandidateSettings settings{10, 10, false, TMJCriterion::ConnectionCost};
+  const TMJLinkList links = {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}};
+  TMJExistingRows existing;
+  existing.Reset(codes, {2, 3, 4, 5});
+  TMJPlaneCandidates near, rows;
+  rows.UseLinkDifferences(false);
+  RunBoth(near, rows, codes, links, 5, settings, existing, "S missing");
+  std::vector<uint64_t> buffer;
+  int newS = 0;
+  for (const TMJPlaneCandidate& c : near.Candidates())
+    newS += TMJPlaneCandidates::SameKey(
+        codes, TMJPlaneCandidates::BuildRow(codes, c.X, c.Y, c.Z, c.k, buffer), codes.Row(1));
+  // The triples of link 1-2 with 1-3 and 1-5, and of 1-3 with 1-4.
+  EXPECT_EQ(newS, 3);
+  // With S among the rows, every candidate exists.
+  existing.Reset(codes, {1, 2, 3, 4, 5});
+  RunBoth(near, rows, codes, links, 5, settings, existing, "S present");
+  EXPECT_TRUE(near.Candidates().empty());
+}
