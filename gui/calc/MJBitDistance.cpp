@@ -196,25 +196,14 @@ MJ_LANES_TARGET void RowDistancesLanesOn(const uint64_t* x, const uint64_t* lane
   }
 }
 
-template <bool Masked>
-MJ_LANES_TARGET void RowDistancesLanesBy(const uint64_t* x, const uint64_t* lanes,
-                                         std::size_t stride, std::size_t first, std::size_t count,
-                                         const PlaneSpan& s, int* out) {
-  switch (s.planes) {
-    case 1: return RowDistancesLanesOn<1, Masked>(x, lanes, stride, first, count, s, out);
-    case 2: return RowDistancesLanesOn<2, Masked>(x, lanes, stride, first, count, s, out);
-    case 3: return RowDistancesLanesOn<3, Masked>(x, lanes, stride, first, count, s, out);
-    case 4: return RowDistancesLanesOn<4, Masked>(x, lanes, stride, first, count, s, out);
-    case 5: return RowDistancesLanesOn<5, Masked>(x, lanes, stride, first, count, s, out);
-    default: return RowDistancesLanesOn<0, Masked>(x, lanes, stride, first, count, s, out);
-  }
-}
-
 void RowDistancesLanes(const uint64_t* x, const uint64_t* lanes, std::size_t stride,
                        std::size_t first, std::size_t count, const PlaneSpan& s, bool masked,
                        int* out) {
-  masked ? RowDistancesLanesBy<true>(x, lanes, stride, first, count, s, out)
-         : RowDistancesLanesBy<false>(x, lanes, stride, first, count, s, out);
+  WithPlaneCount(s.planes, [&](auto fixed) {
+    constexpr int Planes = decltype(fixed)::value;
+    masked ? RowDistancesLanesOn<Planes, true>(x, lanes, stride, first, count, s, out)
+           : RowDistancesLanesOn<Planes, false>(x, lanes, stride, first, count, s, out);
+  });
 }
 #else
 constexpr bool LanesTarget = false;

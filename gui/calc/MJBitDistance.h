@@ -13,7 +13,22 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+// Calls f with the number of bit planes as a compile-time constant (std::integral_constant) for
+// the usual counts 1 to 5, and 0 for any other, so that the kernels' loops over the planes unroll.
+template <class F>
+decltype(auto) WithPlaneCount(std::size_t planes, F&& f) {
+  switch (planes) {
+    case 1: return f(std::integral_constant<int, 1>{});
+    case 2: return f(std::integral_constant<int, 2>{});
+    case 3: return f(std::integral_constant<int, 3>{});
+    case 4: return f(std::integral_constant<int, 4>{});
+    case 5: return f(std::integral_constant<int, 5>{});
+    default: return f(std::integral_constant<int, 0>{});
+  }
+}
 
 class TMJBitSequences {
 public:

@@ -54,14 +54,9 @@ bool BuildRowsBy(const TMJBitSequences& codes, const uint64_t* x, const uint64_t
   const auto w = static_cast<std::size_t>(codes.Words());
   const auto planes = static_cast<std::size_t>(codes.Planes());
   const std::size_t stride = codes.Stride();
-  switch (planes) {
-    case 1: return BuildRowsOn<1, All>(x, y, z, w, planes, stride, rows);
-    case 2: return BuildRowsOn<2, All>(x, y, z, w, planes, stride, rows);
-    case 3: return BuildRowsOn<3, All>(x, y, z, w, planes, stride, rows);
-    case 4: return BuildRowsOn<4, All>(x, y, z, w, planes, stride, rows);
-    case 5: return BuildRowsOn<5, All>(x, y, z, w, planes, stride, rows);
-    default: return BuildRowsOn<0, All>(x, y, z, w, planes, stride, rows);
-  }
+  return WithPlaneCount(planes, [&](auto fixed) {
+    return BuildRowsOn<std::size_t{decltype(fixed)::value}, All>(x, y, z, w, planes, stride, rows);
+  });
 }
 
 bool BuildRows(const TMJBitSequences& codes, const uint64_t* x, const uint64_t* y,
