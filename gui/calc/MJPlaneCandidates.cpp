@@ -863,20 +863,19 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
           const uint32_t fa = pr.m10 | pr.m11 ? pr.a1 : pr.a0;
           const uint32_t fz = pr.m00 | pr.m10 ? pr.z0 : pr.z1;
           const int end = shared == X ? 0 : 1;
-          const bool one = difference::StateOf(fa) == difference::StateOf(fz);
-          const auto existsA = [&] {
-            return (difference::Count(differA) == 1 &&
-                    present_[static_cast<std::size_t>(shared == X ? Y : X)]) ||
-                   foundNearFor(end, differA, difference::KeyOf(1, difference::Change(fa), 0), eJ,
+          const bool aAlone = difference::Count(differA) == 1 &&
+                              present_[static_cast<std::size_t>(shared == X ? Y : X)];
+          const bool zAlone = difference::Count(differZ) == 1 && present_[static_cast<std::size_t>(Z)];
+          const auto nearby = [&](uint32_t field) {
+            return foundNearFor(end, differA, difference::KeyOf(1, difference::Change(field), 0), eJ,
                                 differZ);
           };
-          const auto existsZ = [&] {
-            return (difference::Count(differZ) == 1 && present_[static_cast<std::size_t>(Z)]) ||
-                   foundNearFor(end, differA, difference::KeyOf(1, difference::Change(fz), 0), eJ,
-                                differZ);
-          };
-          if (one ? (difference::Count(differZ) == 1 && present_[static_cast<std::size_t>(Z)]) || existsA()
-                  : !binary && present_[static_cast<std::size_t>(shared)] && existsA() && existsZ()) {
+          const bool all =
+              difference::StateOf(fa) == difference::StateOf(fz)
+                  ? zAlone || aAlone || nearby(fa)
+                  : !binary && present_[static_cast<std::size_t>(shared)] && (aAlone || nearby(fa)) &&
+                        (zAlone || nearby(fz));
+          if (all) {
             ++foundNearby_;
             continue;
           }

@@ -146,7 +146,7 @@ private:
   std::vector<int> lastFresh_;
   std::vector<int> freshStart_;
   std::vector<int> freshAt_;  // places in at_
-  std::vector<int> freshNext_;  // per sequence, while walking: the first place in freshAt_ still ahead
+  std::vector<int> freshNext_;  // per sequence, while walking: the next place in freshAt_
   // What is known of the triples of two links at a sequence, per link and end (slot 0 at its
   // smaller end, 1 at its larger): the cost below which every triple of that link with another
   // link there does nothing (none of its candidates new, or passed over for its sides of the
