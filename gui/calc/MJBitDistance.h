@@ -18,6 +18,8 @@
 
 // Calls f with the number of bit planes as a compile-time constant (std::integral_constant) for
 // the usual counts 1 to 5, and 0 for any other, so that the kernels' loops over the planes unroll.
+// Kernels inlined into a caller built for the popcount instruction keep a switch of their own:
+// the lambda would not be built for it.
 template <class F>
 decltype(auto) WithPlaneCount(std::size_t planes, F&& f) {
   switch (planes) {

@@ -87,14 +87,9 @@ bool DisjointOn(const uint64_t* differ, const uint64_t* s, const uint64_t* z, st
 
 bool DisjointFrom(const uint64_t* differ, const uint64_t* s, const uint64_t* z, std::size_t words,
                   std::size_t planes) {
-  switch (planes) {
-    case 1: return DisjointOn<1>(differ, s, z, words, planes);
-    case 2: return DisjointOn<2>(differ, s, z, words, planes);
-    case 3: return DisjointOn<3>(differ, s, z, words, planes);
-    case 4: return DisjointOn<4>(differ, s, z, words, planes);
-    case 5: return DisjointOn<5>(differ, s, z, words, planes);
-    default: return DisjointOn<0>(differ, s, z, words, planes);
-  }
+  return WithPlaneCount(planes, [&](auto fixed) {
+    return DisjointOn<std::size_t{decltype(fixed)::value}>(differ, s, z, words, planes);
+  });
 }
 
 // A link's plain differences seen from one end, for links that differ at one or two encoded
@@ -1050,9 +1045,9 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       const EntryState& s = entry[static_cast<std::size_t>(e)];
       uint8_t idle = s.idle;
       if (!l.Fresh()) {
-        if (passed || l.link == skippedFirst_[v])
+        if (passed)
           idle = std::min(idle, s.quiet);
-        else if (l.link > skippedFirst_[v])
+        else if (l.link >= skippedFirst_[v])  // a link passed over itself has its own value there
           idle = std::min(idle, std::max(s.quiet, skippedQuiet_[v]));
       }
       idle_[static_cast<std::size_t>(l.link)].at[SlotOf(static_cast<int>(v), l.Other())] = idle;
