@@ -10,6 +10,10 @@
 // grows or the rounds end, not for every free (pages given back are faulted in again when used).
 void ReturnFreedMemory();
 
+// Asks the system to back a large block not yet touched with huge pages where it can: the
+// rounds refill such blocks every time, and small pages cost a fault each.
+void AdviseLargePages(void* data, std::size_t bytes);
+
 // Frees the vector's room.
 template <class T>
 void FreeBuffer(std::vector<T>& v) {
@@ -26,6 +30,7 @@ void ClearWithRoom(std::vector<T>& v, std::size_t n) {
     FreeBuffer(v);
     ReturnFreedMemory();
     v.reserve(n + n / 8);
+    AdviseLargePages(v.data(), v.capacity() * sizeof(T));
   }
 }
 

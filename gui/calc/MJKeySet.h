@@ -1,6 +1,7 @@
 #pragma once
 // A set of 64-bit keys with open addressing that reuses its table: Clear() is O(1) (a stamp), and
-// inserting allocates only when the table grows.
+// inserting allocates only when the table grows. A slot keeps its key and stamp together, so that
+// a look-up that misses reads one cache line.
 
 #include <algorithm>
 #include <cstdint>
@@ -10,7 +11,7 @@ class TMJKeySet {
 public:
   void Clear() {
     if (++stamp_ == 0) {
-      std::fill(stamps_.begin(), stamps_.end(), 0u);
+      for (Slot_& e : slots_) e.stamp = 0;
       stamp_ = 1;
     }
     size_ = 0;
@@ -18,21 +19,22 @@ public:
   bool Contains(uint64_t key) const {
     if (size_ == 0) return false;
     for (std::size_t s = Slot(key);; s = (s + 1) & mask_) {
-      if (stamps_[s] != stamp_) return false;
-      if (keys_[s] == key) return true;
+      const Slot_& e = slots_[s];
+      if (e.stamp != stamp_) return false;
+      if (e.key == key) return true;
     }
   }
   // True when the key was not there before.
   bool Insert(uint64_t key) {
-    if ((size_ + 1) * 2 > keys_.size()) Grow();
+    if ((size_ + 1) * 2 > slots_.size()) Grow();
     for (std::size_t s = Slot(key);; s = (s + 1) & mask_) {
-      if (stamps_[s] != stamp_) {
-        stamps_[s] = stamp_;
-        keys_[s] = key;
+      Slot_& e = slots_[s];
+      if (e.stamp != stamp_) {
+        e = {key, stamp_};
         ++size_;
         return true;
       }
-      if (keys_[s] == key) return false;
+      if (e.key == key) return false;
     }
   }
 
@@ -42,24 +44,24 @@ private:
     key *= 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(key >> 20) & mask_;
   }
+  struct Slot_ {
+    uint64_t key;
+    uint32_t stamp;
+  };
   void Grow() {
-    std::vector<uint64_t> keys;
-    std::vector<uint32_t> stamps;
-    keys.swap(keys_);
-    stamps.swap(stamps_);
+    std::vector<Slot_> slots;
+    slots.swap(slots_);
     const uint32_t old = stamp_;
-    const std::size_t capacity = keys.empty() ? 1024 : keys.size() * 2;
-    keys_.assign(capacity, 0);
-    stamps_.assign(capacity, 0);
+    const std::size_t capacity = slots.empty() ? 1024 : slots.size() * 2;
+    slots_.assign(capacity, Slot_{0, 0});
     mask_ = capacity - 1;
     stamp_ = 1;
     size_ = 0;
-    for (std::size_t s = 0; s < keys.size(); ++s)
-      if (stamps[s] == old) Insert(keys[s]);
+    for (const Slot_& e : slots)
+      if (e.stamp == old) Insert(e.key);
   }
 
-  std::vector<uint64_t> keys_;
-  std::vector<uint32_t> stamps_;
+  std::vector<Slot_> slots_;
   std::size_t mask_ = 0;
   std::size_t size_ = 0;
   uint32_t stamp_ = 1;

@@ -167,6 +167,16 @@ inline bool Disjoint(uint64_t a, uint64_t z) {
   return !(p.m00 | p.m01 | p.m10 | p.m11);
 }
 
+// The characters of one or two differences as bits (index mod 64), all bits for none, for more
+// or for differences not read yet: two such sets whose bits do not meet share no character.
+inline uint64_t CharBits(uint64_t d) {
+  const int n = Count(d);
+  if (n == 0 || n == 3) return ~uint64_t{0};
+  const uint64_t first = uint64_t{1} << (CharOf(Field(d, 0)) & 63);
+  const uint64_t second = uint64_t{1} << (CharOf(Field(d, 1)) & 63);
+  return n == 2 ? first | second : first;
+}
+
 // The triple of S with A (the other end of link i) and Z (that of link j), from the differences
 // a and z of A and Z seen from S: what TripleCostAndSides gives, and per candidate the key of
 // its row as changes of S's row (0 where it is S's row itself). sIsX: S is the triple's X (and A
@@ -753,6 +763,7 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     struct Walk {
       const int* places = nullptr;
       int at = 0, end = 0;
+      uint64_t bits = 0;  // link i's characters there where its disjoint triples are skipped, else 0
       int Place() const { return places ? places[at] : at; }
     } p, q;
     // The same where link i's own value lies above the threshold: its pairs with later old
@@ -781,8 +792,25 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       q.places = freshAt_.data();
       std::tie(q.at, q.end) = laterFresh(Y, atY);
     }
+    // Where link i differs at one or two characters from a shared sequence that exists, the
+    // entries there whose links differ at other characters alone are stepped over unseen: their
+    // triples are the disjoint ones below, passed over first. Parallel links share link i's
+    // characters and loops read as more, so what is stepped over is exactly such a triple.
+    if (differences) {
+      if (disjointX && p.at < p.end) p.bits = difference::CharBits(differAt(true));
+      if (disjointY && q.at < q.end) q.bits = difference::CharBits(differAt(false));
+      if (p.bits == ~uint64_t{0}) p.bits = 0;
+      if (q.bits == ~uint64_t{0}) q.bits = 0;
+    }
     constexpr int Done = INT32_MAX;
-    const auto nextLink = [&](const Walk& w) {
+    const auto nextLink = [&](Walk& w) {
+      if (w.bits != 0) {
+        const int from = w.at;
+        while (w.at < w.end &&
+               (difference::CharBits(differences_[static_cast<std::size_t>(w.Place())]) & w.bits) == 0)
+          ++w.at;
+        disjointPassed_ += w.at - from;
+      }
       return w.at < w.end ? at_[static_cast<std::size_t>(w.Place())].link : Done;
     };
     int linkP = nextLink(p), linkQ = nextLink(q);
@@ -820,6 +848,21 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         if (shared != met) eJ = entryAt(shared, j);
       }
       const std::size_t eI = static_cast<std::size_t>(shared == X ? atX : atY);
+      // Two links of one or two differences each give the triple from those characters.
+      const uint64_t differA = differAt(shared == X);
+      const bool near = difference::Count(differA) <= 2 && Z != X && Z != Y &&
+                        difference::Count(differenceAt(eJ, shared)) <= 2;
+      const uint64_t differZ = near ? differences_[eJ] : difference::More;
+      // Where the shared sequence S differs from its two neighbours at disjoint characters, each
+      // character has S's state in one of them, so the triple's one candidate is S's own row: it
+      // exists while S does, and the triple does nothing whatever its cost. It is passed over
+      // before the links' bounds, so that it records nothing at them, stepped over or not.
+      if ((shared == X ? disjointX : disjointY) &&
+          (near ? difference::Disjoint(differA, differZ)
+                : DisjointFrom(differI, shared == X ? rowX : rowY, codes.Row(Z), words, planes))) {
+        ++disjointPassed_;
+        continue;
+      }
       const bool oldPair = oldI && !lj.Fresh();
       if (oldPair && passOver(shared)) continue;
       // Below the larger bound of two old links a triple does nothing.
@@ -831,20 +874,6 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
           didSomething(eI, eJ, larger);
           continue;
         }
-      }
-      // Two links of one or two differences each give the triple from those characters.
-      const uint64_t differA = differAt(shared == X);
-      const bool near = difference::Count(differA) <= 2 && Z != X && Z != Y &&
-                        difference::Count(differenceAt(eJ, shared)) <= 2;
-      const uint64_t differZ = near ? differences_[eJ] : difference::More;
-      // Where the shared sequence S differs from its two neighbours at disjoint characters, each
-      // character has S's state in one of them, so the triple's one candidate is S's own row: it
-      // exists while S does, and the triple does nothing whatever its cost.
-      if ((shared == X ? disjointX : disjointY) &&
-          (near ? difference::Disjoint(differA, differZ)
-                : DisjointFrom(differI, shared == X ? rowX : rowY, codes.Row(Z), words, planes))) {
-        ++disjointPassed_;
-        continue;
       }
       // Most other such triples meet at one character c, where A (link i's other end) and Z
       // either take one state, and the one candidate is S with A's change at c, or take two
