@@ -11,7 +11,7 @@ class TMJKeySet {
 public:
   void Clear() {
     if (++stamp_ == 0) {
-      for (Slot_& e : slots_) e.stamp = 0;
+      for (Entry& e : entries_) e.stamp = 0;
       stamp_ = 1;
     }
     size_ = 0;
@@ -19,16 +19,16 @@ public:
   bool Contains(uint64_t key) const {
     if (size_ == 0) return false;
     for (std::size_t s = Slot(key);; s = (s + 1) & mask_) {
-      const Slot_& e = slots_[s];
+      const Entry& e = entries_[s];
       if (e.stamp != stamp_) return false;
       if (e.key == key) return true;
     }
   }
   // True when the key was not there before.
   bool Insert(uint64_t key) {
-    if ((size_ + 1) * 2 > slots_.size()) Grow();
+    if ((size_ + 1) * 2 > entries_.size()) Grow();
     for (std::size_t s = Slot(key);; s = (s + 1) & mask_) {
-      Slot_& e = slots_[s];
+      Entry& e = entries_[s];
       if (e.stamp != stamp_) {
         e = {key, stamp_};
         ++size_;
@@ -44,24 +44,24 @@ private:
     key *= 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(key >> 20) & mask_;
   }
-  struct Slot_ {
+  struct Entry {
     uint64_t key;
     uint32_t stamp;
   };
   void Grow() {
-    std::vector<Slot_> slots;
-    slots.swap(slots_);
+    std::vector<Entry> before;
+    before.swap(entries_);
     const uint32_t old = stamp_;
-    const std::size_t capacity = slots.empty() ? 1024 : slots.size() * 2;
-    slots_.assign(capacity, Slot_{0, 0});
+    const std::size_t capacity = before.empty() ? 1024 : before.size() * 2;
+    entries_.assign(capacity, Entry{0, 0});
     mask_ = capacity - 1;
     stamp_ = 1;
     size_ = 0;
-    for (const Slot_& e : slots)
+    for (const Entry& e : before)
       if (e.stamp == old) Insert(e.key);
   }
 
-  std::vector<Slot_> slots_;
+  std::vector<Entry> entries_;
   std::size_t mask_ = 0;
   std::size_t size_ = 0;
   uint32_t stamp_ = 1;

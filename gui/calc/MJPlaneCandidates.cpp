@@ -689,7 +689,8 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   mjpairs::Gauge gauge(static_cast<double>(c) * (c - 1) / 2.0);
   double examined = 0;
   for (int i = 0; i + 1 < c; ++i) {
-    if (observer) {
+    // A link's pairs take well under a millisecond: the window's hooks every 64 links.
+    if (observer && i % 64 == 0) {
       observer->KeepAlive();
       gauge.Move(examined, [&](int p) { observer->CombinationProgress(p); });
     }

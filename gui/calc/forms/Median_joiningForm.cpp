@@ -87,11 +87,23 @@ private:
 
 // Shows the calculation's counts and progress in the window's fields and gauges. The calculation
 // runs in the window's thread, so pending events (the repaints of the gauges among them) are let
-// run at each move of a gauge and at least every few hundredths of a second in the long loops:
+// run every few hundredths of a second, at a gauge's move or in the long loops, and between steps:
 // the window stays responsive, and the disabled menus keep the user from starting anything else.
+// The gauges and the count of feasible combinations change far more often than a screen shows
+// (the count with every candidate, millions in a large round): the gauges take every value but
+// are painted only when events run (a gauge otherwise repaints itself at once when set), and the
+// count is written to its field then, which is when it is seen, and when a round's medians are
+// counted.
 class TMJ_Menue::Progress final : public TMJObserver {
 public:
-  explicit Progress(TMJ_Menue& w) : w_(w) { sinceEvents_.start(); }
+  explicit Progress(TMJ_Menue& w) : w_(w) {
+    sinceEvents_.start();
+    PaintGauges(false);
+  }
+  ~Progress() override {
+    ShowFeasible();
+    PaintGauges(true);
+  }
   void KeepAlive() override {
     calcform::KeepAlive();
     if (sinceEvents_.elapsed() >= EventPeriodMs) RunEvents();
@@ -100,29 +112,44 @@ public:
   void RoundStarted(int round) override { w_.editRound_->setText(QString::number(round)); }
   void LinkProgress(int percent) override {
     w_.linksGauge_->setValue(percent);
-    RunEvents();
+    if (sinceEvents_.elapsed() >= EventPeriodMs) RunEvents();
   }
   void LinksFound(int count) override {
     w_.editLinks_->setText(Q(outfile::RightJustify(count, 5)));
   }
   void CombinationProgress(int percent) override {
     w_.combGauge_->setValue(percent);
-    RunEvents();
+    if (sinceEvents_.elapsed() >= EventPeriodMs) RunEvents();
   }
-  void FeasibleCombinations(int count) override {
-    w_.editFeasComb_->setText(Q(outfile::RightJustify(count, 5)));
+  void FeasibleCombinations(int count) override { feasible_ = count; }
+  void MediansAdded(int count) override {
+    ShowFeasible();
+    w_.editMedians_->setText(QString::number(count));
   }
-  void MediansAdded(int count) override { w_.editMedians_->setText(QString::number(count)); }
   void SequenceCount(int n) override { w_.editSequences_->setText(QString::number(n)); }
 
 private:
   static constexpr qint64 EventPeriodMs = 40;
+  // Enabling updates again schedules the gauges' repaint.
+  void PaintGauges(bool on) {
+    w_.linksGauge_->setUpdatesEnabled(on);
+    w_.combGauge_->setUpdatesEnabled(on);
+  }
+  void ShowFeasible() {
+    if (feasible_ == shownFeasible_) return;
+    shownFeasible_ = feasible_;
+    w_.editFeasComb_->setText(Q(outfile::RightJustify(feasible_, 5)));
+  }
   void RunEvents() {
+    ShowFeasible();
+    PaintGauges(true);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    PaintGauges(false);
     sinceEvents_.restart();
   }
   TMJ_Menue& w_;
   QElapsedTimer sinceEvents_;
+  int feasible_ = -1, shownFeasible_ = -1;
 };
 
 const char* const TMJ_Menue::OpenFilter =
