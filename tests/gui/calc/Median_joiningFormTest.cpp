@@ -219,6 +219,48 @@ TEST(MJWindow, GaugeAndLinkCountMoveDuringTheSearchAndEventsRun) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The count of feasible combinations is written to its field when events run and when a round's
+// medians are counted, not at every candidate: the field still ends on the last count the
+// calculation gave, and shows counts on the way.
+TEST(MJWindow, FeasibleCountFieldEndsOnTheLastCountGiven) {
+  testpaths::TempDir dir;
+  const std::string data = dir.file("genealogy.rdf");
+  WriteGenealogy(data, 120, 80);
+  ScriptedDialogsScope s;
+  QMainWindow main;
+  QPointer<TMJ_Menue> w = new TMJ_Menue(&main);
+  w->show();
+  s.dialogs.openFile(data);
+  Action(*w, "Open1")->trigger();
+  ASSERT_TRUE(w->DataSet());
+
+  // The same calculation on a copy, with an observer that keeps the last count given.
+  struct LastCount : TMJObserver {
+    int last = -1, given = 0;
+    void FeasibleCombinations(int count) override {
+      last = count;
+      ++given;
+    }
+  } counts;
+  Trdf_DataSet copy = *w->DataSet();
+  TMJCalculation calc(copy, w->Options(), &counts);
+  ASSERT_TRUE(calc.Calculate());
+  ASSERT_GT(counts.given, 1);
+
+  auto* field = w->findChild<QLineEdit*>("EditFeasComb");
+  ASSERT_TRUE(field);
+  int shown = 0;
+  QObject::connect(field, &QLineEdit::textChanged, [&] { ++shown; });
+  s.dialogs.saveFile(std::nullopt);
+  Action(*w, "Calculatenetwork1")->trigger();
+  ASSERT_FALSE(w.isNull());  // closed, deleted only when events run
+  EXPECT_EQ(field->text().toStdString(), outfile::RightJustify(counts.last, 5));
+  EXPECT_GT(shown, 0);
+  EXPECT_LT(shown, counts.given) << "the field is written at every candidate";
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A plain text chosen as data: one message that says what is wrong, and the window stays open
 // for another file.
 TEST(MJWindow, APlainTextFileGivesOneMessageAndTheWindowStaysOpen) {
