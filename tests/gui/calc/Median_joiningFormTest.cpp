@@ -180,20 +180,35 @@ void WriteGenealogy(const std::string& file, int n, int length) {
   ASSERT_TRUE(set.WriteRdfFile(file, true, true));
 }
 
+std::string WrittenGenealogy(testpaths::TempDir& dir, int n, int length) {
+  const std::string file = dir.file("genealogy.rdf");
+  WriteGenealogy(file, n, length);
+  return file;
+}
+
+// A median-joining window shown with such a genealogy opened.
+struct GenealogyWindow {
+  GenealogyWindow(int n, int length) : data(WrittenGenealogy(dir, n, length)) {
+    w = new TMJ_Menue(&main);
+    w->show();
+    s.dialogs.openFile(data);
+    Action(*w, "Open1")->trigger();
+  }
+  testpaths::TempDir dir;
+  std::string data;
+  ScriptedDialogsScope s;
+  QMainWindow main;
+  QPointer<TMJ_Menue> w;
+};
+
 }  // namespace
 
 // The link gauge and the link count move while a search runs, not only at its ends, and pending
 // events run during the calculation (so the window repaints and answers).
 TEST(MJWindow, GaugeAndLinkCountMoveDuringTheSearchAndEventsRun) {
-  testpaths::TempDir dir;
-  const std::string data = dir.file("genealogy.rdf");
-  WriteGenealogy(data, 300, 120);
-  ScriptedDialogsScope s;
-  QMainWindow main;
-  QPointer<TMJ_Menue> w = new TMJ_Menue(&main);
-  w->show();
-  s.dialogs.openFile(data);
-  Action(*w, "Open1")->trigger();
+  GenealogyWindow g(300, 120);
+  ScriptedDialogsScope& s = g.s;
+  QPointer<TMJ_Menue>& w = g.w;
   ASSERT_TRUE(Action(*w, "Calculatenetwork1")->isEnabled());
 
   auto* gauge = w->findChild<QProgressBar*>("LinksGauge");
@@ -223,15 +238,9 @@ TEST(MJWindow, GaugeAndLinkCountMoveDuringTheSearchAndEventsRun) {
 // medians are counted, not at every candidate: the field still ends on the last count the
 // calculation gave, and shows counts on the way.
 TEST(MJWindow, FeasibleCountFieldEndsOnTheLastCountGiven) {
-  testpaths::TempDir dir;
-  const std::string data = dir.file("genealogy.rdf");
-  WriteGenealogy(data, 120, 80);
-  ScriptedDialogsScope s;
-  QMainWindow main;
-  QPointer<TMJ_Menue> w = new TMJ_Menue(&main);
-  w->show();
-  s.dialogs.openFile(data);
-  Action(*w, "Open1")->trigger();
+  GenealogyWindow g(120, 80);
+  ScriptedDialogsScope& s = g.s;
+  QPointer<TMJ_Menue>& w = g.w;
   ASSERT_TRUE(w->DataSet());
 
   // The same calculation on a copy, with an observer that keeps the last count given.
