@@ -33,10 +33,7 @@ namespace {
 class BenchDialogs final : public Dialogs {
 public:
   BenchDialogs(std::string in, std::string out) : in_(std::move(in)), out_(std::move(out)) {}
-  void showMessage(const std::string& text, DialogKind) override {
-    std::cerr << text << '\n';
-    ++messages_;
-  }
+  void showMessage(const std::string& text, DialogKind) override { std::cerr << text << '\n'; }
   DialogAnswer ask(const std::string& text, DialogButtons, DialogKind) override {
     std::cerr << text << " -> No\n";
     return DialogAnswer::No;
@@ -50,7 +47,6 @@ public:
 
 private:
   std::string in_, out_;
-  int messages_ = 0;
 };
 
 int Usage() {

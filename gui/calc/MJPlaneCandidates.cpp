@@ -797,11 +797,13 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     // entries there whose links differ at other characters alone are stepped over unseen: their
     // triples are the disjoint ones below, passed over first. Parallel links share link i's
     // characters and loops read as more, so what is stepped over is exactly such a triple.
+    const auto stepBits = [&](bool atXEnd) {
+      const uint64_t bits = difference::CharBits(differAt(atXEnd));
+      return bits == ~uint64_t{0} ? uint64_t{0} : bits;
+    };
     if (differences) {
-      if (disjointX && p.at < p.end) p.bits = difference::CharBits(differAt(true));
-      if (disjointY && q.at < q.end) q.bits = difference::CharBits(differAt(false));
-      if (p.bits == ~uint64_t{0}) p.bits = 0;
-      if (q.bits == ~uint64_t{0}) q.bits = 0;
+      if (disjointX && p.at < p.end) p.bits = stepBits(true);
+      if (disjointY && q.at < q.end) q.bits = stepBits(false);
     }
     constexpr int Done = INT32_MAX;
     const auto nextLink = [&](Walk& w) {
