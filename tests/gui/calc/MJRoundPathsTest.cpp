@@ -709,6 +709,38 @@ TEST(KeySet, InsertsOnceGrowsAndClears) {
   EXPECT_TRUE(set.Insert(0));
 }
 
+// Look-ups between inserts, across the batches in which inserts reach the table, its growth and
+// clears: the set answers as an exact set does. Keys that share their low or high bits, and keys
+// met again after a clear, are where a filter or a waiting list could answer wrongly.
+TEST(KeySet, AnswersAsAnExactSetThroughBatchesGrowthAndClears) {
+  std::mt19937_64 rng(7);
+  TMJKeySet set;
+  std::set<uint64_t> exact;
+  const auto draw = [&](int kind) -> uint64_t {
+    switch (kind) {
+      case 0: return rng() % 5000;                        // small keys, often met again
+      case 1: return (rng() % 4000) << 40 | 12345;        // one low part
+      default: return rng();
+    }
+  };
+  for (int step = 0; step < 200000; ++step) {
+    const uint64_t key = draw(static_cast<int>(rng() % 3));
+    switch (rng() % 8) {
+      case 0: case 1: case 2:
+        ASSERT_EQ(set.Contains(key), exact.count(key) == 1) << "step " << step;
+        break;
+      default:
+        ASSERT_EQ(set.Insert(key), exact.insert(key).second) << "step " << step;
+    }
+    ASSERT_EQ(set.Size(), exact.size());
+    if (step % 60000 == 59999) {
+      set.Clear();
+      exact.clear();
+    }
+  }
+  for (uint64_t key : exact) ASSERT_TRUE(set.Contains(key));
+}
+
 // After removals and appends the kept keys are those a fresh scan of the sequences left gives.
 TEST(PairKeys, RemoveAndAppendMatchAFreshBuild) {
   std::mt19937 rng(3);
