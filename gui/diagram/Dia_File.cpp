@@ -154,18 +154,49 @@ void ReadOutFrequency(TNetwork_Diagramm& d, const std::string& line, std::size_t
   d.Taxa.push_back(std::move(t));
 }
 
-void ReadOutMapping(TNetwork_Diagramm& d, const std::string& line) {
+// A "Mapping of character" line names the mutations at its character on the links read before
+// it, a later line for the same character overriding an earlier one. The lines are gathered and
+// applied once at the end: a pass over every link per line took seconds on networks of 500,000
+// links.
+class TCharacterNames {
+public:
+  void Add(const std::string& character, std::size_t linksBefore, const std::string& name) {
+    byCharacter_[character].push_back({linksBefore, name});
+  }
+  void Apply(std::vector<LinkType>& links) const {
+    if (byCharacter_.empty()) return;
+    for (std::size_t k = 0; k < links.size(); ++k)
+      for (MutationType& m : links[k].Mutations) {
+        const auto it = byCharacter_.find(NoBlanks(std::string_view(m.Character).substr(0, 6)));
+        if (it == byCharacter_.end()) continue;
+        // The last line read after link k names it.
+        for (auto e = it->second.rbegin(); e != it->second.rend(); ++e)
+          if (e->linksBefore > k) {
+            m.Name = e->name;
+            break;
+          }
+      }
+  }
+
+private:
+  struct Named {
+    std::size_t linksBefore;
+    std::string name;
+  };
+  std::unordered_map<std::string, std::vector<Named>> byCharacter_;
+};
+
+void ReadOutMapping(TNetwork_Diagramm& d, TNodeIndex& nodes, TCharacterNames& characters,
+                    const std::string& line) {
   std::string rest = line;
   const std::string kind = CutField(rest);
   const std::string name = CutField(rest);
   if (kind == "Mapping of taxon") {
-    const int n = d.FindNode(name);
+    nodes.Extend(d);
+    const int n = nodes.Find(name);
     if (n >= 0) d.Taxa[n].Label = rest;
   } else if (kind == "Mapping of character") {
-    const std::string character = NoBlanks(name);
-    for (LinkType& l : d.Links)
-      for (MutationType& m : l.Mutations)
-        if (NoBlanks(m.Character.substr(0, 6)) == character) m.Name = rest;
+    characters.Add(NoBlanks(name), d.Links.size(), rest);
   }
 }
 
@@ -173,10 +204,11 @@ void SetInfo(TaxonType& t, std::size_t item, const std::string& label, const std
   t.Info[item] = {label.substr(0, kInfoLabelLength), value.substr(0, kInfoValueLength)};
 }
 
-void ReadOutInformation(TNetwork_Diagramm& d, const std::string& line) {
+void ReadOutInformation(TNetwork_Diagramm& d, TNodeIndex& nodes, const std::string& line) {
   std::string rest = line;
   CutField(rest);  // "Other information of taxon"
-  const int n = d.FindNode(CutField(rest));
+  nodes.Extend(d);
+  const int n = nodes.Find(CutField(rest));
   if (n < 0) return;
   TaxonType& t = d.Taxa[n];
   while (!rest.empty()) {
@@ -191,7 +223,7 @@ void ReadOutInformation(TNetwork_Diagramm& d, const std::string& line) {
   }
 }
 
-void FinishOutNetwork(TNetwork_Diagramm& d) {
+void FinishOutNetwork(TNetwork_Diagramm& d, TNodeIndex& nodes) {
   d.TotalTaxa = 0;
   d.TotalHaplotypes = 0;
   for (LinkType& l : d.Links)
@@ -213,8 +245,9 @@ void FinishOutNetwork(TNetwork_Diagramm& d) {
     }
   }
   d.TotalTaxa = checkedSum(total);
+  nodes.Extend(d);
   for (const EquiTaxonType& e : d.EquivalentTaxa) {
-    const int n1 = d.FindNode(e.Taxon1), n2 = d.FindNode(e.Taxon2);
+    const int n1 = nodes.Find(e.Taxon1), n2 = nodes.Find(e.Taxon2);
     if (n1 >= 0 && n2 >= 0)
       d.Taxa[n1].Frequency =
           checkedSum(std::int64_t{d.Taxa[n1].Frequency} + d.Taxa[n2].Frequency);
@@ -488,6 +521,8 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
 
 void ReadOutNetworkSection(TNetwork_Diagramm& d, const std::vector<std::string>& lines,
                            std::size_t& pos) {
+  TNodeIndex nodes;  // names are looked up as the nodes come
+  TCharacterNames characters;
   while (pos < lines.size()) {
     const std::string& line = lines[pos++];
     if (line.starts_with("End")) break;
@@ -497,10 +532,11 @@ void ReadOutNetworkSection(TNetwork_Diagramm& d, const std::vector<std::string>&
     else if (key == "Taxa" || key == "Tax.")
       d.EquivalentTaxa.push_back({Columns(line, 6, 6), Columns(line, 23, 6)});
     else if (key == "Freq") ReadOutFrequency(d, line, pos - 1);
-    else if (key == "Mapp") ReadOutMapping(d, line);
-    else if (key == "Othe") ReadOutInformation(d, line);
+    else if (key == "Mapp") ReadOutMapping(d, nodes, characters, line);
+    else if (key == "Othe") ReadOutInformation(d, nodes, line);
   }
-  FinishOutNetwork(d);
+  characters.Apply(d.Links);
+  FinishOutNetwork(d, nodes);
 }
 
 bool LoadOutFile(TNetwork_Diagramm& d, const std::string& fileName, std::string* error) {

@@ -22,15 +22,11 @@ const std::vector<int> kNoHelpPointLinks;
 
 }  // namespace
 
-TLinkLookup::TLinkLookup(const TNetwork_Diagramm& d) {
-  for (int i = 0; i < d.NodeCount(); ++i) firstNode_.try_emplace(d.Taxa[i].Name, i);
+TLinkLookup::TLinkLookup(const TNetwork_Diagramm& d) : firstNode_(d) {
   for (int h = 0; h < d.HelpPointLinkCount(); ++h) AddHelpPointLink(d, h);
 }
 
-int TLinkLookup::FirstNode(const std::string& name) const {
-  const auto it = firstNode_.find(name);
-  return it == firstNode_.end() ? -1 : it->second;
-}
+int TLinkLookup::FirstNode(const std::string& name) const { return firstNode_.Find(name); }
 
 void TLinkLookup::AddHelpPointLink(const TNetwork_Diagramm& d, int index) {
   const HelpPointLinkType& h = d.HelpPointLinks[index];
@@ -129,12 +125,11 @@ TSchemeColouring::TSchemeColouring(const TNetwork_Diagramm& d) : d_(d) {
     return;
   }
   if (d.EquivalentTaxa.empty()) return;
-  std::unordered_map<std::string, int> first;  // the first node of each name, as FindNode
-  for (int i = 0; i < d.NodeCount(); ++i) first.try_emplace(d.Taxa[i].Name, i);
+  const TNodeIndex first(d);
   for (const EquiTaxonType& e : d.EquivalentTaxa) {
     if (e.Taxon1 == e.Taxon2) continue;
-    const auto n = first.find(e.Taxon2);
-    if (n != first.end()) equivalents_[e.Taxon1].push_back(n->second);
+    const int n = first.Find(e.Taxon2);
+    if (n >= 0) equivalents_[e.Taxon1].push_back(n);
   }
 }
 

@@ -41,7 +41,7 @@ public:
   const std::vector<int>& HelpPointLinksBetween(const std::string& a, const std::string& b) const;
 
 private:
-  std::unordered_map<std::string, int> firstNode_;
+  TNodeIndex firstNode_;
   std::unordered_map<std::string, std::vector<int>> helpByPair_;
 };
 

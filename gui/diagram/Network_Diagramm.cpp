@@ -34,7 +34,17 @@ void TNetwork_Diagramm::ZoomDiagram(int width, int height, double factor) {
   ImageCenter.Y = RoundEven(height / 2.0 + factor * (ImageCenter.Y - height / 2.0));
 }
 
+void TNodeIndex::Extend(const TNetwork_Diagramm& d) {
+  for (; taken_ < d.Taxa.size(); ++taken_) first_.try_emplace(d.Taxa[taken_].Name, static_cast<int>(taken_));
+}
+
+int TNodeIndex::Find(const std::string& name) const {
+  const auto it = first_.find(name);
+  return it == first_.end() ? -1 : it->second;
+}
+
 void TNetwork_Diagramm::MarkLinks(const SubTree& links) {
+  const TNodeIndex nodes(*this);
   for (TaxonType& t : Taxa) t.Active = false;
   for (LinkType& l : Links) l.Active = false;
   for (std::int32_t k : links) {
@@ -42,7 +52,7 @@ void TNetwork_Diagramm::MarkLinks(const SubTree& links) {
     LinkType& link = Links[k - 1];
     link.Active = true;
     for (const std::string* end : {&link.Taxon1, &link.Taxon2}) {
-      const int n = FindNode(*end);
+      const int n = nodes.Find(*end);
       if (n >= 0) Taxa[n].Active = true;
     }
   }
@@ -96,6 +106,7 @@ THitResult TNetwork_Diagramm::HitTest(double px, double py, bool mutations, bool
       return {THitKind::NodeLabel, i + 1, 0};
   }
 
+  const TNodeIndex nodes(*this);
   for (int k = 0; k < LinkCount(); ++k) {
     const LinkType& l = Links[k];
     if ((onlyTorso && !l.InTorso) || !l.Active) continue;
@@ -105,7 +116,7 @@ THitResult TNetwork_Diagramm::HitTest(double px, double py, bool mutations, bool
         if (px >= dx + b.Left && px <= dx + b.Right && py >= dy + b.Top && py <= dy + b.Bottom)
           return {THitKind::Mutation, k + 1, j + 1};
       }
-    const int n1 = FindNode(l.Taxon1), n2 = FindNode(l.Taxon2);
+    const int n1 = nodes.Find(l.Taxon1), n2 = nodes.Find(l.Taxon2);
     if (n1 < 0 || n2 < 0) continue;
     const double x1 = Taxa[n1].X, y1 = Taxa[n1].Y, x2 = Taxa[n2].X, y2 = Taxa[n2].Y;
     if (std::fabs(x1 - x2) > 7) {
@@ -263,8 +274,9 @@ void TNetwork_Diagramm::SetMutationNameColor(int link, int mutation, TColor valu
 double TDrawNetwork_Diagramm::MutationUnitLength(int link, bool ask) const {
   // Per-mutation length of a link, or a negative value when it has none (missing end node or no
   // mutations: such a link has no length per mutation).
-  const auto perMutation = [this](const LinkType& l) {
-    const int n1 = FindNode(l.Taxon1), n2 = FindNode(l.Taxon2);
+  const TNodeIndex nodes(*this);
+  const auto perMutation = [this, &nodes](const LinkType& l) {
+    const int n1 = nodes.Find(l.Taxon1), n2 = nodes.Find(l.Taxon2);
     if (n1 < 0 || n2 < 0 || l.MutationCount() == 0) return -1.0;
     return std::hypot(Taxa[n1].X - Taxa[n2].X, Taxa[n1].Y - Taxa[n2].Y) / l.MutationCount();
   };
@@ -287,7 +299,7 @@ double TDrawNetwork_Diagramm::MutationUnitLength(int link, bool ask) const {
 
   if (link < 1 || link > LinkCount()) return 0;
   const LinkType& l = Links[link - 1];
-  if (FindNode(l.Taxon1) < 0 || FindNode(l.Taxon2) < 0) return 0;
+  if (nodes.Find(l.Taxon1) < 0 || nodes.Find(l.Taxon2) < 0) return 0;
   const double own = perMutation(l);
   if (own < 0 || std::fabs(own - unit) <= 2) return unit;
   if (ask &&

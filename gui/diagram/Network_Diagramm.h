@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The most mutations a link read from a .out file keeps; longer lists are cut and counted in
@@ -219,6 +220,23 @@ private:
   template <class F> void ForNodes(int node, bool medians, bool taxa, F apply);
   template <class F> void ForMutations(int link, int mutation, bool wholeLink, bool all, F apply);
   void MarkLinks(const SubTree& links);
+};
+
+// The first node of each name, as FindNode answers, for work that looks up many names: a search
+// per name would grow with the square of the nodes (median-joining networks reach 50,000).
+// Extend() takes in the nodes appended since its last call, so a reader can look names up while
+// nodes still come.
+class TNodeIndex {
+public:
+  TNodeIndex() = default;
+  explicit TNodeIndex(const TNetwork_Diagramm& d) { Extend(d); }
+  void Extend(const TNetwork_Diagramm& d);
+  // 0-based index of the first node named `name` among those taken in, -1 when none.
+  int Find(const std::string& name) const;
+
+private:
+  std::unordered_map<std::string, int> first_;
+  std::size_t taken_ = 0;
 };
 
 using SplitType = std::vector<std::string>;

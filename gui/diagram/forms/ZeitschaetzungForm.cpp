@@ -437,8 +437,9 @@ void TTime_estimate::refreshButtonClick() {
       for (LinkType& l : d.Links) l.Active = true;
       for (TaxonType& t : d.Taxa) t.Active = true;
       // The second of two equivalent taxa has no place of its own.
+      const TNodeIndex nodes(d);
       for (const EquiTaxonType& e : d.EquivalentTaxa)
-        if (const int n = d.FindNode(e.Taxon2); n >= 0) d.Taxa[n].Active = false;
+        if (const int n = nodes.Find(e.Taxon2); n >= 0) d.Taxa[n].Active = false;
     }
   }
   Image1_->Paint(diagram_.get(), DisplayOptions());

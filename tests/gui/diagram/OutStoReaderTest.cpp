@@ -472,6 +472,49 @@ INSTANTIATE_TEST_SUITE_P(
                    "taxon 4 is not named"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A character named twice takes its later name; the names of taxa, their information and the
+// equivalent taxa find their nodes by name wherever those stand among thousands.
+TEST(OutReader, NamesFindTheirCharactersAndNodesInALargeNetwork) {
+  ScriptedDialogsScope scope;
+  std::string text = testpaths::readFile(testpaths::testData("diagram/demo.out"));
+  const std::string pos3 = "Mapping of character;     3;pos3";
+  const std::size_t at = text.find(pos3);
+  ASSERT_NE(at, std::string::npos);
+  text.insert(text.find('\n', at) + 1, "Mapping of character;     3;third\r\n");
+  // 3000 more median vectors on a chain from taxon 4, each with its frequency line and name.
+  const auto mv = [](int k) {
+    const std::string n = std::to_string(k);
+    return "mv" + std::string(n.size() < 4 ? 4 - n.size() : 0, ' ') + n;
+  };
+  std::string links, frequencies, mappings;
+  for (int k = 2; k <= 3001; ++k) {
+    const std::string from = k == 2 ? "     4" : mv(k - 1);
+    links += Numbered("Link    1 0 Seq. " + from + " with Seq. " + mv(k) + ", mutations at 20     b ", k + 3) + "\r\n";
+    frequencies += "Frequ. of taxon   " + mv(k) + " :    0\r\n";
+    mappings += "Mapping of taxon;" + mv(k) + ";m" + std::to_string(k) + "\r\n";
+  }
+  text.insert(text.find("*****"), links);
+  text.insert(text.find("Frequ. of taxon   mv   1"), frequencies);
+  text.insert(text.find("Mapping of taxon;mv   1"), mappings);
+  testpaths::TempDir dir;
+  testpaths::writeFile(dir.file("large.out"), text);
+  TNetwork_Diagramm d;
+  std::string error;
+  ASSERT_TRUE(LoadOutFile(d, dir.file("large.out"), &error)) << error;
+  ASSERT_EQ(d.NodeCount(), 3006);
+  ASSERT_EQ(d.LinkCount(), 3004);
+  EXPECT_EQ(d.Links[0].Mutations[0].Name, "third");
+  EXPECT_EQ(d.Links[2].Mutations[0].Name, "pos5");
+  EXPECT_EQ(d.Links[3003].Mutations[0].Name, "pos20");
+  EXPECT_EQ(d.Taxa[0].Label, "Alpha");
+  EXPECT_EQ(d.Taxa[0].Frequency, 5);  // taxon 5 is still counted into taxon 1
+  EXPECT_EQ(d.Taxa[4].Info[2], (InfoPair{"Lineage", "H3"}));
+  EXPECT_EQ(d.Taxa[5].Name, mv(2));
+  EXPECT_EQ(d.Taxa[5].Label, "m2");
+  EXPECT_EQ(d.Taxa[3004].Label, "m3001");
+  EXPECT_EQ(d.Taxa[3005].Label, "mv   1");
+}
+
 TEST(OutReader, AWholeFileWithoutItsLastLineEndIsRefusedAsCut) {
   // Every writer ends its last line; without its line end the last line may have lost characters
   // (a weight "12" cut to "1" reads as another weight).
