@@ -3,13 +3,17 @@
 // answered as --answer says (a .sto file), the torso left as it is, the placement run to its end
 // with the window's own timer, Finalise pressed. Then it measures the finished surface as the
 // window shows it (names and mutation labels as the window draws them) and prints how readable it
-// is. With --generate or --complete it writes a synthetic .out network instead.
+// is. With --click it then presses and releases the left button at that point of the drawing, as
+// a user selects a link or a node, and times the window's answer. With --generate or --complete
+// it writes a synthetic .out network instead.
 //
 //   window_bench <network.out|.sto> [--answer yes|no] [--size WxH] [--png picture.png] [--timeout s]
+//                [--click X,Y]
 //   window_bench --generate <nodes> <network.out> [--seed n]
 //   window_bench --complete <taxa> <network.out>
 
 #include "BenchPaths.h"
+#include "DiagramView.h"
 #include "Dialogs.h"
 #include "Graphik_ProgrammForm.h"
 #include "Graphik_WindowLogic.h"
@@ -21,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -149,6 +154,7 @@ bool Complete(int taxa, const std::string& fileName) {
 
 int Usage() {
   std::cerr << "usage: window_bench <network.out|.sto> [--answer yes|no] [--size WxH] [--png picture.png] [--timeout s]\n"
+               "                    [--click X,Y]\n"
                "       window_bench --generate <nodes> <network.out> [--seed n]\n"
                "       window_bench --complete <taxa> <network.out>\n";
   return 2;
@@ -174,6 +180,7 @@ int main(int argc, char** argv) {
   bool freeStanding = true;
   int width = 1366, height = 768;
   double timeout = 600;
+  int clickX = -1, clickY = -1;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const bool value = i + 1 < args.size();
     if (args[i] == "--png" && value) {
@@ -189,6 +196,13 @@ int main(int argc, char** argv) {
       timeout = std::atof(args[++i].c_str());
       if (!(timeout > 0)) {
         std::cerr << "window_bench: --timeout wants seconds above 0\n";
+        return 2;
+      }
+    } else if (args[i] == "--click" && value) {
+      char comma = 0, rest = 0;
+      if (std::sscanf(args[++i].c_str(), "%d%c%d%c", &clickX, &comma, &clickY, &rest) != 3 || comma != ',' ||
+          clickX < 0 || clickY < 0) {
+        std::cerr << "window_bench: --click wants X,Y, pixels of the drawing from its top left\n";
         return 2;
       }
     } else if (args[i] == "--size" && value) {
@@ -260,6 +274,21 @@ int main(int argc, char** argv) {
   // A few more probe ticks, so a stall of the last steps (the spread, Finalise) is counted too.
   QTimer::singleShot(30, &loop, &QEventLoop::quit);
   loop.exec();
+  // A click where asked: the press and the release go through the window's own handlers.
+  double clickMs = -1;
+  if (clickX >= 0 && done) {
+    if (auto* view = w->findChild<TDiagramView*>()) {
+      const QPointF at(clickX, clickY);
+      const QPointF global = view->mapToGlobal(at);
+      const auto clickStart = std::chrono::steady_clock::now();
+      QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(view, &press);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(view, &release);
+      QCoreApplication::processEvents();
+      clickMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clickStart).count();
+    }
+  }
   probe.stop();
   const auto measureStart = std::chrono::steady_clock::now();
 
@@ -287,9 +316,11 @@ int main(int argc, char** argv) {
                totalSeconds - finaliseStart, measureSeconds,
                longestStallMs, q.CrossingsEstimated ? 1 : 0, q.OverlapsEstimated ? 1 : 0);
   std::printf("done=%d nodes=%d links=%d crossings=%lld overlaps=%d label_overlaps=%d grazes=%d outside=%d "
-              "text_px=%.0f used=%.3f length_spread=%.3f unit=%.3f seconds=%.3f\n",
+              "text_px=%.0f used=%.3f length_spread=%.3f unit=%.3f seconds=%.3f",
               done ? 1 : 0, nodes, links, q.Crossings, q.Overlaps, q.LabelOverlaps, q.Grazes, q.Outside, q.TextPx, q.Used,
               q.LengthSpread, w->UnitLength(), totalSeconds);
+  if (clickX >= 0) std::printf(" click_ms=%.1f", clickMs);
+  std::printf("\n");
   std::fflush(stdout);
   delete w;
   return status;
