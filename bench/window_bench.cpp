@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
                w->Surface().width(), w->Surface().height(), layoutSeconds, placedSeconds - layoutSeconds,
                totalSeconds - finaliseStart, measureSeconds,
                longestStallMs, q.CrossingsEstimated ? 1 : 0, q.OverlapsEstimated ? 1 : 0);
-  std::printf("done=%d nodes=%d links=%d crossings=%lld overlaps=%d label_overlaps=%d grazes=%d outside=%d "
+  std::printf("done=%d nodes=%d links=%d crossings=%lld overlaps=%lld label_overlaps=%lld grazes=%lld outside=%lld "
               "text_px=%.0f used=%.3f length_spread=%.3f unit=%.3f seconds=%.3f",
               done ? 1 : 0, nodes, links, q.Crossings, q.Overlaps, q.LabelOverlaps, q.Grazes, q.Outside, q.TextPx, q.Used,
               q.LengthSpread, w->UnitLength(), totalSeconds);

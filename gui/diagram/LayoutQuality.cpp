@@ -280,8 +280,8 @@ TLayoutQuality MeasureLayout(const TNetwork_Diagramm& d, int width, int height, 
         overlaps += found != 0;
         labels += found == 2;
       }
-      q.Overlaps = static_cast<int>(std::llround(work * static_cast<double>(overlaps) / kCrossingSamples));
-      q.LabelOverlaps = static_cast<int>(std::llround(work * static_cast<double>(labels) / kCrossingSamples));
+      q.Overlaps = std::llround(work * static_cast<double>(overlaps) / kCrossingSamples);
+      q.LabelOverlaps = std::llround(work * static_cast<double>(labels) / kCrossingSamples);
     }
   }
 

@@ -10,11 +10,11 @@
 struct TLayoutQuality {
   long long Crossings = 0;  // pairs of drawn links without a common end whose lines cross
   bool CrossingsEstimated = false;  // too many links to test every pair: estimated from a sample
-  int Overlaps = 0;       // pairs among node circles, node names and mutation labels that overlap
-  int LabelOverlaps = 0;  // those of them that involve a mutation label
+  long long Overlaps = 0;       // pairs among node circles, node names and mutation labels that overlap
+  long long LabelOverlaps = 0;  // those of them that involve a mutation label
   bool OverlapsEstimated = false;  // too many pairs to test each: estimated from a sample
-  int Grazes = 0;         // (link, node) pairs: the link runs through a circle it does not end at
-  int Outside = 0;        // nodes, labels and links not wholly on the surface
+  long long Grazes = 0;         // (link, node) pairs: the link runs through a circle it does not end at
+  long long Outside = 0;        // nodes, labels and links not wholly on the surface
   double TextPx = 0;      // height of a node name in pixels (the tallest shown)
   double Used = 0;        // the smaller of the drawing's width and height over the surface's
   double LengthSpread = 0;  // largest over smallest pixels per mutation over the drawn links
