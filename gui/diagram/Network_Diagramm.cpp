@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <set>
 
 
@@ -274,9 +275,17 @@ void TNetwork_Diagramm::SetMutationNameColor(int link, int mutation, TColor valu
 double TDrawNetwork_Diagramm::MutationUnitLength(int link, bool ask) const {
   // Per-mutation length of a link, or a negative value when it has none (missing end node or no
   // mutations: such a link has no length per mutation).
-  const TNodeIndex nodes(*this);
-  const auto perMutation = [this, &nodes](const LinkType& l) {
-    const int n1 = nodes.Find(l.Taxon1), n2 = nodes.Find(l.Taxon2);
+  // Most calls end after a few links (a mouse move while a link side turns calls once a move):
+  // their names are searched one by one, and through an index once a call goes on (a network of
+  // 50,000 nodes with every link active).
+  std::optional<TNodeIndex> index;
+  int searched = 0;
+  const auto find = [&](const std::string& name) {
+    if (!index && ++searched > 16) index.emplace(*this);
+    return index ? index->Find(name) : FindNode(name);
+  };
+  const auto perMutation = [this, &find](const LinkType& l) {
+    const int n1 = find(l.Taxon1), n2 = find(l.Taxon2);
     if (n1 < 0 || n2 < 0 || l.MutationCount() == 0) return -1.0;
     return std::hypot(Taxa[n1].X - Taxa[n2].X, Taxa[n1].Y - Taxa[n2].Y) / l.MutationCount();
   };
@@ -299,7 +308,7 @@ double TDrawNetwork_Diagramm::MutationUnitLength(int link, bool ask) const {
 
   if (link < 1 || link > LinkCount()) return 0;
   const LinkType& l = Links[link - 1];
-  if (nodes.Find(l.Taxon1) < 0 || nodes.Find(l.Taxon2) < 0) return 0;
+  if (find(l.Taxon1) < 0 || find(l.Taxon2) < 0) return 0;
   const double own = perMutation(l);
   if (own < 0 || std::fabs(own - unit) <= 2) return unit;
   if (ask &&

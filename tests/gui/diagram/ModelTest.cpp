@@ -211,6 +211,29 @@ TEST(DrawModel, MutationUnitLengthSkipsLinksWithoutMutations) {
   EXPECT_DOUBLE_EQ(d.MutationUnitLength(5, false), 0);  // missing end node
 }
 
+// The unit found only far down the links, where the names are found through an index, gives the
+// same answers as near the top; a name given twice means its first node there too.
+TEST(DrawModel, MutationUnitLengthFoundFarDownTheLinks) {
+  TDrawNetwork_Diagramm d;
+  // A chain n0 - n1 - ... - n30 whose k-th link is 10 (k + 1) long with one mutation: no two
+  // links in a row have one length, until the last two, 500 long with one mutation each.
+  for (int k = 0; k <= 30; ++k) d.Taxa.push_back(Node("n" + std::to_string(k), 0, 0));
+  double x = 0;
+  for (int k = 1; k <= 28; ++k) {
+    x += 10.0 * k;
+    d.Taxa[static_cast<std::size_t>(k)].X = x;
+    d.Links.push_back(Link("n" + std::to_string(k - 1), "n" + std::to_string(k), {"1"}));
+  }
+  d.Taxa[29].X = x + 500;
+  d.Taxa[30].X = x + 1000;
+  d.Links.push_back(Link("n28", "n29", {"1"}));
+  d.Links.push_back(Link("n29", "n30", {"1"}));
+  d.Taxa.push_back(Node("n29", 0, 0));  // a second node of that name, never meant
+  EXPECT_DOUBLE_EQ(d.MutationUnitLength(30, false), 500);
+  EXPECT_DOUBLE_EQ(d.MutationUnitLength(29, false), 500);
+  EXPECT_DOUBLE_EQ(d.MutationUnitLength(3, false), 30);  // off the unit: its own length
+}
+
 TEST(DrawModel, SplitAndRotateMoveOneSide) {
   //  a - b - c        the split at link b-c puts c and d on one side
   //          |
