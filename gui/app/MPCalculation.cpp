@@ -153,6 +153,7 @@ bool MPCalculation::start(const std::string& solver, const std::string& outName,
 
 bool MPCalculation::cancel() {
   if (!stop()) return false;
+  emit ended();
   dialogs().showMessage(kCancelled, DialogKind::Information);
   emit finished(false);
   return true;
@@ -268,6 +269,7 @@ void MPCalculation::finish(bool success) {
   } else {
     endRun(false);
   }
+  emit ended();
   dialogs().showMessage(success ? kSucceeded : kFailed,
                         success ? DialogKind::Information : DialogKind::Error);
   emit finished(success);

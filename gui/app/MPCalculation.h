@@ -82,6 +82,9 @@ public:
   void setClock(std::function<qint64()> nowMs) { now_ = std::move(nowMs); }
 
 signals:
+  // The run is over: emitted before its message is shown, so that nothing behind the message box
+  // still says the solver runs.
+  void ended();
   void finished(bool success);
   // At every look at the log while the solver runs, with the time since the start.
   void progress(qint64 elapsedMs);

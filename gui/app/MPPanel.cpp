@@ -84,12 +84,14 @@ TMPPanel::TMPPanel(QGroupBox* box) : QObject(box), box_(box) {
   connect(calculation_, &mp::MPCalculation::progress, this, [this](qint64 elapsedMs) {
     MPElapsedLabel_->setText(QString::fromStdString(mp::runningText(elapsedMs)));
   });
-  connect(calculation_, &mp::MPCalculation::finished, this, [this](bool success) {
+  // The running time and the panel go before the outcome's message is shown.
+  connect(calculation_, &mp::MPCalculation::ended, this, [this] {
     MPElapsedLabel_->hide();
     MPStartButton_->setEnabled(true);
     box_->hide();
-    emit finished(success);
   });
+  connect(calculation_, &mp::MPCalculation::finished, this,
+          [this](bool success) { emit finished(success); });
 }
 
 int TMPPanel::programNumber() const {

@@ -719,11 +719,17 @@ bool WriteRMOutFile(TRMCalculation& calc, const std::string& dataFileName) {
   return true;
 }
 
-void RunReducedMedian(Trdf_DataSet& data, const TRMOptions& options,
+bool RunReducedMedian(Trdf_DataSet& data, const TRMOptions& options,
                       const std::string& dataFileName, TRMObserver* observer) {
   TRMCalculation calc(data, options, observer);
-  if (!calc.Prepare()) return;
-  calc.RunSplitRounds();
-  SaveRmfFile(data, options, dataFileName);
-  if (options.GenerateLinks) WriteRMOutFile(calc, dataFileName);
+  // A stop comes only from a keep-alive point, never while a file is written.
+  try {
+    if (!calc.Prepare()) return true;
+    calc.RunSplitRounds();
+    SaveRmfFile(data, options, dataFileName);
+    if (options.GenerateLinks) WriteRMOutFile(calc, dataFileName);
+  } catch (const TRMStopped&) {
+    return false;
+  }
+  return true;
 }

@@ -65,7 +65,13 @@ class TRMObserver {
   virtual void LinksStarted() {}
   virtual void LinkProgress(int /*percent*/, int /*links*/) {}
   virtual void LinksFinished() {}
+  // Asked at every keep-alive point, after KeepAlive: true ends the calculation there, before
+  // anything more is written.
+  virtual bool StopRequested() { return false; }
 };
+
+// Thrown from a keep-alive point when the observer asked to stop; RunReducedMedian catches it.
+struct TRMStopped {};
 
 // One candidate split: character c (1-based) is split at its side sigma by character j.
 struct TRMSplit {
@@ -123,8 +129,11 @@ class TRMCalculation {
   TRMBits TaxaWhere(bool (*pred)(const Trdf_Sequence&)) const;
   int FrequencySum(const TRMBits& set) const;
   int GroupWeight(int c) const;
+  // Throws TRMStopped when the observer asks to stop.
   void KeepAlive() const {
-    if (observer_) observer_->KeepAlive();
+    if (!observer_) return;
+    observer_->KeepAlive();
+    if (observer_->StopRequested()) throw TRMStopped{};
   }
 
   Trdf_DataSet& data_;
@@ -151,8 +160,9 @@ bool SaveRmfFile(Trdf_DataSet& data, const TRMOptions& options, const std::strin
 // written.
 bool WriteRMOutFile(TRMCalculation& calc, const std::string& dataFileName);
 // The whole calculation of the window: preparation, split rounds, .rmf, and with generate-links the
-// .out file.
-void RunReducedMedian(Trdf_DataSet& data, const TRMOptions& options,
+// .out file. False when the observer stopped it: what was saved before the stop stays, nothing more
+// is written.
+bool RunReducedMedian(Trdf_DataSet& data, const TRMOptions& options,
                       const std::string& dataFileName, TRMObserver* observer = nullptr);
 
 // Shared by the result writers of the calculation windows: true when `chosen` names the file the

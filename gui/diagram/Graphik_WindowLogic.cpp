@@ -78,6 +78,18 @@ std::string FreeStandingNetworkQuestion() {
          "\r";
 }
 
+void HighlightShortestTrees(TNetwork_Diagramm& d) {
+  const auto highlight = [&d](int link) {
+    if (link < 1 || link > d.LinkCount()) return;
+    LinkType& l = d.Links[static_cast<std::size_t>(link - 1)];
+    l.LineColor = kShortestTreeLinkColor;
+    l.LineWidth = kShortestTreeLinkWidth;
+  };
+  for (int link : d.SteinerNetwork) highlight(link);
+  for (const SubTree& tree : d.SteinerTrees)
+    for (int link : tree) highlight(link);
+}
+
 void ReduceToSteinerNetwork(TNetwork_Diagramm& d) {
   std::sort(d.SteinerNetwork.begin(), d.SteinerNetwork.end());
   const std::unordered_set<int> kept(d.SteinerNetwork.begin(), d.SteinerNetwork.end());

@@ -45,6 +45,13 @@ std::string FreeStandingNetworkQuestion();
 // are outside the torso (part 0).
 void ReduceToSteinerNetwork(TNetwork_Diagramm& diagram);
 
+// The original network of a solver result drawn whole: the links of its shortest trees (the
+// Steiner network and every listed tree) stand out from the grey default as black links of
+// width 2, their style otherwise kept. Link numbers outside the network are passed over.
+inline constexpr TColor kShortestTreeLinkColor = clBlack;
+inline constexpr int kShortestTreeLinkWidth = 2;
+void HighlightShortestTrees(TNetwork_Diagramm& diagram);
+
 // "Original Network": every link active, and every node that ends some link.
 void ShowOriginalNetwork(TNetwork_Diagramm& diagram);
 

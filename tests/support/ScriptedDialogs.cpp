@@ -36,10 +36,12 @@ bool ScriptedDialogs::allUsed() const {
 
 void ScriptedDialogs::showMessage(const std::string& text, DialogKind) {
   events_.push_back({Event::Message, text, {}});
+  if (shown_) shown_(text);
 }
 
 DialogAnswer ScriptedDialogs::ask(const std::string& text, DialogButtons buttons, DialogKind) {
   events_.push_back({Event::Question, text, {}});
+  if (shown_) shown_(text);
   if (answers_.empty()) {
     ADD_FAILURE() << "unexpected question: " << text;
     return buttons == DialogButtons::Ok ? DialogAnswer::Ok

@@ -31,6 +31,9 @@ public:
   // How the windows' own modal dialogs are answered from now on: `answer` fills in the dialog and
   // returns its result code.
   void onModal(std::function<int(QDialog&)> answer) { modal_ = std::move(answer); }
+  // Called with every message or question as it is shown, before it is answered: what stands on
+  // the screen behind a box can be looked at then.
+  void onShown(std::function<void(const std::string&)> look) { shown_ = std::move(look); }
 
   const std::vector<Event>& events() const { return events_; }
   // Texts of messages and questions, in order.
@@ -59,6 +62,7 @@ private:
   std::deque<std::optional<unsigned>> colors_;
   std::function<bool(QPrinter&)> printer_;
   std::function<int(QDialog&)> modal_;
+  std::function<void(const std::string&)> shown_;
 };
 
 // Owns a ScriptedDialogs and installs it for the scope; checks at the end that every queued

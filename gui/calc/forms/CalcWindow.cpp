@@ -98,8 +98,13 @@ TCalcWindow::TCalcWindow(QWidget* parent, const char* objectName, const char* ti
 
 TCalcWindow::~TCalcWindow() = default;
 
+const char* const TCalcWindow::StopQuestion =
+    "The calculation is still running. Do you want to stop it? Files it has already saved are "
+    "kept; nothing more will be written.";
+
 void TCalcWindow::closeEvent(QCloseEvent* event) {
   if (calculating_) {
+    if (stoppable_ && !stopRequested_ && dialogs().askYesNo(StopQuestion)) stopRequested_ = true;
     event->ignore();
     return;
   }

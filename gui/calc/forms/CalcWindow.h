@@ -50,6 +50,9 @@ private:
 class TCalcWindow : public QMainWindow {
   Q_OBJECT
 public:
+  // Asked when the window is closed while a calculation that can be stopped runs.
+  static const char* const StopQuestion;
+
   bool Calculating() const { return calculating_; }
   const Trdf_DataSet* DataSet() const { return data_.get(); }
   const std::string& DataFileName() const { return fileName_; }
@@ -62,8 +65,9 @@ protected:
   TCalcWindow(QWidget* parent, const char* objectName, const char* title, const char* aboutText);
   ~TCalcWindow() override;
 
-  // Refused while a calculation runs (nothing may free the data set under it); otherwise frees the
-  // data set and enables the main window again.
+  // Refused while a calculation runs (nothing may free the data set under it): for a calculation
+  // that can be stopped it asks whether to stop it instead. Otherwise frees the data set and
+  // enables the main window again.
   void closeEvent(QCloseEvent* event) override;
 
   // A menu entry (in `menu`, or on the menu bar without one) that calls `slot`.
@@ -100,6 +104,9 @@ protected:
   std::string fileName_;
   int n_ = 0;
   bool calculating_ = false;
+  // Set by the window whose calculation looks at stopRequested_ at its keep-alive points.
+  bool stoppable_ = false;
+  bool stopRequested_ = false;
 
 private:
   const char* aboutText_;

@@ -5,6 +5,8 @@
 #include "UHelp.h"
 #include "umwandl.h"
 
+#include <QCoreApplication>
+
 #include <cctype>
 
 namespace calcform {
@@ -29,6 +31,11 @@ std::optional<std::string> ImportedRdfName(const std::string& chosen, bool binar
 }
 
 void KeepAlive() { KeepUIAlive(); }
+
+void TEventPump::Run() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  sinceEvents_.restart();
+}
 
 void ScaleWindow(QWidget& window, int designWidth, int designHeight) {
   const QSize screen = ScreenSizeOr(QSize());

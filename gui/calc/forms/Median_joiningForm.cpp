@@ -6,8 +6,6 @@
 #include "UHelp.h"
 
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -96,30 +94,27 @@ private:
 // counted.
 class TMJ_Menue::Progress final : public TMJObserver {
 public:
-  explicit Progress(TMJ_Menue& w) : w_(w) {
-    sinceEvents_.start();
-    PaintGauges(false);
-  }
+  explicit Progress(TMJ_Menue& w) : w_(w) { PaintGauges(false); }
   ~Progress() override {
     ShowFeasible();
     PaintGauges(true);
   }
   void KeepAlive() override {
     calcform::KeepAlive();
-    if (sinceEvents_.elapsed() >= EventPeriodMs) RunEvents();
+    if (pump_.Due()) RunEvents();
   }
   void StepDone() override { RunEvents(); }
   void RoundStarted(int round) override { w_.editRound_->setText(QString::number(round)); }
   void LinkProgress(int percent) override {
     w_.linksGauge_->setValue(percent);
-    if (sinceEvents_.elapsed() >= EventPeriodMs) RunEvents();
+    if (pump_.Due()) RunEvents();
   }
   void LinksFound(int count) override {
     w_.editLinks_->setText(Q(outfile::RightJustify(count, 5)));
   }
   void CombinationProgress(int percent) override {
     w_.combGauge_->setValue(percent);
-    if (sinceEvents_.elapsed() >= EventPeriodMs) RunEvents();
+    if (pump_.Due()) RunEvents();
   }
   void FeasibleCombinations(int count) override { feasible_ = count; }
   void MediansAdded(int count) override {
@@ -129,7 +124,6 @@ public:
   void SequenceCount(int n) override { w_.editSequences_->setText(QString::number(n)); }
 
 private:
-  static constexpr qint64 EventPeriodMs = 40;
   // Enabling updates again schedules the gauges' repaint.
   void PaintGauges(bool on) {
     w_.linksGauge_->setUpdatesEnabled(on);
@@ -143,12 +137,11 @@ private:
   void RunEvents() {
     ShowFeasible();
     PaintGauges(true);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    pump_.Run();
     PaintGauges(false);
-    sinceEvents_.restart();
   }
   TMJ_Menue& w_;
-  QElapsedTimer sinceEvents_;
+  calcform::TEventPump pump_;
   int feasible_ = -1, shownFeasible_ = -1;
 };
 

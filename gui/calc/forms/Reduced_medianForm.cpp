@@ -37,21 +37,35 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 
-// Shows the calculation's progress in the window's groups.
+// Shows the calculation's progress in the window's groups. The calculation runs in the window's
+// thread: pending events run at the start of every round and stage and, from the long loops,
+// every few hundredths of a second, so the window repaints what changed and answers its Exit,
+// which asks whether to stop the calculation.
 class TRM_Menue::Progress final : public TRMObserver {
  public:
   explicit Progress(TRM_Menue& w) : w_(w) {}
-  void KeepAlive() override { calcform::KeepAlive(); }
+  void KeepAlive() override {
+    calcform::KeepAlive();
+    pump_.Tick();
+  }
+  bool StopRequested() override { return w_.stopRequested_; }
   void RoundStarted(int round) override {
     w_.roundEdit_->setText(Q(outfile::RightJustify(round, 2)));
+    pump_.Run();
   }
   void SplittingSite(const std::string& name) override { w_.siteEdit_->setText(Q(name)); }
-  void MedianGenerationStarted() override { w_.medianGroup_->show(); }
+  void MedianGenerationStarted() override {
+    w_.medianGroup_->show();
+    pump_.Run();
+  }
   void MedianProgress(int percent, int generated) override {
     w_.medianGauge_->setValue(percent);
     w_.medianLabel_->setText("Median vectors generated so far: " + QString::number(generated));
   }
-  void LinksStarted() override { w_.linksGroup_->show(); }
+  void LinksStarted() override {
+    w_.linksGroup_->show();
+    pump_.Run();
+  }
   void LinkProgress(int percent, int links) override {
     w_.linksGauge_->setValue(percent);
     w_.linksLabel_->setText("Links generated so far: " + QString::number(links));
@@ -60,6 +74,7 @@ class TRM_Menue::Progress final : public TRMObserver {
 
  private:
   TRM_Menue& w_;
+  calcform::TEventPump pump_;
 };
 
 const char* const TRM_Menue::OpenFilter =
@@ -217,11 +232,17 @@ void TRM_Menue::Frequency1Click() {
 void TRM_Menue::Calculation1Click() {
   if (!data_ || n_ == 0 || calculating_) return;
   setMenusEnabled(false);
+  // Exit stays: while the calculation runs it offers to stop it.
+  exitAction_->setEnabled(true);
   splitGroup_->show();
   calculating_ = true;
-  Progress progress(*this);
-  RunReducedMedian(*data_, options_, fileName_, &progress);
+  stoppable_ = true;
+  stopRequested_ = false;
+  {
+    Progress progress(*this);
+    RunReducedMedian(*data_, options_, fileName_, &progress);
+  }
   calculating_ = false;
-  exitAction_->setEnabled(true);
+  stoppable_ = false;
   close();
 }

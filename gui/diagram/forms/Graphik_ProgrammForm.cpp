@@ -323,9 +323,10 @@ TDrawOptions TGraphik_Menue::FinishedOptions() const {
 
 void TGraphik_Menue::Initialize() {
   suppressRepaint_ = true;
+  // Undo too: the next file's layout has nothing to take back until an edit gives it something.
   for (QWidget* w : std::initializer_list<QWidget*>{DisplayParameters_, ZoomGroup_,
                                                     NavigationGroup_, StatisticButton_,
-                                                    ShortestTrees_, HelpGroup_})
+                                                    ShortestTrees_, HelpGroup_, UndoButton_})
     w->hide();
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
            OnlyTorso_, NodesProportional_, NodeNames_, MutatedPositions_})
@@ -399,6 +400,9 @@ void TGraphik_Menue::OpenNetwork(bool sto) {
     ReduceToSteinerNetwork(*diagram_);
     ShortestTrees_->Choose(TShortestTreesBox::Choice::Network);
     ShortestTrees_->Button(TShortestTreesBox::Choice::Complete)->setEnabled(false);
+  } else if (sto) {
+    // The original network, within which the shortest trees are to be seen.
+    HighlightShortestTrees(*diagram_);
   }
   diagram_->NumberTorsoParts();
   RunLayout();

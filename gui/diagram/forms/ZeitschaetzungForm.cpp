@@ -352,7 +352,9 @@ void TTime_estimate::Open1Click() {
   FileDialogRequest request;
   request.title = "Open";
   request.filter = kOpenFilter;
-  request.defaultExt = "dia";
+  // The dialog starts with the diagrams the drawing window saves, so a saved one is listed.
+  request.defaultExt = "fdi";
+  request.filterIndex = 2;
   if (const std::optional<std::string> name = dialogs().openFileName(request); name && !name->empty())
     fileName_ = *name;
   if (fileName_.empty()) return;

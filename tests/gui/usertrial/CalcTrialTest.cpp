@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,7 +24,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -207,6 +210,135 @@ TEST(UserTrialReducedMedian, TheSharedBinarySetOpensWithoutLosingColumns) {
   EXPECT_EQ(rm.DataSet()->CharacterCount(), varying);
 }
 
+namespace {
+
+// Binary data whose split rounds go on for a while: `blocks` groups of four taxa, each on taxa of
+// its own, in each a light character cut by a heavier one that two copies follow; one round
+// splits one light character.
+std::string SplitBlocks(int blocks) {
+  const int characters = 4 * blocks;
+  std::string rdf = "  ;1.0\n";
+  for (int c = 1; c <= characters; ++c) rdf += "c" + std::to_string(c) + ";";
+  rdf += "\n";
+  for (int c = 1; c <= characters; ++c) rdf += "10;";
+  rdf += "\n";
+  const char* const block[] = {"0000", "0111", "1000", "1111"};
+  // The taxon beside the light character's side outweighs the one on it: the split scores.
+  const int frequency[] = {1, 3, 1, 1};
+  for (int b = 0; b < blocks; ++b)
+    for (int t = 0; t < 4; ++t) {
+      rdf += ">b" + std::to_string(b + 1) + "t" + std::to_string(t + 1) + ";" +
+             std::to_string(frequency[t]) + ";;;;;;;\n";
+      for (int other = 0; other < blocks; ++other) rdf += other == b ? block[t] : "0000";
+      rdf += "\n";
+    }
+  return rdf;
+}
+
+std::vector<std::string> FilesIn(const testpaths::TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// The window answers while it calculates: Exit, pressed during round 3, is answered in that round
+// with the question whether to stop. Yes ends the run there, before any save dialog, and writes
+// nothing; No lets it run on to its two files.
+TEST(UserTrialReducedMedian, ExitDuringTheRoundsAsksAndAStopWritesNothing) {
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "stop" : "go on");
+    ScriptedDialogsScope s;
+    testpaths::TempDir dir;
+    const std::string rdf = dir.file("blocks.rdf");
+    testpaths::writeFile(rdf, SplitBlocks(6));
+    OpenedRm rm(s, rdf);
+    ASSERT_NE(rm.DataSet(), nullptr);
+    auto* round = Child<QLineEdit>(rm.window, "RoundEdit");
+    QAction* exit = Child<QAction>(rm.window, "Exit1");
+    // The user's click, queued as the window shows round 3.
+    QObject::connect(round, &QLineEdit::textChanged, exit, [exit](const QString& text) {
+      if (text.trimmed() == QLatin1String("3")) QTimer::singleShot(0, exit, &QAction::trigger);
+    });
+    QString roundAsked;
+    s.dialogs.onShown([&](const std::string& text) {
+      if (text == TCalcWindow::StopQuestion) roundAsked = round->text().trimmed();
+    });
+    s.dialogs.answer(stop ? DialogAnswer::Yes : DialogAnswer::No);
+    if (!stop) {
+      s.dialogs.saveFile(dir.file("blocks.rmf"));
+      s.dialogs.saveFile(dir.file("blocks.out"));
+    }
+    EXPECT_TRUE(exit->isEnabled());
+    Child<QAction>(rm.window, "Calculation1")->trigger();
+
+    EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{TCalcWindow::StopQuestion});
+    EXPECT_EQ(roundAsked, QStringLiteral("3"));
+    int saveDialogs = 0;
+    for (const auto& e : s.dialogs.events()) saveDialogs += e.type == ScriptedDialogs::Event::SaveFile;
+    if (stop) {
+      EXPECT_EQ(round->text().trimmed(), QStringLiteral("3"));
+      EXPECT_EQ(saveDialogs, 0);
+      EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"blocks.rdf"});
+    } else {
+      EXPECT_GT(round->text().trimmed().toInt(), 3);
+      EXPECT_EQ(saveDialogs, 2);
+      EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"blocks.out", "blocks.rdf", "blocks.rmf"}));
+    }
+    // The window went as after a finished run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(rm.window.isNull());
+  }
+}
+
+// The trial's set runs for half a minute of rounds: a click on Exit two seconds in is answered
+// while the rounds go on, and Yes ends the run at once, with nothing written. The bounds are
+// generous for a loaded machine under the sanitizers; a quiet Release build answers within a few
+// hundredths of a second.
+TEST(UserTrialReducedMedian, TheSharedBinarySetAnswersExitDuringItsRounds) {
+  SKIP_WITHOUT_SHARED_DATA("mj/ringe_ie_binary.phy");
+  ScriptedDialogsScope s;
+  testpaths::TempDir dir;
+  const std::string phy = dir.file("ringe_ie_binary.phy");
+  std::filesystem::copy_file(testpaths::sharedData("mj/ringe_ie_binary.phy"), phy);
+  OpenedRm rm(s, phy);
+  ASSERT_NE(rm.DataSet(), nullptr);
+  const auto filesBefore = FilesIn(dir);
+  auto* round = Child<QLineEdit>(rm.window, "RoundEdit");
+  constexpr qint64 kPressAtMs = 2000;
+  QElapsedTimer clock;
+  qint64 answeredAt = -1, askedAt = -1;
+  QString roundAsked;
+  s.dialogs.onShown([&](const std::string& text) {
+    if (text != TCalcWindow::StopQuestion) return;
+    askedAt = clock.elapsed();
+    roundAsked = round->text().trimmed();
+  });
+  s.dialogs.answer(DialogAnswer::Yes);
+  QAction* exit = Child<QAction>(rm.window, "Exit1");
+  clock.start();
+  QTimer::singleShot(kPressAtMs, Qt::PreciseTimer, exit, [&] {
+    answeredAt = clock.elapsed();
+    exit->trigger();
+  });
+  Child<QAction>(rm.window, "Calculation1")->trigger();
+  const qint64 endedAt = clock.elapsed();
+
+  ASSERT_GE(answeredAt, kPressAtMs) << "the click was never answered during the run";
+  EXPECT_LT(answeredAt - kPressAtMs, 3000);
+  EXPECT_GE(askedAt, answeredAt);
+  EXPECT_LT(endedAt - askedAt, 3000);
+  EXPECT_GT(roundAsked.toInt(), 1);
+  EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{TCalcWindow::StopQuestion});
+  for (const auto& e : s.dialogs.events()) EXPECT_NE(e.type, ScriptedDialogs::Event::SaveFile);
+  EXPECT_EQ(FilesIn(dir), filesBefore);
+  RecordProperty("answer_ms", static_cast<int>(answeredAt - kPressAtMs));
+  RecordProperty("stop_ms", static_cast<int>(endedAt - askedAt));
+}
+
 // The count beside "Median vectors added" is the last round's: the caption says so.
 TEST(UserTrialMedianJoining, TheMedianCountSaysItIsTheLastRounds) {
   Parent parent;
@@ -251,6 +383,48 @@ TEST(UserTrialMP, TheNoticePointsAtThePanelsCancel) {
   cancel->click();
   EXPECT_FALSE(panel.calculation().running());
   EXPECT_FALSE(std::filesystem::exists(dir.file("net.sto")));
+}
+
+// When the solver ends, its running time goes before the box that tells the outcome: nothing
+// behind the box still says "Tesmo is running".
+TEST(UserTrialMP, TheRunningTimeGoesBeforeTheOutcomeIsTold) {
+  const struct {
+    const char* name;
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"finished",
+       "#!/bin/sh\necho 'result' > \"$3\"; printf 'process time: 0.01\\n' > \"$4\"\n",
+       mp::kSucceeded},
+      {"failed", "#!/bin/sh\nprintf 'Error: no network\\n' > \"$4\"; exit 1\n", mp::kFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testpaths::TempDir dir;
+    TUser_Menue window{QSize(1024, 768)};
+    TMPPanel& panel = *window.mpPanel();
+    panel.setSolverFolder(dir.path().string());
+    panel.calculation().setTiming(15000, 10, 10);
+    const auto solver = dir.path() / "Tesmo";
+    testpaths::writeFile(solver, c.script);
+    std::filesystem::permissions(solver, std::filesystem::perms::owner_all);
+    testpaths::writeFile(dir.file("net.out"), "x\r\n");
+    window.findChild<QAction*>("MPCalculation")->trigger();
+
+    ScriptedDialogsScope s;
+    auto* running = Child<QLabel>(&window, "MPElapsedLabel");
+    std::vector<bool> shownBehind;
+    s.dialogs.onShown([&](const std::string& text) {
+      if (text == c.message) shownBehind.push_back(!running->isHidden());
+    });
+    s.dialogs.openFile(dir.file("net.out"));
+    Child<QPushButton>(&window, "MPStartButton")->click();
+    EXPECT_FALSE(running->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.calculation().running(), 20000);
+    EXPECT_EQ(shownBehind, std::vector<bool>{false});
+    EXPECT_TRUE(running->isHidden());
+    EXPECT_TRUE(Child<QPushButton>(&window, "MPStartButton")->isEnabled());
+  }
 }
 
 // Renamed loci of a Y-STR file: each pair "old -> new" stands apart from the next.

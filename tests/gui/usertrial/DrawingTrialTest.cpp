@@ -239,6 +239,24 @@ TEST_F(DrawingTrial, ACancelledOpenLeavesTheShortestTreesBoxAlone) {
   EXPECT_TRUE(complete->isChecked());
 }
 
+// While the next file is laid out the control column holds nothing of the drawing before: no
+// disabled Undo stands beside the correction's "Continue".
+TEST_F(DrawingTrial, TheNextLayoutShowsNoUndoOfTheDrawingBefore) {
+  OpenAndFinish(Fixture("window/network.out"));
+  auto* undo = Child<QPushButton>(w, "UndoButton");
+  ASSERT_FALSE(undo->isHidden());
+  s.dialogs.answer(DialogAnswer::Yes);  // leave the unsaved drawing
+  s.dialogs.answer(DialogAnswer::Yes);  // modify the torso
+  s.dialogs.openFile(Fixture("window/network.out"));
+  Trigger(w, "Open21");
+  ASSERT_FALSE(Child<QPushButton>(w, "EndCorrectionButton")->isHidden());
+  EXPECT_TRUE(undo->isHidden());
+  // A correction to take back brings it.
+  Drag(3, {40, 30});
+  EXPECT_FALSE(undo->isHidden());
+  EXPECT_TRUE(undo->isEnabled());
+}
+
 namespace {
 
 // The rho fixture spread three times as wide, as a drawing on a large surface saves it, with an
@@ -304,6 +322,21 @@ TEST(UserTrialTimeWindow, ASpreadDiagramFitsAndChosenNodesTakeTheirColours) {
   QTest::mouseClick(image, Qt::LeftButton, {}, at(3));
   EXPECT_EQ(surface.pixel(at(1)) & 0xFFFFFF, PixelOf(0xFF0000) & 0xFFFFFF);  // blue
   EXPECT_EQ(surface.pixel(at(3)) & 0xFFFFFF, PixelOf(0x008000) & 0xFFFFFF);  // green
+  delete window.data();
+}
+
+// The open dialog starts with the formatted diagrams the drawing window saves.
+TEST(UserTrialTimeWindow, OpenStartsWithTheDrawingWindowsSavedDiagrams) {
+  ScriptedDialogsScope s;
+  QPointer<TTime_estimate> window = new TTime_estimate(nullptr, kDesignScreen);
+  s.dialogs.openFile(std::nullopt);
+  Trigger(window, "Open1");
+  const FileDialogRequest* request = s.dialogs.lastFileRequest();
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->filter,
+            "Unformatted Tarvane diagrams (*.dia)|*.dia|Formatted Tarvane diagrams (*.fdi)|*.fdi");
+  EXPECT_EQ(request->filterIndex, 2);
+  EXPECT_EQ(request->defaultExt, "fdi");
   delete window.data();
 }
 
