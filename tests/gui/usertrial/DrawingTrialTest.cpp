@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -255,6 +256,51 @@ TEST_F(DrawingTrial, TheNextLayoutShowsNoUndoOfTheDrawingBefore) {
   Drag(3, {40, 30});
   EXPECT_FALSE(undo->isHidden());
   EXPECT_TRUE(undo->isEnabled());
+}
+
+// "No" to the shortest-trees question promises the original network with the shortest trees
+// highlighted: the links of the trees are drawn black and wider, the link no tree uses stays grey
+// and thin. The highlight is the links' own style, so a saved diagram keeps it.
+TEST_F(DrawingTrial, TheOriginalNetworkHighlightsTheShortestTrees) {
+  OpenAndFinish(Fixture("window/subtree.sto"), {DialogAnswer::No});
+  const TNetwork_Diagramm& d = *w->Diagram();
+  ASSERT_EQ(d.LinkCount(), 7);
+  ASSERT_EQ(d.SteinerNetwork.size(), 6u);
+  ASSERT_TRUE(Child<QRadioButton>(w, "RadioCompleteNetwork")->isChecked());
+  const QImage& surface = w->Surface();
+  // The colours within two pixels of the point a third of the way along link k (no label sits
+  // there: a link's one label is in its middle).
+  const auto coloursNear = [&](int k) {
+    const LinkType& l = d.Links[k - 1];
+    const int a = d.FindNode(l.Taxon1) + 1, b = d.FindNode(l.Taxon2) + 1;
+    const QPoint p = At(a) + (At(b) - At(a)) / 3;
+    std::set<QRgb> colours;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) colours.insert(surface.pixel(p + QPoint(dx, dy)) & 0xFFFFFF);
+    return colours;
+  };
+  const QRgb black = 0x000000, grey = 0x808080;
+  for (int k = 1; k <= d.LinkCount(); ++k) {
+    SCOPED_TRACE(k);
+    const LinkType& l = d.Links[k - 1];
+    const bool inTrees = std::ranges::find(d.SteinerNetwork, k) != d.SteinerNetwork.end();
+    ASSERT_EQ(inTrees, k != 1);
+    EXPECT_EQ(l.LineColor, inTrees ? clBlack : TColor{0x808080});
+    EXPECT_EQ(l.LineWidth, inTrees ? 2 : 1);
+    const std::set<QRgb> colours = coloursNear(k);
+    EXPECT_EQ(colours.contains(black), inTrees);
+    EXPECT_EQ(colours.contains(grey), !inTrees);
+  }
+
+  // Saved and read again, the diagram shows the same.
+  const std::string fdi = dir.file("subtree.fdi");
+  s.dialogs.saveFile(fdi);
+  Trigger(w, "Save1");
+  TNetwork_Diagramm reread;
+  TDrawOptions options;
+  ASSERT_TRUE(ReadFdiFile(reread, fdi, options));
+  for (int k = 1; k <= reread.LinkCount(); ++k)
+    EXPECT_EQ(reread.Links[k - 1].LineWidth, k == 1 ? 1 : 2) << k;
 }
 
 namespace {
