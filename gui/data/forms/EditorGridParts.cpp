@@ -213,14 +213,27 @@ void LayOutEditorFrame(QWidget& window, const TEditorCreationBox& creation,
 namespace {
 
 // Wide enough for its header caption ("Frequency") in the header's font, and at least `least`.
+// The caption is measured bold as well: the header shows it bold while a row is chosen.
 void FitWidthToHeader(QTableView* grid, int least) {
   QHeaderView* header = grid->horizontalHeader();
   const QString caption =
       grid->model() ? grid->model()->headerData(0, Qt::Horizontal).toString() : QString();
   const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
                       2 * grid->frameWidth() + 8;
-  grid->setFixedWidth(std::max(least, QFontMetrics(header->font()).horizontalAdvance(caption) +
-                                          margins));
+  QFont bold = header->font();
+  bold.setBold(true);
+  const int text = std::max(QFontMetrics(header->font()).horizontalAdvance(caption),
+                            QFontMetrics(bold).horizontalAdvance(caption));
+  const int width = std::max(least, text + margins);
+  grid->setFixedWidth(width);
+  // A stretched last section never shrinks below the size it had when the stretch began: that
+  // size must fit the column, or the caption is centred partly beyond the column's edge.
+  const bool stretch = header->stretchLastSection();
+  header->setStretchLastSection(false);
+  header->setDefaultSectionSize(width - 2 * grid->frameWidth());
+  for (int section = 0; section < header->count(); ++section)
+    header->resizeSection(section, header->defaultSectionSize());
+  header->setStretchLastSection(stretch);
 }
 
 }  // namespace

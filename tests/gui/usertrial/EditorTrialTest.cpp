@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -93,6 +95,52 @@ TEST(UserTrialEditors, BothEditorsShowTheSameFrame) {
     switcher->click();
     EXPECT_FALSE(info->isHidden());
     EXPECT_TRUE(body->isHidden());
+    EditorCreateMode = false;
+  }
+}
+
+// The frequency column shows its whole caption where the user sees it: centred in a section no
+// wider than the column's visible width, bold as the header shows it while a row is chosen, also
+// on the trial's desktop with its 9-point font.
+TEST(UserTrialEditors, TheFrequencyCaptionIsWholeInTheDesktopFont) {
+  struct DesktopFont {
+    DesktopFont() {
+      QFont desktop = design;
+      desktop.setPointSizeF(9);
+      QApplication::setFont(desktop);
+    }
+    ~DesktopFont() { QApplication::setFont(design); }
+    const QFont design = QApplication::font();
+  } desktopFont;
+  const QSize trialScreen(1366, 768);
+  const EditorCase editors[] = {
+      {"RDF-Editor", [&] { return new TRDFEditorForm("DNA", true, nullptr, trialScreen); }},
+      {"STR-Editor", [&] { return new TY_EditorForm("ychrom", true, nullptr, trialScreen); }},
+  };
+  for (const EditorCase& c : editors) {
+    SCOPED_TRACE(c.title);
+    ScriptedDialogsScope s;
+    EditorCreateMode = true;
+    std::unique_ptr<QWidget> form(c.create());
+    ASSERT_NE(form, nullptr);
+    form->show();
+    Child<QSpinBox>(form.get(), "NumberSequencesSpin")->setValue(40);
+    Child<QSpinBox>(form.get(), "NumberCharactersSpin")->setValue(6);
+    Child<QPushButton>(form.get(), "CreateButton")->click();
+    QCoreApplication::processEvents();  // laid out as the screen shows it
+    auto* frequencies = Child<QTableView>(form.get(), "FrequencyGrid");
+    QHeaderView* header = frequencies->horizontalHeader();
+    const QString caption = frequencies->model()->headerData(0, Qt::Horizontal).toString();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(caption) +
+                       2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    // The caption is centred in its section; what lies beyond the column's visible width is cut.
+    const int section = header->sectionSize(0);
+    EXPECT_GE(section, needed);
+    EXPECT_LE((section + needed) / 2, header->viewport()->width())
+        << "section " << section << ", caption " << needed << ", visible "
+        << header->viewport()->width();
     EditorCreateMode = false;
   }
 }
