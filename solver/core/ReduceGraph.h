@@ -115,8 +115,8 @@ public:
 
   // --- cost blow-up (CostBlowUp in the reduction library) ---
   // Multiplies every cost by option blowUp and adds 0..blowUpRandom-1 to each edge, breaking
-  // ties at random; once per instance (costScale records the factor). Skipped, with a log line,
-  // when a scaled value would pass maxint.
+  // ties at random; once per instance (costScale records the factor). A smaller factor is taken
+  // where a sum of costs would pass maxint; skipped, with a log line, when not even 2 fits.
   void blowUp();
   // --- end cost blow-up ---
 
