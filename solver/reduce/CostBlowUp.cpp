@@ -66,7 +66,7 @@ void CostBlowUp::run() {
   if (R.upperValue < maxint) R.upperValue *= f;
   if (R.blowUpMark < maxint) R.blowUpMark *= f;
   R.contractCost *= f;
-  R.maxCost *= f;
+  R.maxCost = R.maxCost * f + (r - 1);  // a cost may gain its random amount on top
   for (int s = 1; s <= 2 * R.E; ++s) {
     const int p = R.partner[s];
     if (s >= p) continue;
