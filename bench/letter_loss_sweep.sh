@@ -21,7 +21,8 @@
 # above the optimum is counted as `timeout`, not as a loss. Runs go N at a time (default 2).
 # STEINER_BENCH names the program (default build-rel/bin/steiner_bench).
 #
-# One line per loss or time-out (status, configuration, file, optimum, value, final line), then
+# One line per file without an optimum ("open"), one per loss or time-out (status, configuration,
+# file, optimum, value, final line), then
 # one line per configuration and last one line of key=value pairs: instances (with an optimum),
 # open, runs, losses, timeouts, seconds. The exit status is 1 when there was a loss.
 set -u
@@ -180,6 +181,7 @@ xargs -a "$work/tasks" -d '\n' -P "$jobs" -I{} bash -c '
 ' _ {} >"$work/results"
 seconds=$(($(date +%s) - start))
 
+awk -F'\t' '$2 == "open" { print "open\t" $1 }' "$work/optima"
 grep -v '^ok' "$work/results" | sort -k2,2n -k3,3 | while IFS=$'\t' read -r status c file optimum value final; do
   echo "$status	[$(sed -n "$((c + 1))p" "$work/configs")]	$file	optimum $optimum	value $value	$final"
 done
