@@ -88,6 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"R-first=Z", "newGrid=1", "E++=100"}, 43},
         // A path of 20 edges of 100000: each cost times 1000 fits, their sum did not (no tree).
         RoadCase{"blowUpChain", testpaths::testData("solver/faults/blowup_chain.stp"), {"R-first=1"}, 2000000},
+        // A path of 300 edges of cost 1 beside one edge of cost 301 between the terminals: the
+        // random amounts of the path's edges (up to 9 each) outweighed its one unit of lead
+        // (301 proven before).
+        RoadCase{"blowUpTies", testpaths::testData("solver/faults/blowup_ties.stp"), {"R-first=1"}, 300},
         RoadCase{"sharedXTree49", testpaths::sharedData("steiner/faults/x_tree49_gMaxDeg16.stp"),
                  {"R-first=x", "gMaxDeg=16"}, 15},
         RoadCase{"sharedXDefault277", testpaths::sharedData("steiner/faults/x_default_277.stp"), {"R-first=x"}, 69},
