@@ -46,8 +46,9 @@ void CostBlowUp::run() {
     room = maxint - 1;
   }
   const std::int64_t f64 = std::min<std::int64_t>(wanted, room / total);
-  if (f64 < 2 && wanted > 1) {
-    log(1) << "blowUp stopped: costs times " << wanted << " would pass " << maxint << "\n";
+  if (f64 < 2) {
+    // (A factor of 1 leaves no room for random amounts either: nothing to do.)
+    if (wanted > 1) log(1) << "blowUp stopped: costs times " << wanted << " would pass " << maxint << "\n";
     return;
   }
   const int f = static_cast<int>(f64);
