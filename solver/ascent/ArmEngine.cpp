@@ -1114,7 +1114,10 @@ void ArmEngine::runVertexMode() {
     for (int s = R.nextLiveSlot(v, 0); s != 0; s = R.nextLiveSlot(v, s)) ++d;
     if (d < 3 || d > maxDeg_) continue;
     if (R.lacksEdgeSpace(v)) {
-      R.rebuildAdjacency();
+      // The slots move: the reduced costs move with them, and trees remembered by their slots
+      // are forgotten.
+      R.rebuildAdjacency(slotArrays());
+      treeHash_.clear();
       if (R.lacksEdgeSpace(v)) {
         log(3) << "not enough edgespace... vertice skipped\n";
         continue;

@@ -550,8 +550,12 @@ int ExpansionEngine::testVertex(int v) {
   if (proven < 2 && !extend_) return 0;
   // New edges must find room without the instance running out of slots.
   if (proven < 3 && R.lacksEdgeSpace(v)) {
-    R.rebuildAdjacency();
+    R.rebuildAdjacency(slotArrays());
     if (R.lacksEdgeSpace(v)) return 0;
+    // The slots moved: the arms' first edges are found again by their far ends (distinct).
+    for (Arm& arm : arms_)
+      for (int s = R.nextLiveSlot(v, 0); s != 0; s = R.nextLiveSlot(v, s))
+        if (R.arcs[s].head == arm.vertex) arm.slot = s;
   }
 
   if (restricted_) collectDependents(v);
@@ -573,7 +577,7 @@ int ExpansionEngine::testVertex(int v) {
   // The stored tree's path through v now runs over the new edge.
   if (R.upperOk && R.treeDegree[v] == 2 && treePair >= 0) R.treeDegree[v] = 0;
   R.deleteVertex(v, slotArrays());
-  if (!testver_ && proven < 2) R.rebuildAdjacency();
+  if (!testver_ && proven < 2) R.rebuildAdjacency(slotArrays());
   log(4) << "(" << added << " edges)\n";
   deletedEdges_ += 3;
   ++replaced_;

@@ -115,8 +115,8 @@ public:
 
   // --- cost blow-up (CostBlowUp in the reduction library) ---
   // Multiplies every cost by option blowUp and adds 0..blowUpRandom-1 to each edge, breaking
-  // ties at random; once per instance (costScale records the factor). Skipped, with a log line,
-  // when a scaled value would pass maxint.
+  // ties at random; once per instance (costScale records the factor). A smaller factor is taken
+  // where a sum of costs would pass maxint; skipped, with a log line, when not even 2 fits.
   void blowUp();
   // --- end cost blow-up ---
 
@@ -242,8 +242,9 @@ public:
   // Replaces v by edges between each pair of its neighbours; returns the addEdge calls. With
   // bottleneck set, pairs joined by a path whose longest link is shorter are skipped.
   int replaceVertex(int v, bool bottleneck, SlotArrays arrays = {});
-  // Ends overflow mode by laying all live slots out anew; returns 0.
-  int rebuildAdjacency();
+  // Ends overflow mode by laying all live slots out anew; returns 0. The caller's slot arrays
+  // move with the slots (a slot left over afterwards holds maxint, as a freed one).
+  int rebuildAdjacency(SlotArrays arrays = {});
   // Carries out the tunnel pairs (u, w) listed in slotScratch, then empties the list.
   void applyTunnels();
 
@@ -298,6 +299,8 @@ private:
   IntArray& edgeScratch(std::size_t size);
 
   CheckedVector<int> edgeScratch_;  // [0..V+1] positions, visit marks
+  CheckedVector<int> slotOrigin_;   // [0..2E] the old slot of each new one in rebuildAdjacency
+  CheckedVector<int> slotValue_;    // [0..2E] a caller array's values laid out anew there
   // Scratch of UnreachableDeletion (reduction library), kept with the instance.
   friend class UnreachableDeletion;
   CheckedVector<int> edgeStack_;    // search stack

@@ -289,8 +289,13 @@ int ReduceGraph::replaceVertex(int v, bool bottleneck, SlotArrays arrays) {
   return added;
 }
 
-int ReduceGraph::rebuildAdjacency() {
+int ReduceGraph::rebuildAdjacency(SlotArrays arrays) {
   if (!overflowMode) return 0;
+  const int oldSlots = 2 * E;
+  if (!arrays.empty() && slotOrigin_.size() < static_cast<std::size_t>(oldSlots) + 1) {
+    slotOrigin_.resize(static_cast<std::size_t>(oldSlots) + 1, 0);
+    slotValue_.resize(static_cast<std::size_t>(oldSlots) + 1, 0);
+  }
   IntArray& position = edgeScratch(static_cast<std::size_t>(V) + 2);
   for (int v = 1; v <= V; ++v) {
     int live = 0;
@@ -305,6 +310,8 @@ int ReduceGraph::rebuildAdjacency() {
   degree[V + 1] = 1;
 
   for (int v = 1; v <= V; ++v) position[v] = firstArc[v];
+  // The loop below overwrites partner in place: the old partners are read from a copy.
+  if (!arrays.empty()) std::copy(partner.begin() + 1, partner.begin() + oldSlots + 1, slotValue_.begin() + 1);
   for (int s = 1; s <= 2 * E; ++s) {
     const Arc arc = arcs[s];
     if (delE[s] || arc.tail >= arc.head) continue;
@@ -315,6 +322,10 @@ int ReduceGraph::rebuildAdjacency() {
     partner[a] = b;
     partner[b] = a;
     spareID[a] = spareID[b] = ID[s];
+    if (!arrays.empty()) {
+      slotOrigin_[a] = s;
+      slotOrigin_[b] = slotValue_[s];
+    }
   }
   for (int v = 0; v <= V + 1; ++v) position[v] = 0;
 
@@ -327,6 +338,14 @@ int ReduceGraph::rebuildAdjacency() {
   ID.swap(spareID);
   E = Eanz;
   overflowMode = 0;
+  // A new slot may lie on an old one still to be read: each array is laid out through a scratch.
+  const int newSlots = 2 * E;
+  for (IntArray* a : arrays) {
+    IntArray& values = *a;
+    for (int s = 1; s <= newSlots; ++s) slotValue_[s] = values[slotOrigin_[s]];
+    for (int s = 1; s <= newSlots; ++s) values[s] = slotValue_[s];
+    for (int s = newSlots + 1; s <= oldSlots && s < static_cast<int>(values.size()); ++s) values[s] = maxint;
+  }
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "ReduceGraph.h"
 #include "ReducedCostSet.h"
 #include "Shell.h"
+#include "StpReader.h"
 
 #include "../support/GridderCases.h"
 #include "../support/SafetyTest.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -418,6 +420,7 @@ class ArmSafety : public testing::TestWithParam<SafetyCase> {};
 
 TEST_P(ArmSafety, KeepsTheOptimumAndTheTree) {
   const SafetyCase& c = GetParam();
+  setShellOptions(c.options);  // E++ sizes the edge store when the instance is built
   const auto failures = steinertest::checkSafetyOn(
       [&c](tesmo::ReduceGraph& R) {
         setShellOptions(c.options);
@@ -495,12 +498,46 @@ INSTANTIATE_TEST_SUITE_P(
                     SafetyCase{"xTwiceMix", false, "twice gUseColli=1 gUseAscent=0", F::Mix, true},
                     // The ascents get the least room the slots allow.
                     SafetyCase{"yTightAscentRoom", true, "gSlackSizeFactor=1 gUseAscent=4", F::Mix, true},
-                    SafetyCase{"xWideRoom", false, "gSlackSizeFactor=9 gUseAscent=2", F::Grids, false}),
+                    SafetyCase{"xWideRoom", false, "gSlackSizeFactor=9 gUseAscent=2", F::Grids, false},
+                    // A store with little room is rebuilt between the tests of a run: the
+                    // reduced costs must move with the slots.
+                    SafetyCase{"xRebuiltStore", false, "E++=60 gUseAscent=4", F::Mix, false},
+                    SafetyCase{"xRebuiltStoreDegree3", false, "E++=60 gUseAscent=4 gMaxDeg=16", F::DegreeThree, true},
+                    SafetyCase{"xRebuiltStoreGrids", false, "E++=80 gUseAscent=2", F::Grids, false}),
     [](const testing::TestParamInfo<SafetyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
 namespace {
+
+// An instance where a store rebuilt in the middle of the run once left the reduced costs on the
+// old slots: the test then refuted stars of vertices that every optimal tree needs (optimum 43,
+// 49 after the letter). Also on the shared reproducers, when they are there.
+TEST(ArmEngine, RebuiltStoreKeepsTheOptimum) {
+  struct Case {
+    std::filesystem::path file;
+    const char* options;
+  };
+  const Case cases[] = {
+      {testpaths::testData("solver/faults/x_rebuild_22.stp"), "E++=100"},
+      {testpaths::sharedData("steiner/faults/x_tree49_gMaxDeg16.stp"), "gMaxDeg=16"},
+      {testpaths::sharedData("steiner/faults/x_default_277.stp"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    if (!std::filesystem::exists(c.file)) continue;  // shared data absent
+    tesmotest::LogCapture capture(3);
+    setShellOptions(c.options);
+    tesmo::Graph g;
+    tesmo::StpReader reader;
+    ASSERT_TRUE(reader.read(g, c.file.string())) << reader.error();
+    tesmo::ReduceGraph R(g);
+    const std::int64_t optimum = steinertest::dreyfusWagner(R);
+    tesmo::gridderBrasil2(R);
+    EXPECT_GT(std::stoi(capture.text().substr(capture.text().find("sum replaced: ") + 14)), 0);
+    EXPECT_EQ(steinertest::judgeInstance(g, R, optimum), "");
+  }
+}
 
 // The safety test would pass for a method that does nothing: on the degree-3-rich family both
 // letters must actually reduce.

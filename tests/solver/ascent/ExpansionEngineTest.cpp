@@ -180,6 +180,7 @@ class ExpansionSafety : public testing::TestWithParam<SafetyCase> {};
 
 TEST_P(ExpansionSafety, KeepsTheOptimumAndTheTree) {
   const SafetyCase& c = GetParam();
+  setShellOptions(c.options);  // E++ sizes the edge store when the instance is built
   const auto failures = steinertest::checkSafetyOn(
       [&c](tesmo::ReduceGraph& R) {
         setShellOptions(c.options);
@@ -203,10 +204,12 @@ std::vector<SafetyCase> safetyCases() {
                           " extend=" + std::to_string(extend));
       }
   names.insert(names.end(), {"unrestricted", "avoidVertex", "treeVertices", "noTwoPass", "noPermute", "stopExpand1",
-                              "stopExpand4Ascent"});
+                              "stopExpand4Ascent", "rebuiltStoreAscent", "rebuiltStoreExtend"});
   options.insert(options.end(), {"gRestricted=0 extend=1", "edgeavoid=0 extend=1", "gAllowDestroyUpper=1 extend=1",
                                  "gTwopass=0 testver=0", "gPermute=0 extend=1", "gStopExpand=1 extend=1",
-                                 "gStopExpand=4 gUseAscent=2 extend=1 equality=0"});
+                                 "gStopExpand=4 gUseAscent=2 extend=1 equality=0",
+                                 // Little room: the store is rebuilt in the middle of a replacement.
+                                 "E++=60 gUseAscent=5 extend=1", "E++=60 extend=1"});
   using F = steinertest::GridderFamily;
   for (std::size_t i = 0; i < names.size(); ++i) list.push_back({names[i].c_str(), options[i].c_str(), F::Mix});
   for (const F f : {F::Ladders, F::Grids, F::DegreeThree}) {

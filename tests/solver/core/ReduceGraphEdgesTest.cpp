@@ -183,6 +183,46 @@ TEST(EdgeStorage, FirstOverflowSlotGrowsEByOnePairAndRebuildEndsTheMode) {
   EXPECT_EQ(InstanceChecker().check(R), "");
 }
 
+// The caller's per-slot values (reduced costs) must describe the same arcs after a rebuild: a
+// value left at the old position belongs to another arc or to a freed slot afterwards, and the
+// reduced-cost tests then prove things about the wrong edges.
+TEST(EdgeStorage, RebuildMovesTheCallerArraysWithTheSlots) {
+  tesmotest::LogCapture log(0);
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const Graph g = randomGraph(random, 12, 9);
+    ReduceGraph R(g);
+    auto vertex = [&random, &R] { return 1 + static_cast<int>(random() % static_cast<unsigned>(R.V)); };
+    // Chains on several vertices, with dead slots in ranges and in chains.
+    for (int step = 0; step < 30; ++step) {
+      const int u = vertex(), w = vertex();
+      if (u != w && R.E + 4 <= R.Emax) R.addEdge(Arc{u, w, 1 + static_cast<int>(random() % 9)}, 0, 0);
+      if (step % 3 == 2) {
+        const int v = vertex();
+        if (const int s = R.nextLiveSlot(v, 0); s != 0) deleteEdgeAsCaller(R, s);
+      }
+    }
+    ASSERT_EQ(R.overflowMode, 1);
+    // Two arrays, each direction of an edge its own value (asymmetric, like reduced costs).
+    IntArray forward(2 * static_cast<std::size_t>(R.Emax) + 2, -1), backward(forward);
+    auto label = [&R](int s, int shift) { return shift + 100 * R.arcs[s].tail + R.arcs[s].head; };
+    for (int s = 1; s <= 2 * R.E; ++s)
+      if (!R.delE[s]) forward[s] = label(s, 0), backward[s] = label(s, 50000);
+    const int oldSlots = 2 * R.E;
+    IntArray* arrays[] = {&forward, &backward};
+    R.rebuildAdjacency(arrays);
+    ASSERT_EQ(R.overflowMode, 0);
+    EXPECT_EQ(InstanceChecker().check(R), "");
+    for (int s = 1; s <= 2 * R.E; ++s) {
+      ASSERT_EQ(R.delE[s], 0);
+      EXPECT_EQ(forward[s], label(s, 0)) << "slot " << s;
+      EXPECT_EQ(backward[s], label(s, 50000)) << "slot " << s;
+    }
+    for (int s = 2 * R.E + 1; s <= oldSlots; ++s) EXPECT_EQ(forward[s], maxint) << "freed slot " << s;
+  }
+}
+
 TEST(EdgeStorage, LacksEdgeSpaceCountsTheSquareOfTheDegree) {
   tesmotest::LogCapture log(0);
   const Graph star = makeGraph(5, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}, {2, 3});

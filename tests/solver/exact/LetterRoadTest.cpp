@@ -1,0 +1,102 @@
+// Script letters alone before the exact search, on instances where a letter once lost every
+// optimal tree or overflowed: the road of the solver's single-instance mode with program 2's
+// defaults (the letter as R-first, the exact search on the reduced instance as the second
+// algorithm), the tree carried back to the file's graph and costed there.
+
+#include "AlgorithmTable.h"
+#include "Exact.h"
+#include "Graph.h"
+#include "ProgramDefaults.h"
+#include "Reduction.h"
+#include "ScriptLetterSetup.h"
+#include "Shell.h"
+#include "StpReader.h"
+
+#include "LogCapture.h"
+#include "SafetyTest.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RoadCase {
+  const char* name;
+  std::filesystem::path file;
+  std::vector<std::string> settings;
+  std::int64_t optimum;
+};
+
+struct RoadResult {
+  std::int64_t cost = -1;  // of the tree in the file's graph, -1 when it is none
+  tesmo::ExactOutcome exact;
+  std::string log;
+};
+
+RoadResult runRoad(const RoadCase& c) {
+  tesmotest::LogCapture capture(1);
+  tesmo::setProgramDefaults('2');
+  std::vector<std::string> settings = {"algorithm=reduction", "algo2=exact"};
+  settings.insert(settings.end(), c.settings.begin(), c.settings.end());
+  tesmo::applyCommandLineSettings(settings);
+  tesmo::shell.Sset("problem", c.file.string());
+  tesmo::Graph input;
+  tesmo::readStp(input);
+  tesmo::currentGraph = &input;
+  tesmo::solutionList.assign(static_cast<std::size_t>(input.E) + 2, 0);
+  tesmo::registerScriptLetters();
+  tesmo::setSecondAlgorithmRunner(tesmo::runAlgorithm);
+  tesmo::runAlgorithm("reduction");
+  tesmo::Graph* result = tesmo::currentGraph;
+  if (result != &input) tesmo::expandSolution(*result, tesmo::solutionList, input);
+  RoadResult r;
+  r.cost = steinertest::steinerTreeCost(input, tesmo::solutionList);
+  r.exact = tesmo::lastExactOutcome();
+  if (result != &input) delete result;
+  tesmo::currentGraph = nullptr;
+  r.log = capture.text();
+  return r;
+}
+
+class LetterRoad : public testing::TestWithParam<RoadCase> {};
+
+// The search closes its bounds, and the tree it hands back is an optimal one: a letter that
+// lost every optimal tree shows as a dearer tree with closed bounds, an overflow as no tree.
+TEST_P(LetterRoad, GivesTheOptimum) {
+  const RoadCase& c = GetParam();
+  if (!std::filesystem::exists(c.file)) GTEST_SKIP() << "shared data not present: " << c.file;
+  const RoadResult r = runRoad(c);
+  EXPECT_EQ(r.cost, c.optimum) << r.log;
+  // (The reduction may close the instance alone; then no search runs.)
+  if (r.log.find("final Lower: ") != std::string::npos) {
+    EXPECT_EQ(r.exact.lower, r.exact.upper) << r.log;
+  }
+  EXPECT_EQ(r.log.find("no tree found"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LetterRoad,
+    testing::Values(
+        // A store rebuilt for room in the middle of letter x left the reduced costs on the old
+        // slots (49 proven before).
+        RoadCase{"xRebuiltStore", testpaths::testData("solver/faults/x_rebuild_22.stp"), {"R-first=x", "E++=100"}, 43},
+        RoadCase{"zNewGridRebuiltStore", testpaths::testData("solver/faults/x_rebuild_22.stp"),
+                 {"R-first=Z", "newGrid=1", "E++=100"}, 43},
+        // A path of 20 edges of 100000: each cost times 1000 fits, their sum did not (no tree).
+        RoadCase{"blowUpChain", testpaths::testData("solver/faults/blowup_chain.stp"), {"R-first=1"}, 2000000},
+        // A path of 300 edges of cost 1 beside one edge of cost 301 between the terminals: the
+        // random amounts of the path's edges (up to 9 each) outweighed its one unit of lead
+        // (301 proven before).
+        RoadCase{"blowUpTies", testpaths::testData("solver/faults/blowup_ties.stp"), {"R-first=1"}, 300},
+        RoadCase{"sharedXTree49", testpaths::sharedData("steiner/faults/x_tree49_gMaxDeg16.stp"),
+                 {"R-first=x", "gMaxDeg=16"}, 15},
+        RoadCase{"sharedXDefault277", testpaths::sharedData("steiner/faults/x_default_277.stp"), {"R-first=x"}, 69},
+        RoadCase{"sharedBlowUpOverflow", testpaths::sharedData("steiner/faults/blowup_overflow.stp"), {"R-first=1"},
+                 2000000}),
+    [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
