@@ -803,15 +803,17 @@ void TMJPlaneCandidates::PrepareDifferences(const RunInputs& in) {
 // Link i's differences at X (atXEnd) or at Y.
 [[gnu::always_inline]] inline uint64_t TMJPlaneCandidates::DifferAt(const RunInputs& in, LinkWalk& lw,
                                                                     bool atXEnd) {
-  // Each field named on its own (no reference that picks one): lw stays in registers.
-  if (atXEnd) {
-    if (lw.differX == LinkWalk::Unread)
-      lw.differX = DifferenceAt(in.codes, static_cast<std::size_t>(lw.atX), lw.X);
-    return lw.differX;
+  // Each field named on its own (no reference that picks one), so that lw stays in registers;
+  // the end is picked by a select, not a branch: the pairs come at X and at Y every way.
+  uint64_t d = atXEnd ? lw.differX : lw.differY;
+  if (d == LinkWalk::Unread) {
+    d = DifferenceAt(in.codes, static_cast<std::size_t>(atXEnd ? lw.atX : lw.atY), atXEnd ? lw.X : lw.Y);
+    if (atXEnd)
+      lw.differX = d;
+    else
+      lw.differY = d;
   }
-  if (lw.differY == LinkWalk::Unread)
-    lw.differY = DifferenceAt(in.codes, static_cast<std::size_t>(lw.atY), lw.Y);
-  return lw.differY;
+  return d;
 }
 
 // FoundNear at v, an end of link i, whose own changes there are `differI` and whether they are
