@@ -409,6 +409,100 @@ void TMJPlaneCandidates::MarkFreshLinks(const TMJLinkList& links, int maxEnd, in
   lastOrder_.Free();
 }
 
+// What every step of a run reads: the run's inputs and the settings that follow from them.
+struct TMJPlaneCandidates::RunInputs {
+  const TMJBitSequences& codes;
+  const TMJDistanceCache* cache;
+  const TMJLinkList& links;
+  const TMJCandidateSettings& settings;
+  const TMJExistingRows& existing;
+  TMJRunningBest& running;
+  TMJObserver* observer;
+  int c = 0;            // links
+  int maxEnd = 0;       // the largest sequence number among the count and the links' ends
+  std::size_t ends = 0;  // maxEnd + 1
+  const int* length = nullptr;  // per link
+  bool binary = false;
+  int mw = 0;           // the smallest weight
+  int32_t unit = 1;     // the bounds' unit (see BoundScale)
+  bool fhp = false;     // greedy FHP: no cost bound
+  bool shortKeys = false;  // triple keys hold the sequence numbers (below 2^20 apart)
+  bool sidesOnPlanes = false;  // every sequence goes through the planes
+  bool differences = false;  // the triples of short links are read from their differences
+  bool mayStop = false;  // the walk may end at the room (see SetRoom)
+  int32_t leastNewCost = 0;  // the least cost of a triple with a new candidate
+  std::size_t stride = 0, words = 0, planes = 0;  // of the rows
+  // Binary triples with a side of the smallest weight are passed over, so such links are not
+  // listed at the sequences.
+  bool Listed(int k) const { return !binary || length[k] != mw; }
+};
+
+// The walk over the link pairs: the run's inputs copied, so that the compiler keeps them in
+// registers through the byte stores of the hot loop, and what the walk carries from link to link.
+struct TMJPlaneCandidates::Walker {
+  const RunInputs in;
+  const BoundScale scale;
+  EntryState* entry;   // entry_'s values, read and written through a plain pointer
+  uint64_t* differI;   // link i's characters where its ends differ (differI_)
+  int nearOf = -1;     // the link whose X near_ holds
+};
+
+// The entries walked at one end of link i: the places at .. end in at_, or in freshAt_ (places
+// non-null) for the new links alone.
+struct TMJPlaneCandidates::EntryRange {
+  const int* places = nullptr;
+  int at = 0, end = 0;
+  uint64_t bits = 0;  // link i's characters there where its disjoint triples are skipped, else 0
+  int Place() const { return places ? places[at] : at; }
+};
+
+// Link i, X-Y, while its pairs are walked.
+struct TMJPlaneCandidates::LinkWalk {
+  // Link i's differences at X or Y not read yet.
+  static constexpr uint64_t Unread = UINT64_MAX;
+  int i = 0, X = 0, Y = 0, dXY = 0;
+  int atX = 0, atY = 0;  // link i's own entries at X and at Y
+  bool oldI = false;     // link i was in the last run's list
+  const uint64_t* rowX = nullptr;
+  const uint64_t* rowY = nullptr;
+  // Link i's differences at X and at Y (More where they are not read), read when a pair first
+  // asks: many links have no pair that comes so far.
+  uint64_t differX = 0, differY = 0;
+  // Triples centred at X (at Y) may be passed over for disjoint differences.
+  bool disjointX = false, disjointY = false;
+  EntryRange p, q;  // the later links at X and at Y
+};
+
+// A pair of links i and j at the shared sequence S: the triple S, A (link i's other end), Z.
+struct TMJPlaneCandidates::PairAt {
+  std::size_t eI = 0, eJ = 0;  // the links' entries at S
+  int j = 0, shared = 0, Z = 0;
+  uint64_t differA = 0, differZ = 0;  // A's and Z's differences seen from S
+  bool near = false;  // both differ from S at one or two characters
+  bool freshJ = false;  // link j is new
+  int32_t bound = 0;  // below it the triple does nothing (two old links), else 0
+};
+
+// What the triple's cost, sides and look-ups found.
+struct TMJPlaneCandidates::TripleAt {
+  int cost = 0, dXZ = 0, dYZ = 0;
+  int dShared = 0;  // link j's length, the side from S to Z
+  unsigned shape = 0;
+  difference::Triple fromDifferences;
+  bool aboveBest = false;  // above the running best: looked up, never kept
+  uint64_t key = 0;        // TripleKeyOf
+  int perTriple = 1;       // candidates
+};
+
+// The look-ups of the triple's candidates, apart from TripleAt: indexed by candidate, they stay
+// in memory, and the triple's values in registers.
+struct TMJPlaneCandidates::Lookups {
+  // Per candidate: equal to one of the three sequences, which exists; found to exist.
+  bool known[3] = {false, false, false};
+  bool found[3] = {false, false, false};
+  int looked = 0;  // candidates looked up so far, all existing but perhaps the last
+};
+
 void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCache* cache,
                              const TMJLinkList& links, int count,
                              const TMJCandidateSettings& settings, const TMJExistingRows& existing,
@@ -419,40 +513,89 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     observer->CombinationProgress(0);
     observer->FeasibleCombinations(0);
   }
-  // Links at each sequence, ascending (a link whose ends agree is listed once), each with its
-  // other end so that the walk over the link pairs reads one list after the other (the lengths
-  // stay in the caller's list, and most come with the cost). The third side of a triple is
-  // computed from the planes, which stay in the processor's caches where the distance triangle
-  // does not.
-  const auto c = static_cast<int>(links.size());
-  const bool binary = settings.binary;
-  const int mw = settings.minimumWeight;
-  int maxEnd = count;
-  for (const TMJLink& l : links) maxEnd = std::max({maxEnd, l.a, l.b});
-  // The caller's lengths are read in place; only without them are they computed here.
-  const int* length = nullptr;
-  if (lengths) {
-    length = lengths->data();
-  } else {
-    ResizeDiscarding(length_, static_cast<std::size_t>(c));
-    if (cache) {
-      for (int k = 0; k < c; ++k) {
-        const TMJLink& l = links[static_cast<std::size_t>(k)];
-        length_[static_cast<std::size_t>(k)] = l.a == l.b ? 0 : static_cast<int>(cache->Get(l.a, l.b));
-      }
-    } else if (c > 0) {
-      static_assert(sizeof(TMJLink) == 3 * sizeof(int32_t));
-      codes.PairDistances(&links[0].a, 3, links.size(), length_.data());
+  RunInputs in{codes, cache, links, settings, existing, running, observer};
+  in.c = static_cast<int>(links.size());
+  in.binary = settings.binary;
+  in.mw = settings.minimumWeight;
+  in.maxEnd = count;
+  for (const TMJLink& l : links) in.maxEnd = std::max({in.maxEnd, l.a, l.b});
+  in.ends = static_cast<std::size_t>(in.maxEnd) + 1;
+  in.length = LinkLengths(in, lengths);
+  in.unit = WeightUnit(codes);
+  in.fhp = settings.criterion == TMJCriterion::GreedyFHP;
+  in.shortKeys = in.maxEnd < (1 << 20);
+  in.sidesOnPlanes = !codes.AnySlow();
+  in.differences = useDifferences_ && in.shortKeys && in.sidesOnPlanes && codes.Planes() <= 5 &&
+                   codes.Words() <= 1024;
+  // A new candidate lies at distance 0 from none of the triple's three sequences when all three
+  // are stored rows, so at least the smallest weight from each, and a triple's cost is at least
+  // the sum of its candidate's three distances: three smallest weights is the least cost a
+  // triple with a new candidate can have.
+  in.leastNewCost = 3 * in.mw;
+  in.mayStop = MayStopAtRoom(in);
+  in.stride = codes.Stride();
+  in.words = static_cast<std::size_t>(codes.Words());
+  in.planes = static_cast<std::size_t>(codes.Planes());
+
+  ListLinksAtSequences(in);
+  MarkFreshLinks(links, in.maxEnd, in.unit);
+  ReadQuietBounds(in);
+  ListFreshLinks(in);
+  FindPresentSequences(in);
+  stoppedAtRoom_ = false;
+  rows_.assign(in.stride * 3, 0);
+  ReviewPending(in);
+  GatherEntries(in);
+  PrepareDifferences(in);
+  WalkLinkPairs(in);
+  GatherIdle(in);
+  KeepForNextRun(in.maxEnd);
+  if (observer) observer->CombinationProgress(100);
+}
+
+// The links' lengths: the caller's, read in place; only without them are they computed here.
+const int* TMJPlaneCandidates::LinkLengths(const RunInputs& in, const std::vector<int>* lengths) {
+  if (lengths) return lengths->data();
+  const int c = in.c;
+  ResizeDiscarding(length_, static_cast<std::size_t>(c));
+  if (in.cache) {
+    for (int k = 0; k < c; ++k) {
+      const TMJLink& l = in.links[static_cast<std::size_t>(k)];
+      length_[static_cast<std::size_t>(k)] = l.a == l.b ? 0 : static_cast<int>(in.cache->Get(l.a, l.b));
     }
-    length = length_.data();
+  } else if (c > 0) {
+    static_assert(sizeof(TMJLink) == 3 * sizeof(int32_t));
+    in.codes.PairDistances(&in.links[0].a, 3, in.links.size(), length_.data());
   }
-  // Binary triples with a side of the smallest weight are passed over (below), so such links are
-  // not listed there.
-  const auto listed = [&](int k) { return !binary || length[k] != mw; };
-  start_.assign(static_cast<std::size_t>(maxEnd) + 2, 0);
+  return length_.data();
+}
+
+// Whether the walk may end at the room: only with a cost bound whose least new cost holds, that
+// is with all three sequences of every triple stored rows and no character of weight 0 (which
+// tells rows apart at no distance).
+bool TMJPlaneCandidates::MayStopAtRoom(const RunInputs& inputs) const {
+  const RunInputs in = inputs;  // a copy: its values stay in registers through the stores
+  bool mayStop = room_ >= 0 && !in.fhp && in.shortKeys && in.mw > 0;
+  for (const TMJBitSequences::Group& g : in.codes.Groups()) mayStop = mayStop && g.weight > 0;
+  for (int k = 0; k < in.c && mayStop; ++k) {
+    const TMJLink& l = in.links[static_cast<std::size_t>(k)];
+    mayStop = in.existing.Stores(l.a) && in.existing.Stores(l.b);
+  }
+  return mayStop;
+}
+
+// Links at each sequence, ascending (a link whose ends agree is listed once), each with its
+// other end so that the walk over the link pairs reads one list after the other (the lengths
+// stay in the caller's list, and most come with the cost). The third side of a triple is
+// computed from the planes, which stay in the processor's caches where the distance triangle
+// does not.
+void TMJPlaneCandidates::ListLinksAtSequences(const RunInputs& inputs) {
+  const RunInputs in = inputs;  // a copy: its values stay in registers through the stores
+  const int c = in.c;
+  start_.assign(static_cast<std::size_t>(in.maxEnd) + 2, 0);
   for (int k = 0; k < c; ++k) {
-    if (!listed(k)) continue;
-    const TMJLink& l = links[static_cast<std::size_t>(k)];
+    if (!in.Listed(k)) continue;
+    const TMJLink& l = in.links[static_cast<std::size_t>(k)];
     ++start_[static_cast<std::size_t>(l.a) + 1];
     if (l.b != l.a) ++start_[static_cast<std::size_t>(l.b) + 1];
   }
@@ -460,34 +603,42 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   ResizeDiscarding(at_, static_cast<std::size_t>(start_.back()));
   fill_.assign(start_.begin(), start_.end() - 1);
   for (int k = 0; k < c; ++k) {
-    if (!listed(k)) continue;
-    const TMJLink& l = links[static_cast<std::size_t>(k)];
+    if (!in.Listed(k)) continue;
+    const TMJLink& l = in.links[static_cast<std::size_t>(k)];
     at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {k, static_cast<uint32_t>(l.b)};
     if (l.b != l.a)
       at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {k, static_cast<uint32_t>(l.a)};
   }
-  // A triple of two links at a sequence that did nothing in the last run (passed over for its
-  // sides of the smallest weight, or all its candidates existing) does nothing again while both
-  // links stay and sequences are only appended. Per link and end the cost below which all its
-  // triples there did so is kept: once the running best (plus epsilon) lies below it, those
-  // triples either do nothing or are passed over for their cost, and need not be looked at.
-  const auto ends = static_cast<std::size_t>(maxEnd) + 1;
-  const BoundScale scale{WeightUnit(codes)};
-  MarkFreshLinks(links, maxEnd, scale.unit);
+}
+
+// A triple of two links at a sequence that did nothing in the last run (passed over for its
+// sides of the smallest weight, or all its candidates existing) does nothing again while both
+// links stay and sequences are only appended. Per link and end the cost below which all its
+// triples there did so is kept: once the running best (plus epsilon) lies below it, those
+// triples either do nothing or are passed over for their cost, and need not be looked at. Marks
+// the new links' entries and takes per sequence the least of its old links' values (quietAt_).
+void TMJPlaneCandidates::ReadQuietBounds(const RunInputs& inputs) {
+  const RunInputs in = inputs;  // a copy: its values stay in registers through the stores
+  const BoundScale scale{in.unit};
   for (LinkAt& l : at_)
     if (fresh_[static_cast<std::size_t>(l.link)]) l.end |= FreshBit;
-  quietAt_.assign(ends, NothingBelow);
-  for (int k = 0; k < c; ++k) {
+  quietAt_.assign(in.ends, NothingBelow);
+  for (int k = 0; k < in.c; ++k) {
     const auto ku = static_cast<std::size_t>(k);
-    if (!listed(k) || fresh_[ku]) continue;
-    const TMJLink& l = links[ku];
+    if (!in.Listed(k) || fresh_[ku]) continue;
+    const TMJLink& l = in.links[ku];
     auto& qa = quietAt_[static_cast<std::size_t>(l.a)];
     auto& qb = quietAt_[static_cast<std::size_t>(l.b)];
     qa = std::min(qa, scale.Widen(quiet_[ku].at[SlotOf(l.a, l.b)]));
     qb = std::min(qb, scale.Widen(quiet_[ku].at[SlotOf(l.b, l.a)]));
   }
-  // The new links per sequence on their own, and the last of them: an old link after it has no
-  // pair with a new one there.
+}
+
+// The new links per sequence on their own, and the last of them: an old link after it has no
+// pair with a new one there.
+void TMJPlaneCandidates::ListFreshLinks(const RunInputs& inputs) {
+  const RunInputs in = inputs;  // a copy: its values stay in registers through the stores
+  const std::size_t ends = in.ends;
   freshStart_.assign(ends + 1, 0);
   for (std::size_t v = 1; v < ends; ++v)
     for (int e = start_[v]; e < start_[v + 1]; ++e)
@@ -502,48 +653,26 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
     if (w > freshStart_[v])
       lastFresh_[v] = at_[static_cast<std::size_t>(freshAt_[static_cast<std::size_t>(w - 1)])].link;
   }
-  // The places in freshAt_ of the new links at v after the entry at place `at`. The walk asks
-  // with places that only grow per sequence, so a cursor per sequence answers.
   freshNext_.assign(freshStart_.begin(), freshStart_.end() - 1);
-  const auto laterFresh = [&](int v, int at) {
-    int& next = freshNext_[static_cast<std::size_t>(v)];
-    const int last = freshStart_[static_cast<std::size_t>(v) + 1];
-    while (next < last && freshAt_[static_cast<std::size_t>(next)] <= at) ++next;
-    return std::make_pair(next, last);
-  };
-  const auto distance = [&](int a, int b) { return a == b ? 0 : codes.Distance(a, b); };
-  // Triple keys hold sequence numbers below 2^20 apart.
-  const bool shortKeys = maxEnd < (1 << 20);
-  const bool sidesOnPlanes = !codes.AnySlow();
-  present_.assign(ends, 0);
-  for (std::size_t v = 1; v < ends && v <= static_cast<std::size_t>(codes.Count()); ++v) {
+}
+
+// Which sequences with links have their rows among the existing ones: a candidate equal to one
+// of them exists with no look-up.
+void TMJPlaneCandidates::FindPresentSequences(const RunInputs& in) {
+  present_.assign(in.ends, 0);
+  for (std::size_t v = 1; v < in.ends && v <= static_cast<std::size_t>(in.codes.Count()); ++v) {
     if (start_[v] == start_[v + 1]) continue;
     const auto pos = static_cast<int>(v);
-    present_[v] = existing.Contains(codes, codes.Row(pos), codes.Hash(pos));
+    present_[v] = in.existing.Contains(in.codes, in.codes.Row(pos), in.codes.Hash(pos));
   }
+}
 
-  const bool fhp = settings.criterion == TMJCriterion::GreedyFHP;
-  // A new candidate lies at distance 0 from none of the triple's three sequences when all three
-  // are stored rows, so at least the smallest weight from each, and a triple's cost is at least
-  // the sum of its candidate's three distances: three smallest weights is the least cost a
-  // triple with a new candidate can have. Characters of weight 0 tell rows apart at no distance
-  // and leave no such least cost.
-  const int32_t leastNewCost = 3 * mw;
-  bool mayStop = room_ >= 0 && !fhp && shortKeys && mw > 0;
-  for (const TMJBitSequences::Group& g : codes.Groups()) mayStop = mayStop && g.weight > 0;
-  for (int k = 0; k < c && mayStop; ++k) {
-    const TMJLink& l = links[static_cast<std::size_t>(k)];
-    mayStop = existing.Stores(l.a) && existing.Stores(l.b);
-  }
-  stoppedAtRoom_ = false;
-  bool picking = false;
-  std::size_t picked = 0;  // candidates_ seen by the selection's replay
-
-  const std::size_t stride = codes.Stride();
-  rows_.assign(stride * 3, 0);
-  // The triples of the last run with a new candidate: with the median vectors added since, one
-  // whose candidates all exist did nothing after all.
+// The triples of the last run with a new candidate: with the median vectors added since, one
+// whose candidates all exist did nothing after all, and its links' values say so.
+void TMJPlaneCandidates::ReviewPending(const RunInputs& in) {
   if (remembered_ && !pending_.empty()) {
+    const std::size_t ends = in.ends;
+    const BoundScale scale{in.unit};
     pendingStart_.assign(ends + 1, 0);
     for (const Pending& t : pending_) ++pendingStart_[static_cast<std::size_t>(t.shared) + 1];
     for (std::size_t v = 1; v <= ends; ++v) pendingStart_[v] += pendingStart_[v - 1];
@@ -574,9 +703,9 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
         auto& qi = quiet_[l1].at[SlotOf(t.shared, u1)];
         auto& qj = quiet_[l2].at[SlotOf(t.shared, u2)];
         if (scale.Widen(qi) <= t.cost && scale.Widen(qj) <= t.cost) continue;
-        const int perTriple = CandidateRows(codes, t.X, t.Y, t.Z, settings.binary, rows_.data());
+        const int perTriple = CandidateRows(in.codes, t.X, t.Y, t.Z, in.settings.binary, rows_.data());
         for (int k = 0; k < perTriple; ++k)
-          if (!existing.Contains(codes, rows_.data() + stride * static_cast<std::size_t>(k))) {
+          if (!in.existing.Contains(in.codes, rows_.data() + in.stride * static_cast<std::size_t>(k))) {
             qi = std::min(qi, scale.Narrow(t.cost));
             qj = std::min(qj, scale.Narrow(t.cost));
             quietAt_[v] = std::min(quietAt_[v], t.cost);
@@ -587,494 +716,634 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   }
   pending_.clear();
   FreeBuffer(pendingOrder_);
-  // What the walk reads and writes per link is kept at the link's entries, which the walk reads
-  // in order, instead of by link number at random. Taken in list order, each link's entry at
-  // either end is the next one there: fill_ is the place of that entry, here and in the walk.
+}
+
+// What the walk reads and writes per link is kept at the link's entries, which the walk reads
+// in order, instead of by link number at random. Taken in list order, each link's entry at
+// either end is the next one there: fill_ is the place of that entry, here and in the walk.
+void TMJPlaneCandidates::GatherEntries(const RunInputs& inputs) {
+  const RunInputs in = inputs;  // a copy: its values stay in registers through the stores
   ResizeDiscarding(entry_, at_.size());
   fill_.assign(start_.begin(), start_.end() - 1);
-  for (int k = 0; k < c; ++k) {
-    if (!listed(k)) continue;
-    const TMJLink& l = links[static_cast<std::size_t>(k)];
+  for (int k = 0; k < in.c; ++k) {
+    if (!in.Listed(k)) continue;
+    const TMJLink& l = in.links[static_cast<std::size_t>(k)];
     const EndBounds& b = quiet_[static_cast<std::size_t>(k)];
     entry_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {b.at[SlotOf(l.a, l.b)], NoneBelow};
     if (l.b != l.a)
       entry_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {b.at[SlotOf(l.b, l.a)], NoneBelow};
   }
   FreeBuffer(quiet_);
-  // The links' differences at their ends, where they differ at one or two characters, and per
-  // sequence its neighbours one character away.
-  const bool differences = useDifferences_ && shortKeys && sidesOnPlanes && codes.Planes() <= 5 &&
-                           codes.Words() <= 1024;
-  if (differences) {
-    const std::size_t kw = static_cast<std::size_t>(codes.Words());
-    ResizeDiscarding(weightOfWord_, kw);
-    for (const TMJBitSequences::Group& g : codes.Groups())
-      for (int w = g.firstWord; w < g.firstWord + g.words; ++w)
-        weightOfWord_[static_cast<std::size_t>(w)] = g.weight;
-    // Computed when a pair first asks: many links have no pair that comes so far.
-    ResizeDiscarding(differences_, at_.size());
-    std::fill(differences_.begin(), differences_.end(), UnknownDifference);
-    nearKnown_.assign(at_.size(), 0);
-    nearStart_.assign(ends, -1);
-    nearEnd_.assign(ends, -1);
-    nearOne_.clear();
-    nearOne_.reserve(at_.size());  // room for every entry: the pool never moves in the walk
+}
+
+// The links' differences at their ends, where they differ at one or two characters, and per
+// sequence its neighbours one character away: both computed when first asked for (many links
+// have no pair that comes so far).
+void TMJPlaneCandidates::PrepareDifferences(const RunInputs& in) {
+  if (!in.differences) return;
+  ResizeDiscarding(weightOfWord_, in.words);
+  for (const TMJBitSequences::Group& g : in.codes.Groups())
+    for (int w = g.firstWord; w < g.firstWord + g.words; ++w)
+      weightOfWord_[static_cast<std::size_t>(w)] = g.weight;
+  ResizeDiscarding(differences_, at_.size());
+  std::fill(differences_.begin(), differences_.end(), UnknownDifference);
+  nearKnown_.assign(at_.size(), 0);
+  nearStart_.assign(in.ends, -1);
+  nearEnd_.assign(in.ends, -1);
+  nearOne_.clear();
+  nearOne_.reserve(at_.size());  // room for every entry: the pool never moves in the walk
+}
+
+// The places in freshAt_ of the new links at v after the entry at place `at`. The walk asks
+// with places that only grow per sequence, so a cursor per sequence answers.
+[[gnu::always_inline]] inline std::pair<int, int> TMJPlaneCandidates::LaterFresh(int v, int at) {
+  int& next = freshNext_[static_cast<std::size_t>(v)];
+  const int last = freshStart_[static_cast<std::size_t>(v) + 1];
+  while (next < last && freshAt_[static_cast<std::size_t>(next)] <= at) ++next;
+  return std::make_pair(next, last);
+}
+
+// The differences of entry e's link seen from v (the entry's sequence).
+[[gnu::always_inline]] inline uint64_t TMJPlaneCandidates::DifferenceAt(const TMJBitSequences& codes,
+                                                                        std::size_t e, int v) {
+  uint64_t& d = differences_[e];
+  if (d == UnknownDifference) {
+    const int other = at_[e].Other();
+    d = other == v ? difference::More
+                   : difference::Between(codes.Row(v), codes.Row(other),
+                                         static_cast<std::size_t>(codes.Words()),
+                                         static_cast<std::size_t>(codes.Planes()), codes.MaskX());
   }
-  const auto planesCount = static_cast<std::size_t>(codes.Planes());
-  // The differences of entry e's link seen from v (the entry's sequence).
-  const auto differenceAt = [&](std::size_t e, int v) {
-    uint64_t& d = differences_[e];
-    if (d == UnknownDifference) {
-      const int other = at_[e].Other();
-      d = other == v ? difference::More
-                     : difference::Between(codes.Row(v), codes.Row(other),
-                                           static_cast<std::size_t>(codes.Words()), planesCount,
-                                           codes.MaskX());
+  return d;
+}
+
+// A candidate one character away from S, found among S's neighbours (their rows differ from S's
+// there alone). Their list is made when first asked for: those that some existing row agrees
+// with, as (character, state). Scanned without branches on the keys: the lists are short and
+// the answers fall every way.
+[[gnu::always_inline]] inline bool TMJPlaneCandidates::FoundNear(const TMJBitSequences& codes, int v,
+                                                                 uint64_t key) {
+  if (difference::Count(key) != 1) return false;
+  const auto sv = static_cast<std::size_t>(v);
+  if (nearStart_[sv] < 0) {
+    nearStart_[sv] = static_cast<int>(nearOne_.size());
+    for (int e = start_[sv]; e < start_[sv + 1]; ++e) {
+      const uint64_t d = DifferenceAt(codes, static_cast<std::size_t>(e), v);
+      if (difference::Count(d) == 1 && present_[static_cast<std::size_t>(at_[static_cast<std::size_t>(e)].Other())])
+        nearOne_.push_back(static_cast<uint32_t>(difference::Change(difference::Field(d, 0))));
     }
-    return d;
-  };
-  // A candidate one character away from S, found among S's neighbours (their rows differ from S's
-  // there alone). Their list is made when first asked for: those that some existing row agrees
-  // with, as (character, state). Scanned without branches on the keys: the lists are short and
-  // the answers fall every way.
-  const auto foundNear = [&](int v, uint64_t key) {
-    if (difference::Count(key) != 1) return false;
-    const auto sv = static_cast<std::size_t>(v);
-    if (nearStart_[sv] < 0) {
-      nearStart_[sv] = static_cast<int>(nearOne_.size());
-      for (int e = start_[sv]; e < start_[sv + 1]; ++e) {
-        const uint64_t d = differenceAt(static_cast<std::size_t>(e), v);
-        if (difference::Count(d) == 1 && present_[static_cast<std::size_t>(at_[static_cast<std::size_t>(e)].Other())])
-          nearOne_.push_back(static_cast<uint32_t>(difference::Change(difference::Field(d, 0))));
+    nearEnd_[sv] = static_cast<int>(nearOne_.size());
+  }
+  const auto change = static_cast<uint32_t>(key >> 2);
+  bool hit = false;
+  for (int e = nearStart_[sv]; e < nearEnd_[sv]; ++e) hit |= nearOne_[static_cast<std::size_t>(e)] == change;
+  return hit;
+}
+
+// Link i's differences at X (atXEnd) or at Y.
+[[gnu::always_inline]] inline uint64_t TMJPlaneCandidates::DifferAt(const RunInputs& in, LinkWalk& lw,
+                                                                    bool atXEnd) {
+  // Each field named on its own (no reference that picks one), so that lw stays in registers;
+  // the end is picked by a select, not a branch: the pairs come at X and at Y every way.
+  uint64_t d = atXEnd ? lw.differX : lw.differY;
+  if (d == LinkWalk::Unread) {
+    d = DifferenceAt(in.codes, static_cast<std::size_t>(atXEnd ? lw.atX : lw.atY), atXEnd ? lw.X : lw.Y);
+    if (atXEnd)
+      lw.differX = d;
+    else
+      lw.differY = d;
+  }
+  return d;
+}
+
+// FoundNear at v, an end of link i, whose own changes there are `differI` and whether they are
+// neighbours there ownNear (0 not yet asked, 1 no, 2 yes). Most candidates found nearby take one
+// of link i's own changes at the shared sequence: whether each is a neighbour there is found
+// once per link. Most others take one of link j's (where the three states differ), remembered at
+// its entry eJ. Not forced inline: its callers' state stays in registers.
+bool TMJPlaneCandidates::FoundNearFor(const TMJBitSequences& codes, int v, uint8_t* ownNear,
+                                      uint64_t differI, uint64_t key, std::size_t eJ, uint64_t differJ) {
+  for (int f = 0; f < 2; ++f) {
+    if (f >= difference::Count(differI) ||
+        key != difference::KeyOf(1, difference::Change(difference::Field(differI, f)), 0))
+      continue;
+    uint8_t& known = ownNear[f];
+    if (known == 0) known = FoundNear(codes, v, key) ? 2 : 1;
+    return known == 2;
+  }
+  for (int f = 0; f < 2; ++f) {
+    if (f >= difference::Count(differJ) ||
+        key != difference::KeyOf(1, difference::Change(difference::Field(differJ, f)), 0))
+      continue;
+    uint8_t& bits = nearKnown_[eJ];
+    const int shift = 2 * f;
+    unsigned known = (bits >> shift) & 3u;
+    if (known == 0) {
+      known = FoundNear(codes, v, key) ? 2u : 1u;
+      bits = static_cast<uint8_t>(bits | known << shift);
+    }
+    return known == 2;
+  }
+  return FoundNear(codes, v, key);
+}
+
+// Whether a value lies above the threshold (the running best plus epsilon): the triples below
+// it do nothing. Greedy FHP has no cost bound: triples are passed over only where none does
+// anything.
+[[gnu::always_inline]] inline bool TMJPlaneCandidates::Above(const RunInputs& in, int32_t below) {
+  return in.fhp ? below == NothingBelow
+                : static_cast<int64_t>(below) > static_cast<int64_t>(in.running.best) + in.settings.epsilon;
+}
+
+[[gnu::always_inline]] inline bool TMJPlaneCandidates::PassOver(const RunInputs& in, int v) const {
+  return Above(in, quietAt_[static_cast<std::size_t>(v)]);
+}
+
+// Records at the entries of links i and j that their triple does nothing below `below` (in the
+// bounds' units).
+[[gnu::always_inline]] inline void TMJPlaneCandidates::DidSomething(EntryState* entry, std::size_t eI,
+                                                                    std::size_t eJ, uint8_t below) {
+  entry[eI].idle = std::min(entry[eI].idle, below);
+  entry[eJ].idle = std::min(entry[eJ].idle, below);
+}
+
+// The place of link j's entry at v, for a link met at its other end.
+[[gnu::always_inline]] inline std::size_t TMJPlaneCandidates::EntryAt(int v, int j) const {
+  const LinkAt* first = at_.data() + start_[static_cast<std::size_t>(v)];
+  const LinkAt* last = at_.data() + start_[static_cast<std::size_t>(v) + 1];
+  return static_cast<std::size_t>(
+      std::lower_bound(first, last, j, [](const LinkAt& e, int x) { return e.link < x; }) - at_.data());
+}
+
+// Whether link i's pairs with later old links at v are passed over unseen (link i old, and its
+// own value or v's above the threshold). Where link i's own value decides, their values go to
+// those links at the end.
+[[gnu::always_inline]] inline bool TMJPlaneCandidates::QuietEnd(Walker& wk, const LinkWalk& lw, int v,
+                                                                int at) {
+  if (!lw.oldI) return false;
+  if (PassOver(wk.in, v)) return true;
+  const uint8_t own = wk.entry[static_cast<std::size_t>(at)].quiet;
+  if (!Above(wk.in, wk.scale.Widen(own))) return false;
+  const auto sv = static_cast<std::size_t>(v);
+  skippedFirst_[sv] = std::min(skippedFirst_[sv], lw.i);
+  skippedQuiet_[sv] = std::min(skippedQuiet_[sv], own);
+  return true;
+}
+
+// The entries after link i's own entry at v (place `at`) that the walk reads: all of them, only
+// the new links' at a quiet end, none once the last new link there comes before link i.
+[[gnu::always_inline]] inline void TMJPlaneCandidates::StartRange(Walker& wk, const LinkWalk& lw, int v,
+                                                                  int at, EntryRange& range) {
+  if (!QuietEnd(wk, lw, v, at)) {
+    range.at = at + 1;
+    range.end = start_[static_cast<std::size_t>(v) + 1];
+  } else if (lastFresh_[static_cast<std::size_t>(v)] > lw.i) {
+    range.places = freshAt_.data();
+    std::tie(range.at, range.end) = LaterFresh(v, at);
+  }
+}
+
+// The characters of link i's differences at an end where its disjoint triples are stepped
+// over, 0 where they are not (none, or more than two).
+namespace {
+[[gnu::always_inline]] inline uint64_t StepBits(uint64_t differ) {
+  const uint64_t bits = difference::CharBits(differ);
+  return bits == ~uint64_t{0} ? uint64_t{0} : bits;
+}
+}  // namespace
+
+// Link i's state for the walk over its pairs: its ends, its entries, and the later entries at
+// either end that the walk reads.
+[[gnu::always_inline]] inline void TMJPlaneCandidates::BeginLink(Walker& wk, LinkWalk& lw, int i) {
+  const RunInputs& in = wk.in;
+  const TMJLink& li = in.links[static_cast<std::size_t>(i)];
+  lw.i = i;
+  lw.X = li.a;
+  lw.Y = li.b;
+  const int X = lw.X, Y = lw.Y;
+  lw.dXY = in.length[i];
+  lw.atX = fill_[static_cast<std::size_t>(X)]++;
+  lw.atY = Y == X ? lw.atX : fill_[static_cast<std::size_t>(Y)]++;
+  // At a quiet end only the pairs with a new link are looked at (all of them when link i is new).
+  lw.oldI = !at_[static_cast<std::size_t>(lw.atX)].Fresh();
+  lw.rowX = in.codes.Row(X);
+  lw.rowY = in.codes.Row(Y);
+  lw.differX = in.differences && X != Y ? LinkWalk::Unread : difference::More;
+  lw.differY = lw.differX;
+  // A triple centred at a sequence that exists may be passed over for disjoint differences:
+  // those of link i are the encoded characters at which X and Y differ (weight 0 and 'X'
+  // included).
+  lw.disjointX = passOverDisjoint_ && in.shortKeys && present_[static_cast<std::size_t>(X)];
+  lw.disjointY = passOverDisjoint_ && in.shortKeys && present_[static_cast<std::size_t>(Y)];
+  if (lw.disjointX || lw.disjointY)
+    for (std::size_t w = 0; w < in.words; ++w) {
+      uint64_t d = 0;
+      for (std::size_t p = 0; p < in.planes; ++p) d |= lw.rowX[p * in.words + w] ^ lw.rowY[p * in.words + w];
+      wk.differI[w] = d;
+    }
+  StartRange(wk, lw, X, lw.atX, lw.p);
+  StartRange(wk, lw, Y, lw.atY, lw.q);
+  // Where link i differs at one or two characters from a shared sequence that exists, the
+  // entries there whose links differ at other characters alone are stepped over unseen: their
+  // triples are the disjoint ones below, passed over first. Parallel links share link i's
+  // characters and loops read as more, so what is stepped over is exactly such a triple.
+  if (in.differences) {
+    if (lw.disjointX && lw.p.at < lw.p.end) lw.p.bits = StepBits(DifferAt(in, lw, true));
+    if (lw.disjointY && lw.q.at < lw.q.end) lw.q.bits = StepBits(DifferAt(in, lw, false));
+  }
+}
+
+// The link of the next entry of the range not stepped over (Done at its end).
+[[gnu::always_inline]] inline int TMJPlaneCandidates::NextLink(EntryRange& w) {
+  if (w.bits != 0) {
+    const int from = w.at;
+    while (w.at < w.end &&
+           (difference::CharBits(differences_[static_cast<std::size_t>(w.Place())]) & w.bits) == 0)
+      ++w.at;
+    disjointPassed_ += w.at - from;
+  }
+  return w.at < w.end ? at_[static_cast<std::size_t>(w.Place())].link : Done;
+}
+
+// The triple of link j (entry eJ at `shared`) with link i: its ends, entries and differences.
+[[gnu::always_inline]] inline void TMJPlaneCandidates::ResolvePair(Walker& wk, LinkWalk& lw, std::size_t eJ,
+                                                                   int shared, PairAt& pr) {
+  const RunInputs& in = wk.in;
+  const int X = lw.X, Y = lw.Y;
+  const LinkAt& lj = at_[eJ];
+  pr.j = lj.link;
+  pr.freshJ = lj.Fresh();
+  int Z = lj.Other();
+  if (Z == X || Z == Y) {
+    // Both ends of link j are ends of link i: its first end listed is the shared one.
+    const TMJLink& lk = in.links[static_cast<std::size_t>(pr.j)];
+    const bool first = lk.a == X || lk.a == Y;
+    const int met = shared;
+    shared = first ? lk.a : lk.b;
+    Z = first ? lk.b : lk.a;
+    if (shared != met) eJ = EntryAt(shared, pr.j);
+  }
+  pr.shared = shared;
+  pr.Z = Z;
+  pr.eJ = eJ;
+  pr.eI = static_cast<std::size_t>(shared == X ? lw.atX : lw.atY);
+  // Two links of one or two differences each give the triple from those characters.
+  pr.differA = DifferAt(in, lw, shared == X);
+  pr.near = difference::Count(pr.differA) <= 2 && Z != X && Z != Y &&
+            difference::Count(DifferenceAt(in.codes, eJ, shared)) <= 2;
+  pr.differZ = pr.near ? differences_[eJ] : difference::More;
+}
+
+// True when the triple is passed over before its cost: its shared sequence differs from its two
+// neighbours at disjoint characters, its links' values lie above the threshold, or every
+// candidate of a triple meeting at one character is found nearby.
+[[gnu::always_inline]] inline bool TMJPlaneCandidates::PassedOverUnseen(Walker& wk, LinkWalk& lw,
+                                                                        OwnNear& ownNear, PairAt& pr) {
+  const RunInputs& in = wk.in;
+  const int X = lw.X, Y = lw.Y, Z = pr.Z, shared = pr.shared;
+  // Where the shared sequence S differs from its two neighbours at disjoint characters, each
+  // character has S's state in one of them, so the triple's one candidate is S's own row: it
+  // exists while S does, and the triple does nothing whatever its cost. It is passed over
+  // before the links' bounds, so that it records nothing at them, stepped over or not.
+  if ((shared == X ? lw.disjointX : lw.disjointY) &&
+      (pr.near ? difference::Disjoint(pr.differA, pr.differZ)
+               : DisjointFrom(wk.differI, shared == X ? lw.rowX : lw.rowY, in.codes.Row(Z), in.words,
+                              in.planes))) {
+    ++disjointPassed_;
+    return true;
+  }
+  const bool oldPair = lw.oldI && !pr.freshJ;
+  if (oldPair && PassOver(in, shared)) return true;
+  // Below the larger bound of two old links a triple does nothing.
+  pr.bound = 0;
+  if (oldPair) {
+    const uint8_t larger = std::max(wk.entry[pr.eI].quiet, wk.entry[pr.eJ].quiet);
+    pr.bound = wk.scale.Widen(larger);
+    if (Above(in, pr.bound)) {
+      DidSomething(wk.entry, pr.eI, pr.eJ, larger);
+      return true;
+    }
+  }
+  // Most other such triples meet at one character c, where A (link i's other end) and Z
+  // either take one state, and the one candidate is S with A's change at c, or take two
+  // states of their own, and the three candidates are S, S with A's change and S with Z's.
+  // S with A's change is A itself where that is A's only change (Z's likewise), and else
+  // most often one of S's neighbours. Where every candidate exists the triple does nothing,
+  // decided before its cost.
+  if (pr.near) {
+    const difference::Pair dp(pr.differA, pr.differZ);
+    if (dp.m00 + dp.m01 + dp.m10 + dp.m11 == 1) {
+      const uint32_t fa = dp.m10 | dp.m11 ? dp.a1 : dp.a0;
+      const uint32_t fz = dp.m00 | dp.m10 ? dp.z0 : dp.z1;
+      const int end = shared == X ? 0 : 1;
+      const bool aAlone = difference::Count(pr.differA) == 1 &&
+                          present_[static_cast<std::size_t>(shared == X ? Y : X)];
+      const bool zAlone = difference::Count(pr.differZ) == 1 && present_[static_cast<std::size_t>(Z)];
+      const TMJBitSequences& codes = in.codes;
+      uint8_t* own = ownNear[end];
+      const uint64_t differA = pr.differA, differZ = pr.differZ;
+      const std::size_t eJ = pr.eJ;
+      const auto nearby = [this, &codes, shared, own, differA, differZ, eJ](uint32_t field) {
+        return FoundNearFor(codes, shared, own, differA, difference::KeyOf(1, difference::Change(field), 0),
+                            eJ, differZ);
+      };
+      const bool all =
+          difference::StateOf(fa) == difference::StateOf(fz)
+              ? zAlone || aAlone || nearby(fa)
+              : !in.binary && present_[static_cast<std::size_t>(shared)] && (aAlone || nearby(fa)) &&
+                    (zAlone || nearby(fz));
+      if (all) {
+        ++foundNearby_;
+        return true;
       }
-      nearEnd_[sv] = static_cast<int>(nearOne_.size());
     }
-    const auto change = static_cast<uint32_t>(key >> 2);
-    bool hit = false;
-    for (int e = nearStart_[sv]; e < nearEnd_[sv]; ++e) hit |= nearOne_[static_cast<std::size_t>(e)] == change;
-    return hit;
-  };
+  }
+  return false;
+}
+
+// The triple's cost, its third side and which candidates are X, Y or Z themselves; false when
+// these pass it over.
+[[gnu::always_inline]] inline bool TMJPlaneCandidates::MeasureTriple(Walker& wk, const LinkWalk& lw,
+                                                                     const PairAt& pr, TripleAt& t) {
+  const RunInputs& in = wk.in;
+  const int X = lw.X, Y = lw.Y, Z = pr.Z, shared = pr.shared, mw = in.mw;
+  // Sides of the smallest weight: binary triples with one are passed over (their links of
+  // that length are not listed), others with two. Link j's length is read here only where
+  // link i's is of that weight; the third side is computed only when it can decide, or
+  // together with the cost.
+  if (!in.binary && lw.dXY == mw && in.length[pr.j] == mw) return false;
+  // The cost, the third side and which candidates are X, Y or Z themselves come from one
+  // pass over the three rows; the third side of sequences that do not go through the planes
+  // comes from the data set.
+  if (pr.near) {
+    difference::Of(pr.differA, pr.differZ, shared == X, weightOfWord_.data(), t.fromDifferences);
+    t.cost = t.fromDifferences.cost;
+    t.dXZ = t.fromDifferences.dXZ;
+    t.dYZ = t.fromDifferences.dYZ;
+    t.shape = t.fromDifferences.shape;
+  } else {
+    // Through locals: t's address stays in this function.
+    int dXZ = 0, dYZ = 0;
+    unsigned shape = 0;
+    t.cost = in.codes.TripleCostAndSides(lw.rowX, lw.rowY, in.codes.Row(Z), dXZ, dYZ, shape);
+    t.dXZ = dXZ;
+    t.dYZ = dYZ;
+    t.shape = shape;
+  }
+  if (t.cost < pr.bound) return false;
+  // Link j's length, the side from the shared sequence to Z, came with the cost.
+  t.dShared = in.sidesOnPlanes ? (shared == X ? t.dXZ : t.dYZ) : in.length[pr.j];
+  if (in.binary || lw.dXY == mw || t.dShared == mw) {
+    const int A = shared == X ? Y : X;
+    const int third = in.sidesOnPlanes ? (shared == X ? t.dYZ : t.dXZ)
+                                       : (A == Z ? 0 : in.codes.Distance(A, Z));
+    if (third == mw) return false;
+  }
+  // A triple above the running best cannot lower it nor be kept, whether or not its
+  // candidates exist. Its candidates are still looked up: where all exist it does nothing at
+  // any cost, and its links' bounds stay where they are, so that a later round whose best
+  // lies higher need not look at it again.
+  t.aboveBest = !in.fhp && t.cost > in.running.best + in.settings.epsilon;
+  if (t.aboveBest && !in.shortKeys) {
+    DidSomething(wk.entry, pr.eI, pr.eJ, wk.scale.Narrow(t.cost));
+    return false;
+  }
+  return true;
+}
+
+// Whether candidate k of the triple exists, its row built in rows_.
+[[gnu::always_inline]] inline bool TMJPlaneCandidates::CandidateExists(const Walker& wk, const Lookups& lk,
+                                                                       int k) {
+  if (lk.known[k]) return true;
+  const uint64_t* row = rows_.data() + wk.in.stride * static_cast<std::size_t>(k);
+  return wk.in.existing.Contains(wk.in.codes, row, near_.Hash(row), [&] { return near_.FreeHash(row); });
+}
+
+// Looks the triple's candidates up until one is new; false when none is (or the triple lies
+// above the best), and the triple is passed over.
+[[gnu::always_inline]] inline bool TMJPlaneCandidates::LookUpCandidates(Walker& wk, const LinkWalk& lw,
+                                                                        OwnNear& ownNear, const PairAt& pr,
+                                                                        TripleAt& t, Lookups& lk) {
+  const RunInputs& in = wk.in;
+  const int X = lw.X, Y = lw.Y, Z = pr.Z;
+  // The tests before and this one only pass over triples, so their order is free.
+  t.key = TripleKeyOf(X, Y, Z);
+  t.perTriple = in.binary || !(t.shape & TMJBitSequences::AllDiffer) ? 1 : 3;
+  // A candidate equal to one of the three sequences exists when that sequence does, with no
+  // row built and no look-up; most existing candidates are such.
+  for (int k = 0; k < t.perTriple; ++k) {
+    const unsigned corners = CandidateCorners(t.shape, k);
+    lk.known[k] = ((corners & 1) && present_[static_cast<std::size_t>(X)]) ||
+                 ((corners & 2) && present_[static_cast<std::size_t>(Y)]) ||
+                 ((corners & 4) && present_[static_cast<std::size_t>(Z)]);
+  }
+  if (in.shortKeys && lk.known[0] && (t.perTriple == 1 || (lk.known[1] && lk.known[2]))) return false;
+  // Candidates that are neighbours of the shared sequence are found without their rows; the
+  // others are looked up as below.
+  if (pr.near) {
+    bool all = true;
+    for (int k = 0; k < t.perTriple && all; ++k)
+      if (!lk.known[k]) {
+        const uint64_t key = t.fromDifferences.Key(k);
+        all = key != 0 && FoundNearFor(in.codes, pr.shared, ownNear[pr.shared == X ? 0 : 1], pr.differA, key,
+                                        pr.eJ, pr.differZ);
+      }
+    if (all) {
+      ++foundNearby_;
+      return false;
+    }
+  }
+  // Candidates 1 and 2 are rows of their own only where three states meet.
+  BuildRows(in.codes, lw.rowX, lw.rowY, in.codes.Row(Z), t.perTriple == 3, rows_.data());
+  if (wk.nearOf != lw.i) {
+    near_.Prepare(in.codes, X, in.existing);
+    wk.nearOf = lw.i;
+  }
+  // A triple shares its key only with triples of the same three sequences and the same X;
+  // swapping Y and Z keeps candidate 0 and swaps candidates 1 and 2, so they have the same
+  // candidates, and a triple is kept only with a new one. Where all candidates exist the kept
+  // test is therefore answered without the kept set, which is too large for the processor's
+  // caches, and most candidates exist.
+  lk.looked = 0;
+  if (in.shortKeys) {
+    while (lk.looked < t.perTriple && (lk.found[lk.looked] = CandidateExists(wk, lk, lk.looked))) ++lk.looked;
+    if (lk.looked == t.perTriple) return false;
+    ++lk.looked;
+  }
+  if (t.aboveBest) {
+    DidSomething(wk.entry, pr.eI, pr.eJ, wk.scale.Narrow(t.cost));
+    return false;
+  }
+  return true;
+}
+
+// Keeps the triple's new candidates within epsilon of the running best, which they may lower;
+// true when the walk ends at the room.
+[[gnu::always_inline]] inline bool TMJPlaneCandidates::KeepNewCandidates(Walker& wk, const LinkWalk& lw,
+                                                                         const PairAt& pr, const TripleAt& t,
+                                                                         const Lookups& lk) {
+  const RunInputs& in = wk.in;
+  const int X = lw.X, Y = lw.Y, Z = pr.Z, shared = pr.shared, cost = t.cost;
+  TMJRunningBest& running = in.running;
+  // A triple with a new candidate is looked at again in the next run only if the median
+  // vectors added then leave one of its candidates new.
+  if (kept_.Contains(t.key)) {
+    pending_.push_back({shared, X, Y, Z, std::max(cost, 0)});
+    return false;
+  }
+  bool pending = false;
+  for (int k = 0; k < t.perTriple; ++k) {
+    const uint64_t* row = rows_.data() + in.stride * static_cast<std::size_t>(k);
+    if (k < lk.looked ? lk.found[k] : CandidateExists(wk, lk, k)) continue;
+    if (!pending) pending_.push_back({shared, X, Y, Z, std::max(cost, 0)});
+    pending = true;
+    TMJPlaneCandidate cc;
+    cc.cost = cost;
+    if (!in.fhp) {
+      running.best = std::min(running.best, cost);
+      if (cost > running.best + in.settings.epsilon) continue;
+    } else {
+      cc.longest = std::max(lw.dXY, t.dShared);
+      const TMJLink& lk = in.links[static_cast<std::size_t>(pr.j)];
+      const bool computed = in.binary || (shared == lk.a && k == 0) || (shared == lk.b && k == 1);
+      cc.saving = computed ? in.codes.PlainDifference(in.codes.Row(shared), row) : 0;
+      if ((cc.saving > running.best && cc.longest == running.longest) ||
+          (cc.longest < running.longest && cc.saving > 0)) {
+        running.best = cc.saving;
+        running.longest = cc.longest;
+      }
+      if (!(cc.saving >= running.best - in.settings.epsilon && cc.longest == running.longest &&
+            cc.saving > 0))
+        continue;
+    }
+    cc.X = X;
+    cc.Y = Y;
+    cc.Z = Z;
+    cc.k = k;
+    candidates_.push_back(cc);
+    kept_.Insert(t.key);
+    if (in.observer) in.observer->FeasibleCombinations(static_cast<int>(candidates_.size()));
+    // The selection's replay: only once the best is final and the kept candidates could
+    // outnumber the room (the replay costs a row built and looked up per candidate).
+    if (in.mayStop && running.best == in.leastNewCost &&
+        candidates_.size() > static_cast<std::size_t>(room_) &&
+        ReplaySelection(in.codes, in.leastNewCost + in.settings.epsilon))
+      return true;
+  }
+  return false;
+}
+
+// Adds the kept candidates the round's selection would add (those of cost at most `most`), as
+// it adds them, until they outnumber the room; true then.
+bool TMJPlaneCandidates::ReplaySelection(const TMJBitSequences& codes, int64_t most) {
+  if (!replaying_) {
+    picked_.EmptyLike(codes);
+    pickedRows_.Reset(picked_, {});
+    replaying_ = true;
+  }
+  while (replayed_ < candidates_.size() && !stoppedAtRoom_) {
+    const TMJPlaneCandidate& e = candidates_[replayed_++];
+    if (e.cost > most) continue;
+    const uint64_t* added = BuildRow(codes, e.X, e.Y, e.Z, e.k, pickRow_);
+    if (pickedRows_.Contains(picked_, added)) continue;
+    picked_.AppendRow(added);
+    pickedRows_.Insert(picked_, picked_.Count());
+    stoppedAtRoom_ = picked_.Count() > room_;
+  }
+  return stoppedAtRoom_;
+}
+
+// The triple of links i and j at the shared sequence, tested step by step; true when the walk
+// ends at the room.
+[[gnu::always_inline]] inline bool TMJPlaneCandidates::LookAtPair(Walker& wk, LinkWalk& lw, OwnNear& ownNear,
+                                                                  std::size_t eJ, int shared) {
+  PairAt pr;
+  ResolvePair(wk, lw, eJ, shared, pr);
+  if (PassedOverUnseen(wk, lw, ownNear, pr)) return false;
+  TripleAt t;
+  if (!MeasureTriple(wk, lw, pr, t)) return false;
+  Lookups lk;
+  if (!LookUpCandidates(wk, lw, ownNear, pr, t, lk)) return false;
+  return KeepNewCandidates(wk, lw, pr, t, lk);
+}
+
+// The walk over the pairs of links that share a sequence, in list order: every later link
+// sharing an end with link i, ascending, once.
+void TMJPlaneCandidates::WalkLinkPairs(const RunInputs& inputs) {
+  const std::size_t ends = inputs.ends;
   fill_.assign(start_.begin(), start_.end() - 1);
   skippedFirst_.assign(ends, INT32_MAX);
   skippedQuiet_.assign(ends, NoneBelow);
   kept_.Clear();
   disjointPassed_ = 0;
   foundNearby_ = 0;
-  // Greedy FHP has no cost bound: triples are passed over only where none does anything.
-  const auto above = [&](int32_t below) {
-    return fhp ? below == NothingBelow
-               : static_cast<int64_t>(below) > static_cast<int64_t>(running.best) + settings.epsilon;
-  };
-  const auto passOver = [&](int v) { return above(quietAt_[static_cast<std::size_t>(v)]); };
-  // Records at the entries of links i and j that their triple does nothing below `below` (in
-  // the bounds' units).
-  EntryState* entry = entry_.data();
-  const auto didSomething = [&](std::size_t eI, std::size_t eJ, uint8_t below) {
-    entry[eI].idle = std::min(entry[eI].idle, below);
-    entry[eJ].idle = std::min(entry[eJ].idle, below);
-  };
-  // The place of link j's entry at v, for a link met at its other end.
-  const auto entryAt = [&](int v, int j) {
-    const LinkAt* first = at_.data() + start_[static_cast<std::size_t>(v)];
-    const LinkAt* last = at_.data() + start_[static_cast<std::size_t>(v) + 1];
-    return static_cast<std::size_t>(
-        std::lower_bound(first, last, j, [](const LinkAt& e, int x) { return e.link < x; }) -
-        at_.data());
-  };
-  const auto words = static_cast<std::size_t>(codes.Words());
-  const auto planes = static_cast<std::size_t>(codes.Planes());
-  ResizeDiscarding(differI_, words);
-  uint64_t* differI = differI_.data();
-  int nearOf = -1;  // the link whose X near_ holds
+  ResizeDiscarding(differI_, inputs.words);
+  replaying_ = false;
+  replayed_ = 0;
+  Walker wk{inputs, BoundScale{inputs.unit}, entry_.data(), differI_.data()};
+  const RunInputs& in = wk.in;
+  const int c = in.c;
   mjpairs::Gauge gauge(static_cast<double>(c) * (c - 1) / 2.0);
   double examined = 0;
   for (int i = 0; i + 1 < c; ++i) {
     // A link's pairs take well under a millisecond: the window's hooks every 64 links.
-    if (observer && i % 64 == 0) {
+    if (in.observer && i % 64 == 0) {
+      TMJObserver* observer = in.observer;  // by value: wk's address stays in this function
       observer->KeepAlive();
-      gauge.Move(examined, [&](int p) { observer->CombinationProgress(p); });
+      gauge.Move(examined, [observer](int p) { observer->CombinationProgress(p); });
     }
     examined += c - 1 - i;
-    if (!listed(i)) continue;
-    const TMJLink& li = links[static_cast<std::size_t>(i)];
-    const int X = li.a, Y = li.b;
-    const int dXY = length[i];
-    // Link i's own entries at X and at Y.
-    const int atX = fill_[static_cast<std::size_t>(X)]++;
-    const int atY = Y == X ? atX : fill_[static_cast<std::size_t>(Y)]++;
-    // The links after link i at X and at Y. At a quiet end only the pairs with a new link are
-    // looked at (all of them when link i is new), none once the last new link there comes
-    // before link i.
-    const bool oldI = !at_[static_cast<std::size_t>(atX)].Fresh();
-    const uint64_t* rowX = codes.Row(X);
-    const uint64_t* rowY = codes.Row(Y);
-    // Link i's differences at X and at Y (More where they are not read), read when a pair
-    // first asks: many links have no pair that comes so far.
-    constexpr uint64_t Unread = UINT64_MAX;
-    uint64_t differI_X = differences && X != Y ? Unread : difference::More;
-    uint64_t differI_Y = differI_X;
-    const auto differAt = [&](bool atXEnd) {
-      uint64_t& d = atXEnd ? differI_X : differI_Y;
-      if (d == Unread) d = differenceAt(static_cast<std::size_t>(atXEnd ? atX : atY), atXEnd ? X : Y);
-      return d;
-    };
-    // Most candidates found nearby take one of link i's own changes at the shared sequence:
-    // whether each is a neighbour there is found once per link (0 not yet, 1 no, 2 yes). Most
-    // others take one of link j's (where the three states differ), remembered at its entry.
-    uint8_t ownNear[2][2] = {{0, 0}, {0, 0}};
-    const auto foundNearFor = [&](int end, uint64_t differI, uint64_t key, std::size_t eJ,
-                                  uint64_t differJ) {
-      const int v = end == 0 ? X : Y;
-      for (int f = 0; f < 2; ++f) {
-        if (f >= difference::Count(differI) ||
-            key != difference::KeyOf(1, difference::Change(difference::Field(differI, f)), 0))
-          continue;
-        uint8_t& known = ownNear[end][f];
-        if (known == 0) known = foundNear(v, key) ? 2 : 1;
-        return known == 2;
-      }
-      for (int f = 0; f < 2; ++f) {
-        if (f >= difference::Count(differJ) ||
-            key != difference::KeyOf(1, difference::Change(difference::Field(differJ, f)), 0))
-          continue;
-        uint8_t& bits = nearKnown_[eJ];
-        const int shift = 2 * f;
-        unsigned known = (bits >> shift) & 3u;
-        if (known == 0) {
-          known = foundNear(v, key) ? 2u : 1u;
-          bits = static_cast<uint8_t>(bits | known << shift);
-        }
-        return known == 2;
-      }
-      return foundNear(v, key);
-    };
-    // A triple centred at a sequence that exists may be passed over for disjoint differences:
-    // those of link i are the encoded characters at which X and Y differ (weight 0 and 'X'
-    // included).
-    const bool disjointX = passOverDisjoint_ && shortKeys && present_[static_cast<std::size_t>(X)];
-    const bool disjointY = passOverDisjoint_ && shortKeys && present_[static_cast<std::size_t>(Y)];
-    if (disjointX || disjointY)
-      for (std::size_t w = 0; w < words; ++w) {
-        uint64_t d = 0;
-        for (std::size_t p = 0; p < planes; ++p) d |= rowX[p * words + w] ^ rowY[p * words + w];
-        differI[w] = d;
-      }
-    // The entries walked at X and at Y: the places at .. end in at_, or in freshAt_ (places
-    // non-null) for the new links alone.
-    struct Walk {
-      const int* places = nullptr;
-      int at = 0, end = 0;
-      uint64_t bits = 0;  // link i's characters there where its disjoint triples are skipped, else 0
-      int Place() const { return places ? places[at] : at; }
-    } p, q;
-    // The same where link i's own value lies above the threshold: its pairs with later old
-    // links there are passed over unseen, and their values go to those links at the end.
-    const auto quietEnd = [&](int v, int at) {
-      if (!oldI) return false;
-      if (passOver(v)) return true;
-      const uint8_t own = entry[static_cast<std::size_t>(at)].quiet;
-      if (!above(scale.Widen(own))) return false;
-      const auto sv = static_cast<std::size_t>(v);
-      skippedFirst_[sv] = std::min(skippedFirst_[sv], i);
-      skippedQuiet_[sv] = std::min(skippedQuiet_[sv], own);
-      return true;
-    };
-    if (!quietEnd(X, atX)) {
-      p.at = atX + 1;
-      p.end = start_[static_cast<std::size_t>(X) + 1];
-    } else if (lastFresh_[static_cast<std::size_t>(X)] > i) {
-      p.places = freshAt_.data();
-      std::tie(p.at, p.end) = laterFresh(X, atX);
-    }
-    if (!quietEnd(Y, atY)) {
-      q.at = atY + 1;
-      q.end = start_[static_cast<std::size_t>(Y) + 1];
-    } else if (lastFresh_[static_cast<std::size_t>(Y)] > i) {
-      q.places = freshAt_.data();
-      std::tie(q.at, q.end) = laterFresh(Y, atY);
-    }
-    // Where link i differs at one or two characters from a shared sequence that exists, the
-    // entries there whose links differ at other characters alone are stepped over unseen: their
-    // triples are the disjoint ones below, passed over first. Parallel links share link i's
-    // characters and loops read as more, so what is stepped over is exactly such a triple.
-    const auto stepBits = [&](bool atXEnd) {
-      const uint64_t bits = difference::CharBits(differAt(atXEnd));
-      return bits == ~uint64_t{0} ? uint64_t{0} : bits;
-    };
-    if (differences) {
-      if (disjointX && p.at < p.end) p.bits = stepBits(true);
-      if (disjointY && q.at < q.end) q.bits = stepBits(false);
-    }
-    constexpr int Done = INT32_MAX;
-    const auto nextLink = [&](Walk& w) {
-      if (w.bits != 0) {
-        const int from = w.at;
-        while (w.at < w.end &&
-               (difference::CharBits(differences_[static_cast<std::size_t>(w.Place())]) & w.bits) == 0)
-          ++w.at;
-        disjointPassed_ += w.at - from;
-      }
-      return w.at < w.end ? at_[static_cast<std::size_t>(w.Place())].link : Done;
-    };
-    int linkP = nextLink(p), linkQ = nextLink(q);
-    // Every later link sharing an end with link i, ascending, once.
+    if (!in.Listed(i)) continue;
+    LinkWalk lw;
+    BeginLink(wk, lw, i);
+    // Whether each of link i's changes at X (0) and Y (1) is a neighbour there: 0 not yet asked,
+    // 1 no, 2 yes. Apart from lw, whose fields then stay in registers across calls.
+    OwnNear ownNear = {{0, 0}, {0, 0}};
+    EntryRange& p = lw.p;
+    EntryRange& q = lw.q;
+    int linkP = NextLink(p), linkQ = NextLink(q);
     while (linkP != Done || linkQ != Done) {
       // Link j joins the shared sequence to Z; eJ is its entry there.
       std::size_t eJ;
       int shared;
       if (linkP <= linkQ) {
         eJ = static_cast<std::size_t>(p.Place());
-        shared = X;
+        shared = lw.X;
         // A link with both ends in common appears in both lists.
         if (linkQ == linkP) {
           ++q.at;
-          linkQ = nextLink(q);
+          linkQ = NextLink(q);
         }
         ++p.at;
-        linkP = nextLink(p);
+        linkP = NextLink(p);
       } else {
         eJ = static_cast<std::size_t>(q.Place());
-        shared = Y;
+        shared = lw.Y;
         ++q.at;
-        linkQ = nextLink(q);
+        linkQ = NextLink(q);
       }
-      const LinkAt& lj = at_[eJ];
-      const int j = lj.link;
-      int Z = lj.Other();
-      if (Z == X || Z == Y) {
-        // Both ends of link j are ends of link i: its first end listed is the shared one.
-        const TMJLink& lk = links[static_cast<std::size_t>(j)];
-        const bool first = lk.a == X || lk.a == Y;
-        const int met = shared;
-        shared = first ? lk.a : lk.b;
-        Z = first ? lk.b : lk.a;
-        if (shared != met) eJ = entryAt(shared, j);
-      }
-      const std::size_t eI = static_cast<std::size_t>(shared == X ? atX : atY);
-      // Two links of one or two differences each give the triple from those characters.
-      const uint64_t differA = differAt(shared == X);
-      const bool near = difference::Count(differA) <= 2 && Z != X && Z != Y &&
-                        difference::Count(differenceAt(eJ, shared)) <= 2;
-      const uint64_t differZ = near ? differences_[eJ] : difference::More;
-      // Where the shared sequence S differs from its two neighbours at disjoint characters, each
-      // character has S's state in one of them, so the triple's one candidate is S's own row: it
-      // exists while S does, and the triple does nothing whatever its cost. It is passed over
-      // before the links' bounds, so that it records nothing at them, stepped over or not.
-      if ((shared == X ? disjointX : disjointY) &&
-          (near ? difference::Disjoint(differA, differZ)
-                : DisjointFrom(differI, shared == X ? rowX : rowY, codes.Row(Z), words, planes))) {
-        ++disjointPassed_;
-        continue;
-      }
-      const bool oldPair = oldI && !lj.Fresh();
-      if (oldPair && passOver(shared)) continue;
-      // Below the larger bound of two old links a triple does nothing.
-      int32_t bound = 0;
-      if (oldPair) {
-        const uint8_t larger = std::max(entry[eI].quiet, entry[eJ].quiet);
-        bound = scale.Widen(larger);
-        if (above(bound)) {
-          didSomething(eI, eJ, larger);
-          continue;
-        }
-      }
-      // Most other such triples meet at one character c, where A (link i's other end) and Z
-      // either take one state, and the one candidate is S with A's change at c, or take two
-      // states of their own, and the three candidates are S, S with A's change and S with Z's.
-      // S with A's change is A itself where that is A's only change (Z's likewise), and else
-      // most often one of S's neighbours. Where every candidate exists the triple does nothing,
-      // decided before its cost.
-      if (near) {
-        const difference::Pair pr(differA, differZ);
-        if (pr.m00 + pr.m01 + pr.m10 + pr.m11 == 1) {
-          const uint32_t fa = pr.m10 | pr.m11 ? pr.a1 : pr.a0;
-          const uint32_t fz = pr.m00 | pr.m10 ? pr.z0 : pr.z1;
-          const int end = shared == X ? 0 : 1;
-          const bool aAlone = difference::Count(differA) == 1 &&
-                              present_[static_cast<std::size_t>(shared == X ? Y : X)];
-          const bool zAlone = difference::Count(differZ) == 1 && present_[static_cast<std::size_t>(Z)];
-          const auto nearby = [&](uint32_t field) {
-            return foundNearFor(end, differA, difference::KeyOf(1, difference::Change(field), 0), eJ,
-                                differZ);
-          };
-          const bool all =
-              difference::StateOf(fa) == difference::StateOf(fz)
-                  ? zAlone || aAlone || nearby(fa)
-                  : !binary && present_[static_cast<std::size_t>(shared)] && (aAlone || nearby(fa)) &&
-                        (zAlone || nearby(fz));
-          if (all) {
-            ++foundNearby_;
-            continue;
-          }
-        }
-      }
-      // Sides of the smallest weight: binary triples with one are passed over (their links of
-      // that length are not listed), others with two. Link j's length is read here only where
-      // link i's is of that weight; the third side is computed only when it can decide, or
-      // together with the cost.
-      if (!binary && dXY == mw && length[j] == mw) continue;
-      // The cost, the third side and which candidates are X, Y or Z themselves come from one
-      // pass over the three rows; the third side of sequences that do not go through the planes
-      // comes from the data set.
-      int dXZ = 0, dYZ = 0;
-      unsigned shape = 0;
-      difference::Triple fromDifferences;
-      int cost;
-      if (near) {
-        difference::Of(differA, differZ, shared == X, weightOfWord_.data(), fromDifferences);
-        cost = fromDifferences.cost;
-        dXZ = fromDifferences.dXZ;
-        dYZ = fromDifferences.dYZ;
-        shape = fromDifferences.shape;
-      } else {
-        cost = codes.TripleCostAndSides(rowX, rowY, codes.Row(Z), dXZ, dYZ, shape);
-      }
-      if (cost < bound) continue;
-      // Link j's length, the side from the shared sequence to Z, came with the cost.
-      const int dShared = sidesOnPlanes ? (shared == X ? dXZ : dYZ) : length[j];
-      if (binary || dXY == mw || dShared == mw) {
-        const int third = sidesOnPlanes ? (shared == X ? dYZ : dXZ) : distance(shared == X ? Y : X, Z);
-        if (third == mw) continue;
-      }
-      // A triple above the running best cannot lower it nor be kept, whether or not its
-      // candidates exist. Its candidates are still looked up: where all exist it does nothing at
-      // any cost, and its links' bounds stay where they are, so that a later round whose best
-      // lies higher need not look at it again.
-      const bool aboveBest = !fhp && cost > running.best + settings.epsilon;
-      if (aboveBest && !shortKeys) {
-        didSomething(eI, eJ, scale.Narrow(cost));
-        continue;
-      }
-      // The tests above and this one only pass over triples, so their order is free.
-      const uint64_t triple = TripleKeyOf(X, Y, Z);
-      const int perTriple = binary || !(shape & TMJBitSequences::AllDiffer) ? 1 : 3;
-      // A candidate equal to one of the three sequences exists when that sequence does, with no
-      // row built and no look-up; most existing candidates are such.
-      bool known[3] = {false, false, false};
-      for (int k = 0; k < perTriple; ++k) {
-        const unsigned corners = CandidateCorners(shape, k);
-        known[k] = ((corners & 1) && present_[static_cast<std::size_t>(X)]) ||
-                   ((corners & 2) && present_[static_cast<std::size_t>(Y)]) ||
-                   ((corners & 4) && present_[static_cast<std::size_t>(Z)]);
-      }
-      if (shortKeys && known[0] && (perTriple == 1 || (known[1] && known[2]))) continue;
-      // Candidates that are neighbours of the shared sequence are found without their rows; the
-      // others are looked up as below.
-      if (near) {
-        bool all = true;
-        for (int k = 0; k < perTriple && all; ++k)
-          if (!known[k]) {
-            const uint64_t key = fromDifferences.Key(k);
-            all = key != 0 && foundNearFor(shared == X ? 0 : 1, differA, key, eJ, differZ);
-          }
-        if (all) {
-          ++foundNearby_;
-          continue;
-        }
-      }
-      // Candidates 1 and 2 are rows of their own only where three states meet.
-      BuildRows(codes, rowX, rowY, codes.Row(Z), perTriple == 3, rows_.data());
-      if (nearOf != i) {
-        near_.Prepare(codes, X, existing);
-        nearOf = i;
-      }
-      const auto exists = [&](int k) {
-        if (known[k]) return true;
-        const uint64_t* row = rows_.data() + stride * static_cast<std::size_t>(k);
-        return existing.Contains(codes, row, near_.Hash(row), [&] { return near_.FreeHash(row); });
-      };
-      // A triple shares its key only with triples of the same three sequences and the same X;
-      // swapping Y and Z keeps candidate 0 and swaps candidates 1 and 2, so they have the same
-      // candidates, and a triple is kept only with a new one. Where all candidates exist the kept
-      // test is therefore answered without the kept set, which is too large for the processor's
-      // caches, and most candidates exist.
-      bool found[3] = {false, false, false};
-      int looked = 0;  // candidates looked up so far, all existing but perhaps the last
-      if (shortKeys) {
-        while (looked < perTriple && (found[looked] = exists(looked))) ++looked;
-        if (looked == perTriple) continue;
-        ++looked;
-      }
-      if (aboveBest) {
-        didSomething(eI, eJ, scale.Narrow(cost));
-        continue;
-      }
-      // A triple with a new candidate is looked at again in the next run only if the median
-      // vectors added then leave one of its candidates new.
-      if (kept_.Contains(triple)) {
-        pending_.push_back({shared, X, Y, Z, std::max(cost, 0)});
-        continue;
-      }
-      bool pending = false;
-      for (int k = 0; k < perTriple; ++k) {
-        const uint64_t* row = rows_.data() + stride * static_cast<std::size_t>(k);
-        if (k < looked ? found[k] : exists(k)) continue;
-        if (!pending) pending_.push_back({shared, X, Y, Z, std::max(cost, 0)});
-        pending = true;
-        TMJPlaneCandidate cc;
-        cc.cost = cost;
-        if (!fhp) {
-          running.best = std::min(running.best, cost);
-          if (cost > running.best + settings.epsilon) continue;
-        } else {
-          cc.longest = std::max(dXY, dShared);
-          const TMJLink& lk = links[static_cast<std::size_t>(j)];
-          const bool computed = binary || (shared == lk.a && k == 0) || (shared == lk.b && k == 1);
-          cc.saving = computed ? codes.PlainDifference(codes.Row(shared), row) : 0;
-          if ((cc.saving > running.best && cc.longest == running.longest) ||
-              (cc.longest < running.longest && cc.saving > 0)) {
-            running.best = cc.saving;
-            running.longest = cc.longest;
-          }
-          if (!(cc.saving >= running.best - settings.epsilon && cc.longest == running.longest &&
-                cc.saving > 0))
-            continue;
-        }
-        cc.X = X;
-        cc.Y = Y;
-        cc.Z = Z;
-        cc.k = k;
-        candidates_.push_back(cc);
-        kept_.Insert(triple);
-        if (observer) observer->FeasibleCombinations(static_cast<int>(candidates_.size()));
-        // The selection's replay: only once the best is final and the kept candidates could
-        // outnumber the room (the replay costs a row built and looked up per candidate).
-        if (mayStop && running.best == leastNewCost && candidates_.size() > static_cast<std::size_t>(room_)) {
-          if (!picking) {
-            picked_.EmptyLike(codes);
-            pickedRows_.Reset(picked_, {});
-            picking = true;
-          }
-          while (picked < candidates_.size() && !stoppedAtRoom_) {
-            const TMJPlaneCandidate& e = candidates_[picked++];
-            if (e.cost > leastNewCost + settings.epsilon) continue;
-            const uint64_t* added = BuildRow(codes, e.X, e.Y, e.Z, e.k, pickRow_);
-            if (pickedRows_.Contains(picked_, added)) continue;
-            picked_.AppendRow(added);
-            pickedRows_.Insert(picked_, picked_.Count());
-            stoppedAtRoom_ = picked_.Count() > room_;
-          }
-          if (stoppedAtRoom_) break;
-        }
-      }
-      if (stoppedAtRoom_) break;
+      if (LookAtPair(wk, lw, ownNear, eJ, shared)) break;
     }
     if (stoppedAtRoom_) break;
   }
-  if (picking) {
-    picked_.EmptyLike(codes);
+  if (replaying_) {
+    picked_.EmptyLike(in.codes);
     pickedRows_.Reset(picked_, {});
     FreeBuffer(pickRow_);
   }
-  // The entries' values go to their links; at sequences passed over (with the final best, as
-  // every time before) old links keep what was known of their triples.
-  ResizeDiscarding(idle_, static_cast<std::size_t>(c));
+}
+
+// The entries' values go to their links; at sequences passed over (with the final best, as
+// every time before) old links keep what was known of their triples.
+void TMJPlaneCandidates::GatherIdle(const RunInputs& inputs) {
+  const RunInputs in = inputs;  // a copy: its values stay in registers through the stores
+  ResizeDiscarding(idle_, static_cast<std::size_t>(in.c));
   std::fill(idle_.begin(), idle_.end(), EndBounds{{NoneBelow, NoneBelow}});
-  for (std::size_t v = 1; v < ends; ++v) {
-    const bool passed = passOver(static_cast<int>(v));
+  for (std::size_t v = 1; v < in.ends; ++v) {
+    const bool passed = PassOver(in, static_cast<int>(v));
     for (int e = start_[v]; e < start_[v + 1]; ++e) {
       const LinkAt& l = at_[static_cast<std::size_t>(e)];
-      const EntryState& s = entry[static_cast<std::size_t>(e)];
+      const EntryState& s = entry_[static_cast<std::size_t>(e)];
       uint8_t idle = s.idle;
       if (!l.Fresh()) {
         if (passed)
@@ -1085,8 +1354,12 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
       idle_[static_cast<std::size_t>(l.link)].at[SlotOf(static_cast<int>(v), l.Other())] = idle;
     }
   }
-  // The lists at the sequences are not held through the rest of the round (the rounds' peak is
-  // the sum of their buffers).
+}
+
+// Frees the lists at the sequences, which are not held through the rest of the round (the
+// rounds' peak is the sum of their buffers), and keeps what the next run knows: the links' keys
+// and values, in the order of this run's links.
+void TMJPlaneCandidates::KeepForNextRun(int maxEnd) {
   FreeBuffer(entry_);
   FreeBuffer(at_);
   FreeBuffer(freshAt_);
@@ -1096,7 +1369,6 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   FreeBuffer(nearOne_);
   FreeBuffer(nearStart_);
   FreeBuffer(nearEnd_);
-  // What the next run knows: the links' keys and values, in the order of this run's links.
   if (maxEnd < ShortEnds) {
     lastBounds_.swap(idle_);
     lastOrder_ = std::move(order_);
@@ -1105,5 +1377,4 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   order_.Free();
   // A walk ended at the room leaves its values incomplete: the next run starts afresh.
   remembered_ = !stoppedAtRoom_;
-  if (observer) observer->CombinationProgress(100);
 }

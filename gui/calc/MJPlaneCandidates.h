@@ -86,6 +86,54 @@ private:
   // the others into quiet_, in units of `unit` (every link counts as new when an end reaches
   // 2^16, and all values are unknown when the unit differs from the last run's).
   void MarkFreshLinks(const TMJLinkList& links, int maxEnd, int32_t unit);
+  // The steps of Run, in order (each says in the source what it computes and why), and the
+  // pieces of the walk over the link pairs, which the compiler puts back into its loop.
+  struct RunInputs;
+  struct Walker;
+  struct EntryRange;
+  struct LinkWalk;
+  struct PairAt;
+  struct TripleAt;
+  struct Lookups;
+  static constexpr int Done = INT32_MAX;  // past the last link of an EntryRange
+  const int* LinkLengths(const RunInputs& in, const std::vector<int>* lengths);
+  bool MayStopAtRoom(const RunInputs& in) const;
+  void ListLinksAtSequences(const RunInputs& in);
+  void ReadQuietBounds(const RunInputs& in);
+  void ListFreshLinks(const RunInputs& in);
+  void FindPresentSequences(const RunInputs& in);
+  void ReviewPending(const RunInputs& in);
+  void GatherEntries(const RunInputs& in);
+  void PrepareDifferences(const RunInputs& in);
+  void WalkLinkPairs(const RunInputs& in);
+  void GatherIdle(const RunInputs& in);
+  void KeepForNextRun(int maxEnd);
+  std::pair<int, int> LaterFresh(int v, int at);
+  uint64_t DifferenceAt(const TMJBitSequences& codes, std::size_t e, int v);
+  bool FoundNear(const TMJBitSequences& codes, int v, uint64_t key);
+  uint64_t DifferAt(const RunInputs& in, LinkWalk& lw, bool atXEnd);
+  bool FoundNearFor(const TMJBitSequences& codes, int v, uint8_t* ownNear, uint64_t differI,
+                    uint64_t key, std::size_t eJ, uint64_t differJ);
+  static bool Above(const RunInputs& in, int32_t below);
+  bool PassOver(const RunInputs& in, int v) const;
+  struct EntryState;
+  static void DidSomething(EntryState* entry, std::size_t eI, std::size_t eJ, uint8_t below);
+  std::size_t EntryAt(int v, int j) const;
+  bool QuietEnd(Walker& wk, const LinkWalk& lw, int v, int at);
+  void StartRange(Walker& wk, const LinkWalk& lw, int v, int at, EntryRange& range);
+  void BeginLink(Walker& wk, LinkWalk& lw, int i);
+  int NextLink(EntryRange& w);
+  void ResolvePair(Walker& wk, LinkWalk& lw, std::size_t eJ, int shared, PairAt& pr);
+  using OwnNear = uint8_t[2][2];
+  bool PassedOverUnseen(Walker& wk, LinkWalk& lw, OwnNear& ownNear, PairAt& pr);
+  bool MeasureTriple(Walker& wk, const LinkWalk& lw, const PairAt& pr, TripleAt& t);
+  bool CandidateExists(const Walker& wk, const Lookups& lk, int k);
+  bool LookUpCandidates(Walker& wk, const LinkWalk& lw, OwnNear& ownNear, const PairAt& pr,
+                        TripleAt& t, Lookups& lk);
+  bool KeepNewCandidates(Walker& wk, const LinkWalk& lw, const PairAt& pr, const TripleAt& t,
+                         const Lookups& lk);
+  bool ReplaySelection(const TMJBitSequences& codes, int64_t most);
+  bool LookAtPair(Walker& wk, LinkWalk& lw, OwnNear& ownNear, std::size_t eJ, int shared);
   // The order of a list of links by their keys (LinkKeyOf of their ends): the two runs of
   // ascending keys the rounds give are merged as they are walked, more are sorted.
   struct KeyOrder {
@@ -193,6 +241,9 @@ private:
   int room_ = -1;
   bool stoppedAtRoom_ = false;
   // With a room: the rows the round's selection would add, as it adds them.
+  // Whether the replay has begun, and how many of candidates_ it has seen.
+  bool replaying_ = false;
+  std::size_t replayed_ = 0;
   TMJBitSequences picked_;
   TMJExistingRows pickedRows_;
   std::vector<uint64_t> pickRow_;

@@ -348,13 +348,10 @@ void OptimalTreeEnumeration::sideDistances(const ReduceGraph& R, int from, std::
   reached[0] = count;
 }
 
-// Why a path found here closes an optimal tree: the tree is optimal, so no path between the two
-// parts, its inner vertices outside both, costs less than the key path. Were the path to the
-// tail of a positive-cost link x-y and the path from its head to share a vertex z, the detour
-// through z would cost less; so the two paths and the link form a simple path, and the parts
-// joined by it are a tree of the same cost.
-template <class OnTree>
-int OptimalTreeEnumeration::exchangeKeyPaths(const ReduceGraph& R, const IntArray& mark, OnTree&& onTree) {
+// Every vertex's live slots, cheapest first, so that the searches of the key-path exchange,
+// bounded by a key path's cost, stop at the first dearer link: vertices of high degree have
+// mostly dear ones. The per-vertex buffers are sized once per vertex count.
+void OptimalTreeEnumeration::prepareExchange(const ReduceGraph& R) {
   const std::size_t vertexSlots = static_cast<std::size_t>(R.V) + 1;
   if (treeDegree_.size() != vertexSlots) {
     treeDegree_.assign(vertexSlots, 0);
@@ -374,8 +371,6 @@ int OptimalTreeEnumeration::exchangeKeyPaths(const ReduceGraph& R, const IntArra
     }
     stamp_ = 0;
   }
-  // Every vertex's live slots, cheapest first, so that the searches below, bounded by a key
-  // path's cost, stop at the first dearer link: vertices of high degree have mostly dear ones.
   sortedStart_.assign(vertexSlots + 1, 0);
   sortedSlots_.clear();
   for (int v = 1; v <= R.V; ++v) {
@@ -385,6 +380,117 @@ int OptimalTreeEnumeration::exchangeKeyPaths(const ReduceGraph& R, const IntArra
               [&](int a, int b) { return R.arcs[a].cost < R.arcs[b].cost; });
   }
   sortedStart_[R.V + 1] = static_cast<int>(sortedSlots_.size());
+}
+
+int OptimalTreeEnumeration::otherTreeEnd(const ReduceGraph& R, int k, int v) const {
+  const Arc& a = R.arcs[tree_[k]];
+  return a.tail == v ? a.head : a.tail;
+}
+
+bool OptimalTreeEnumeration::isKeyVertex(const ReduceGraph& R, int v) const {
+  return R.isReq[v] != 0 || treeDegree_[v] != 2;
+}
+
+// The tree of n links in tree_ as lists of incidences per vertex (treeLinks_[2i] the link,
+// [2i + 1] the next incidence; treeFirst_ the first, treeDegree_ their number); returns its cost.
+std::int64_t OptimalTreeEnumeration::loadTree(const ReduceGraph& R, int n) {
+  treeLinks_.assign(4 * static_cast<std::size_t>(n) + 2, 0);
+  std::int64_t treeCost = 0;
+  int incidences = 0;
+  for (int k = 1; k <= n; ++k) {
+    treeCost += R.arcs[tree_[k]].cost;
+    for (int v : {R.arcs[tree_[k]].tail, R.arcs[tree_[k]].head}) {
+      ++treeDegree_[v];
+      treeLinks_[2 * incidences] = k;
+      treeLinks_[2 * incidences + 1] = treeFirst_[v];
+      treeFirst_[v] = ++incidences;
+    }
+  }
+  return treeCost;
+}
+
+// The tree rooted at a key vertex, its vertices numbered in depth-first order: a subtree is then
+// a range of numbers, and every key path runs down from its upper end, so that the part below it
+// is the subtree of its lower end and the rest lies outside the subtree of the path's first link.
+void OptimalTreeEnumeration::numberTree(const ReduceGraph& R, int n) {
+  ++treeStampNow_;
+  treeVertexCount_ = 0;
+  if (n == 0) return;
+  int root = R.arcs[tree_[1]].tail;
+  if (!isKeyVertex(R, root)) root = R.arcs[tree_[1]].head;
+  for (int k = 1; k <= n && !isKeyVertex(R, root); ++k)
+    for (int v : {R.arcs[tree_[k]].tail, R.arcs[tree_[k]].head})
+      if (isKeyVertex(R, v)) root = v;
+  // walk_ holds the vertices being visited; walked_ per vertex the next incidence to try,
+  // and the parent's incidence rides in leave_ until the vertex is left.
+  walk_.assign(1, root);
+  treeStamp_[root] = treeStampNow_;
+  enter_[root] = treeVertexCount_;
+  treeOrder_[treeVertexCount_++] = root;
+  leave_[root] = treeFirst_[root];
+  while (!walk_.empty()) {
+    const int u = walk_.back();
+    const int i = leave_[u];
+    if (i == 0) {
+      leave_[u] = treeVertexCount_;
+      walk_.pop_back();
+      continue;
+    }
+    leave_[u] = treeLinks_[2 * (i - 1) + 1];
+    const int w = otherTreeEnd(R, treeLinks_[2 * (i - 1)], u);
+    if (treeStamp_[w] == treeStampNow_) continue;
+    treeStamp_[w] = treeStampNow_;
+    enter_[w] = treeVertexCount_;
+    treeOrder_[treeVertexCount_++] = w;
+    leave_[w] = treeFirst_[w];
+    walk_.push_back(w);
+  }
+  TESMO_CHECK(treeVertexCount_ != n + 1, "OptimalTreeEnumeration");
+}
+
+// Walks from key vertex a along tree link `first` through inner vertices to the next key
+// vertex, which it returns; the path's links go to pathLinks_ (count first), its cost to
+// pathCost.
+int OptimalTreeEnumeration::walkKeyPath(const ReduceGraph& R, int a, int first, std::int64_t& pathCost) {
+  pathLinks_.assign(1, 0);
+  pathCost = 0;
+  int k = first, v = a;
+  while (true) {
+    walked_[k] = 1;
+    pathLinks_.push_back(k);
+    pathCost += R.arcs[tree_[k]].cost;
+    v = otherTreeEnd(R, k, v);
+    if (isKeyVertex(R, v)) break;
+    int next = 0;
+    for (int j = treeFirst_[v]; j != 0; j = treeLinks_[2 * (j - 1) + 1])
+      if (treeLinks_[2 * (j - 1)] != k) next = treeLinks_[2 * (j - 1)];
+    k = next;
+  }
+  pathLinks_[0] = static_cast<int>(pathLinks_.size()) - 1;
+  return v;
+}
+
+// The key path's ends a and b: the upper one is an ancestor of the lower one. The smaller of the
+// two parts the path leaves is side 1, the one searched in full.
+void OptimalTreeEnumeration::placeKeyPath(const ReduceGraph& R, int a, int b) {
+  const bool aOnTop = enter_[a] < enter_[b];
+  const int top = aOnTop ? a : b;
+  bottom_ = aOnTop ? b : a;
+  const int nearTop = aOnTop ? pathLinks_[1] : pathLinks_[pathLinks_[0]];
+  belowTop_ = otherTreeEnd(R, nearTop, top);
+  const int below = leave_[bottom_] - enter_[bottom_];
+  const int above = treeVertexCount_ - (leave_[belowTop_] - enter_[belowTop_]);
+  bottomSide_ = below <= above ? 1 : 2;
+}
+
+// Why a path found here closes an optimal tree: the tree is optimal, so no path between the two
+// parts, its inner vertices outside both, costs less than the key path. Were the path to the
+// tail of a positive-cost link x-y and the path from its head to share a vertex z, the detour
+// through z would cost less; so the two paths and the link form a simple path, and the parts
+// joined by it are a tree of the same cost.
+template <class OnTree>
+int OptimalTreeEnumeration::exchangeKeyPaths(const ReduceGraph& R, const IntArray& mark, OnTree&& onTree) {
+  prepareExchange(R);
   pendingTrees_.assign(solutionList.begin(), solutionList.begin() + solutionList[0] + 1);
   int found = 0;
   for (std::size_t head = 0; head < pendingTrees_.size();) {
@@ -392,147 +498,24 @@ int OptimalTreeEnumeration::exchangeKeyPaths(const ReduceGraph& R, const IntArra
     tree_.assign(pendingTrees_.begin() + static_cast<std::ptrdiff_t>(head),
                  pendingTrees_.begin() + static_cast<std::ptrdiff_t>(head + n + 1));
     head += static_cast<std::size_t>(n) + 1;
-    // The tree's incidences as linked lists: treeLinks_[2i] the link, [2i + 1] the next incidence.
-    treeLinks_.assign(4 * static_cast<std::size_t>(n) + 2, 0);
-    std::int64_t treeCost = 0;
-    int incidences = 0;
-    for (int k = 1; k <= n; ++k) {
-      treeCost += R.arcs[tree_[k]].cost;
-      for (int v : {R.arcs[tree_[k]].tail, R.arcs[tree_[k]].head}) {
-        ++treeDegree_[v];
-        treeLinks_[2 * incidences] = k;
-        treeLinks_[2 * incidences + 1] = treeFirst_[v];
-        treeFirst_[v] = ++incidences;
-      }
-    }
-    auto otherEnd = [&](int k, int v) {
-      const Arc& a = R.arcs[tree_[k]];
-      return a.tail == v ? a.head : a.tail;
-    };
-    auto isKey = [&](int v) { return R.isReq[v] != 0 || treeDegree_[v] != 2; };
-    // The tree rooted at a key vertex, its vertices numbered in depth-first order: a subtree is
-    // then a range of numbers, and every key path runs down from its upper end, so that the part
-    // below it is the subtree of its lower end and the rest lies outside the subtree of the
-    // path's first link.
-    ++treeStampNow_;
-    treeVertexCount_ = 0;
-    if (n > 0) {
-      int root = R.arcs[tree_[1]].tail;
-      if (!isKey(root)) root = R.arcs[tree_[1]].head;
-      for (int k = 1; k <= n && !isKey(root); ++k)
-        for (int v : {R.arcs[tree_[k]].tail, R.arcs[tree_[k]].head})
-          if (isKey(v)) root = v;
-      // walk_ holds the vertices being visited; walked_ per vertex the next incidence to try,
-      // and the parent's incidence rides in leave_ until the vertex is left.
-      walk_.assign(1, root);
-      treeStamp_[root] = treeStampNow_;
-      enter_[root] = treeVertexCount_;
-      treeOrder_[treeVertexCount_++] = root;
-      leave_[root] = treeFirst_[root];
-      while (!walk_.empty()) {
-        const int u = walk_.back();
-        const int i = leave_[u];
-        if (i == 0) {
-          leave_[u] = treeVertexCount_;
-          walk_.pop_back();
-          continue;
-        }
-        leave_[u] = treeLinks_[2 * (i - 1) + 1];
-        const int w = otherEnd(treeLinks_[2 * (i - 1)], u);
-        if (treeStamp_[w] == treeStampNow_) continue;
-        treeStamp_[w] = treeStampNow_;
-        enter_[w] = treeVertexCount_;
-        treeOrder_[treeVertexCount_++] = w;
-        leave_[w] = treeFirst_[w];
-        walk_.push_back(w);
-      }
-      TESMO_CHECK(treeVertexCount_ != n + 1, "OptimalTreeEnumeration");
-    }
+    const std::int64_t treeCost = loadTree(R, n);
+    numberTree(R, n);
     walked_.assign(static_cast<std::size_t>(n) + 1, 0);
     for (int start = 0; start < 2 * n; ++start) {
       const Arc& startArc = R.arcs[tree_[start / 2 + 1]];
       const int a = start % 2 == 0 ? startArc.tail : startArc.head;
-      if (!isKey(a)) continue;
+      if (!isKeyVertex(R, a)) continue;
       for (int i = treeFirst_[a]; i != 0; i = treeLinks_[2 * (i - 1) + 1]) {
         const int first = treeLinks_[2 * (i - 1)];
         if (walked_[first]) continue;
-        // Walk from a through inner vertices to the next key vertex b.
-        pathLinks_.assign(1, 0);
         std::int64_t pathCost = 0;
-        int k = first, v = a;
-        while (true) {
-          walked_[k] = 1;
-          pathLinks_.push_back(k);
-          pathCost += R.arcs[tree_[k]].cost;
-          v = otherEnd(k, v);
-          if (isKey(v)) break;
-          int next = 0;
-          for (int j = treeFirst_[v]; j != 0; j = treeLinks_[2 * (j - 1) + 1])
-            if (treeLinks_[2 * (j - 1)] != k) next = treeLinks_[2 * (j - 1)];
-          k = next;
-        }
-        pathLinks_[0] = static_cast<int>(pathLinks_.size()) - 1;
+        const int b = walkKeyPath(R, a, first, pathCost);
         if (pathCost == 0) continue;
-        // The path's ends: the upper one is an ancestor of the lower one. The smaller of the
-        // two parts the path leaves is side 1, the one searched in full.
         for (int p = 1; p <= pathLinks_[0]; ++p) onPath_[pathLinks_[p]] = 1;
-        {
-          const bool aOnTop = enter_[a] < enter_[v];
-          const int top = aOnTop ? a : v;
-          bottom_ = aOnTop ? v : a;
-          const int nearTop = aOnTop ? pathLinks_[1] : pathLinks_[pathLinks_[0]];
-          belowTop_ = otherEnd(nearTop, top);
-          const int below = leave_[bottom_] - enter_[bottom_];
-          const int above = treeVertexCount_ - (leave_[belowTop_] - enter_[belowTop_]);
-          bottomSide_ = below <= above ? 1 : 2;
-        }
+        placeKeyPath(R, a, b);
         sideDistances(R, 1, pathCost);
         sideDistances(R, 2, pathCost);
-        // A link x-y of the new path has an end reached from a side it is not on: x outside
-        // side 1, or y outside side 2 (then x may lie on side 1 and y on side 2).
-        auto tryLink = [&](int s, int x, int y) {
-          const std::int64_t c = R.arcs[s].cost;
-          if (c <= 0 || mark[s] != 0 || sideOf(x) == 2 || sideOf(y) == 1) return;
-          if (reachedStamp_[1][x] != sideStamp_[1] || reachedStamp_[2][y] != sideStamp_[2]) return;
-          if (std::int64_t{distance_[1][x]} + c + distance_[2][y] != pathCost) return;
-          // The new tree: the two parts, the path to x, the link, the path from y.
-          walk_.assign(1, 0);
-          for (int t = 1; t <= n; ++t)
-            if (!onPath_[t]) walk_.push_back(tree_[t]);
-          for (int u = x; predecessor_[1][u] != 0; u = R.arcs[predecessor_[1][u]].tail)
-            walk_.push_back(predecessor_[1][u]);
-          walk_.push_back(s);
-          for (int u = y; predecessor_[2][u] != 0; u = R.arcs[predecessor_[2][u]].tail)
-            walk_.push_back(predecessor_[2][u]);
-          walk_[0] = static_cast<int>(walk_.size()) - 1;
-          std::int64_t cost = 0;
-          for (int t = 1; t <= walk_[0]; ++t) cost += R.arcs[walk_[t]].cost;
-          TESMO_CHECK(cost != treeCost, "OptimalTreeEnumeration");
-          solutionList.assign(walk_.begin(), walk_.end());
-          onTree();
-          ++found;
-          pendingTrees_.insert(pendingTrees_.end(), walk_.begin(), walk_.end());
-        };
-        // x reached from side 1 off it (side 2 included: then the link may come straight from
-        // side 1), or y reached from side 2 off it.
-        for (int from = 1; from <= 2; ++from) {
-          const IntArray& reached = reached_[from];
-          for (int r = sourceCount_[from] + 1; r <= reached[0]; ++r) {
-            const int u = reached[r];
-            const std::int64_t room = pathCost - distance_[from][u];
-            for (int i = sortedStart_[u]; i < sortedStart_[u + 1]; ++i) {
-              const int s = sortedSlots_[i];
-              if (R.arcs[s].cost > pathCost) break;
-              const int w = R.arcs[s].head;
-              if (from == 1) {
-                if (R.arcs[s].cost <= room) tryLink(s, u, w);
-                if (sideOf(u) == 2) tryLink(s, w, u);
-              } else if (R.arcs[s].cost <= room) {
-                tryLink(s, w, u);
-              }
-            }
-          }
-        }
+        found += replaceKeyPath(R, mark, n, pathCost, treeCost, onTree);
         for (int p = 1; p <= pathLinks_[0]; ++p) onPath_[pathLinks_[p]] = 0;
       }
     }
@@ -545,143 +528,191 @@ int OptimalTreeEnumeration::exchangeKeyPaths(const ReduceGraph& R, const IntArra
   return found;
 }
 
-bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
-  chooseProblemClass(R);
-  const bool pruneEquivalent = shell.Iget("pruneEquivalent", 0) != 0;
-  if (pruneEquivalent) R.removeVertices();
-
-  const int E = R.E;
-  count = 0;
-  int nextFree = 1;
-  // The tables grow with the trees: at most one tree per step, each at most one arc per input link.
-  starts.assign(static_cast<std::size_t>(E) + 4, 0);
-  store.assign(static_cast<std::size_t>(graph.V) * 4 + 16, 0);
-  // Per slot, the same in both slots of an edge (so that it moves with them when the slots are
-  // compacted): 0 not known, 1 in an optimal tree, -1 in none.
-  IntArray mark(2 * static_cast<std::size_t>(E) + 1, 0);
-  SolutionHash hash(E + 3, std::max(1, R.V), store.data(), starts.data());
-
-  std::int64_t val = 0;
-  std::int64_t optimum = R.contractCost;  // in R's costs, contractCost included
-  // As edge identities, which stay while deletions move the slots.
-  knownTree_.assign(1, 0);
-  auto keepKnownTree = [&]() {
-    knownTree_.assign(1, 0);
-    for (int k = 1; k <= solutionList[0]; ++k) {
-      knownTree_.push_back(R.ID[solutionList[k]]);
-      ++knownTree_[0];
-    }
+// Every path of the key path's cost between its two parts through a link x-y of positive cost
+// not yet marked gives a tree: onTree is called with it in solutionList, and it is queued to be
+// varied in turn. Returns their number.
+template <class OnTree>
+int OptimalTreeEnumeration::replaceKeyPath(const ReduceGraph& R, const IntArray& mark, int n,
+                                           std::int64_t pathCost, std::int64_t treeCost, OnTree& onTree) {
+  int found = 0;
+  // A link x-y of the new path has an end reached from a side it is not on: x outside side 1,
+  // or y outside side 2 (then x may lie on side 1 and y on side 2).
+  auto tryLink = [&](int s, int x, int y) {
+    const std::int64_t c = R.arcs[s].cost;
+    if (c <= 0 || mark[s] != 0 || sideOf(x) == 2 || sideOf(y) == 1) return;
+    if (reachedStamp_[1][x] != sideStamp_[1] || reachedStamp_[2][y] != sideStamp_[2]) return;
+    if (std::int64_t{distance_[1][x]} + c + distance_[2][y] != pathCost) return;
+    // The new tree: the two parts, the path to x, the link, the path from y.
+    walk_.assign(1, 0);
+    for (int t = 1; t <= n; ++t)
+      if (!onPath_[t]) walk_.push_back(tree_[t]);
+    for (int u = x; predecessor_[1][u] != 0; u = R.arcs[predecessor_[1][u]].tail)
+      walk_.push_back(predecessor_[1][u]);
+    walk_.push_back(s);
+    for (int u = y; predecessor_[2][u] != 0; u = R.arcs[predecessor_[2][u]].tail)
+      walk_.push_back(predecessor_[2][u]);
+    walk_[0] = static_cast<int>(walk_.size()) - 1;
+    std::int64_t cost = 0;
+    for (int t = 1; t <= walk_[0]; ++t) cost += R.arcs[walk_[t]].cost;
+    TESMO_CHECK(cost != treeCost, "OptimalTreeEnumeration");
+    solutionList.assign(walk_.begin(), walk_.end());
+    onTree();
+    ++found;
+    pendingTrees_.insert(pendingTrees_.end(), walk_.begin(), walk_.end());
   };
-  auto recordTree = [&]() {
-    ++count;
-    starts[count] = nextFree;
-    val = expandSolution(R, solutionList, graph);
-    const std::size_t need = static_cast<std::size_t>(nextFree) + solutionList[0] + 1;
-    if (store.size() <= need) {
-      store.resize(std::max(need + 1, 2 * store.size()), 0);
-      hash.setStore(store.data());
-    }
-    for (int k = 1; k <= solutionList[0]; ++k) store[nextFree++] = solutionList[k];
-    store[nextFree++] = 0;
-    starts[0] = count;
-    if (hash.checkAndInsert(count) == 0) {
-      nextFree = starts[count];
-      starts[count] = 0;
-      starts[0] = --count;
-    }
-  };
-  int inSolCount = 0;
-  auto markTree = [&]() {
-    for (int k = 1; k <= solutionList[0]; ++k) {
-      const int u = solutionList[k];
-      TESMO_CHECK(mark[u] < 0, "OptimalTreeEnumeration");
-      if (mark[u] == 0) {
-        setMark(R, mark, u, 1);
-        ++inSolCount;
+  // x reached from side 1 off it (side 2 included: then the link may come straight from side
+  // 1), or y reached from side 2 off it.
+  for (int from = 1; from <= 2; ++from) {
+    const IntArray& reached = reached_[from];
+    for (int r = sourceCount_[from] + 1; r <= reached[0]; ++r) {
+      const int u = reached[r];
+      const std::int64_t room = pathCost - distance_[from][u];
+      for (int i = sortedStart_[u]; i < sortedStart_[u + 1]; ++i) {
+        const int s = sortedSlots_[i];
+        if (R.arcs[s].cost > pathCost) break;
+        const int w = R.arcs[s].head;
+        if (from == 1) {
+          if (R.arcs[s].cost <= room) tryLink(s, u, w);
+          if (sideOf(u) == 2) tryLink(s, w, u);
+        } else if (R.arcs[s].cost <= room) {
+          tryLink(s, w, u);
+        }
       }
     }
-  };
-
-  // A tree that differs from a found one in a single key path needs no search of its own.
-  int exchanged = 0;
-  const bool exchange = shell.Iget("enumerationExchange", 1) != 0;
-  auto varyKnownTree = [&]() {
-    if (!exchange || knownTree_[0] == 0) return;
-    solutionList.assign(knownTree_.begin(), knownTree_.end());
-    for (int k = 1; k <= solutionList[0]; ++k) solutionList[k] = slotOfIdentity_[solutionList[k]];
-    exchanged += exchangeKeyPaths(R, mark, [&]() {
-      markTree();
-      recordTree();
-    });
-  };
-
-  if (R.Eanz == 0) {
-    solutionList.assign(std::max<std::size_t>(solutionList.size(), 2), 0);
-    R.setUpper(solutionList, nullptr, 1);
-    recordTree();
-  } else {
-    // The optimum and one optimal tree first: every later search is judged against them.
-    verbose = shell.Iget("rVerbose", 1);
-    R.clearUpper();
-    R.lowerValue = 0;
-    optimum = solveFirst(graph, R);
-    verbose = shell.Iget("verbose", 2);
-    R.upperOk = 0;
-    if (optimum >= maxint) exitWithError("no tree joins all taxa");
-    requireProven(R, optimum);
-    markTree();
-    keepKnownTree();
-    recordTree();
-    // Most links lie in no optimal tree, and the reduced costs of a few dual ascents show it
-    // without a search. Deleting them leaves every optimal tree, and so every later search its
-    // answer: whether some optimal tree holds one of the tested links.
-    const int linksBefore = R.Eanz;
-    const int ruledOut = ruleOutByReducedCosts(R, optimum, mark);
-    log(2) << "\nlinks in no optimal tree by reduced costs: " << ruledOut << " of " << linksBefore << "\n";
-    deleteMarkedEdges(R, mark);
   }
+  return found;
+}
 
-  // Chosen for the edges left: fewer edges allow a larger factor, and so larger groups below.
-  const int scale = chooseScale(R, optimum);
-  scaleCosts(R, scale, true);
-  optimum *= scale;
-  indexSlots(R);
-  varyKnownTree();
+// The tables of a pass, empty: the trees' store grows with them, at most one tree per step, each
+// at most one arc per input link.
+void OptimalTreeEnumeration::startPass(const Graph& graph, const ReduceGraph& R) {
+  const int E = R.E;
+  count = 0;
+  nextFree_ = 1;
+  starts.assign(static_cast<std::size_t>(E) + 4, 0);
+  store.assign(static_cast<std::size_t>(graph.V) * 4 + 16, 0);
+  mark_.assign(2 * static_cast<std::size_t>(E) + 1, 0);
+  hash_.setUp(E + 3, std::max(1, R.V), store.data(), starts.data());
+  value_ = 0;
+  inSolCount_ = 0;
+  exchanged_ = 0;
+  // As edge identities, which stay while deletions move the slots.
+  knownTree_.assign(1, 0);
+}
 
-  // Steps are numbered by the live edges in slot order.
+// The tree in solutionList becomes the known optimal tree.
+void OptimalTreeEnumeration::keepKnownTree(const ReduceGraph& R) {
+  knownTree_.assign(1, 0);
+  for (int k = 1; k <= solutionList[0]; ++k) {
+    knownTree_.push_back(R.ID[solutionList[k]]);
+    ++knownTree_[0];
+  }
+}
+
+// Stores the tree in solutionList, as arcs of graph, unless the same tree is stored already.
+void OptimalTreeEnumeration::recordTree(const Graph& graph, ReduceGraph& R) {
+  ++count;
+  starts[count] = nextFree_;
+  value_ = expandSolution(R, solutionList, graph);
+  const std::size_t need = static_cast<std::size_t>(nextFree_) + solutionList[0] + 1;
+  if (store.size() <= need) {
+    store.resize(std::max(need + 1, 2 * store.size()), 0);
+    hash_.setStore(store.data());
+  }
+  for (int k = 1; k <= solutionList[0]; ++k) store[nextFree_++] = solutionList[k];
+  store[nextFree_++] = 0;
+  starts[0] = count;
+  if (hash_.checkAndInsert(count) == 0) {
+    nextFree_ = starts[count];
+    starts[count] = 0;
+    starts[0] = --count;
+  }
+}
+
+// Marks the links of the tree in solutionList as lying in an optimal tree.
+void OptimalTreeEnumeration::markTree(const ReduceGraph& R) {
+  for (int k = 1; k <= solutionList[0]; ++k) {
+    const int u = solutionList[k];
+    TESMO_CHECK(mark_[u] < 0, "OptimalTreeEnumeration");
+    if (mark_[u] == 0) {
+      setMark(R, mark_, u, 1);
+      ++inSolCount_;
+    }
+  }
+}
+
+// A tree that differs from a found one in a single key path needs no search of its own.
+void OptimalTreeEnumeration::varyKnownTree(const Graph& graph, ReduceGraph& R) {
+  if (!exchange_ || knownTree_[0] == 0) return;
+  solutionList.assign(knownTree_.begin(), knownTree_.end());
+  for (int k = 1; k <= solutionList[0]; ++k) solutionList[k] = slotOfIdentity_[solutionList[k]];
+  exchanged_ += exchangeKeyPaths(R, mark_, [&]() {
+    markTree(R);
+    recordTree(graph, R);
+  });
+}
+
+// The optimum and one optimal tree first: every later search is judged against them. Most links
+// lie in no optimal tree, and the reduced costs of a few dual ascents show it without a search.
+// Deleting them leaves every optimal tree, and so every later search its answer: whether some
+// optimal tree holds one of the tested links. Returns the optimum (R's costs).
+std::int64_t OptimalTreeEnumeration::solveAndRuleOut(Graph& graph, ReduceGraph& R) {
+  verbose = shell.Iget("rVerbose", 1);
+  R.clearUpper();
+  R.lowerValue = 0;
+  const std::int64_t optimum = solveFirst(graph, R);
+  verbose = shell.Iget("verbose", 2);
+  R.upperOk = 0;
+  if (optimum >= maxint) exitWithError("no tree joins all taxa");
+  requireProven(R, optimum);
+  markTree(R);
+  keepKnownTree(R);
+  recordTree(graph, R);
+  const int linksBefore = R.Eanz;
+  const int ruledOut = ruleOutByReducedCosts(R, optimum, mark_);
+  log(2) << "\nlinks in no optimal tree by reduced costs: " << ruledOut << " of " << linksBefore << "\n";
+  deleteMarkedEdges(R, mark_);
+  return optimum;
+}
+
+// Steps are numbered by the live edges in slot order.
+void OptimalTreeEnumeration::numberSteps(const ReduceGraph& R) {
   stepOfIdentity_.assign(static_cast<std::size_t>(R.IDmax) + 1, 0);
   int step = 0;
   for (int i = 1; i <= 2 * R.E; ++i)
     if (isLiveEdge(R, i)) stepOfIdentity_[R.ID[i]] = ++step;
-  auto logStep = [&](int i, std::int64_t value) {
-    log(2) << "\nStep: " << stepOfIdentity_[R.ID[i]] << " of " << R.Eanz << ". " << "sols" << ":" << count << ", "
-           << "inSolCount" << ":" << inSolCount << ", " << "val" << ":" << value << ", " << std::endl;
-  };
+}
 
-  // A zero-cost edge cannot be made cheaper: it is forced in, one at a time.
+void OptimalTreeEnumeration::logStep(const ReduceGraph& R, int i, std::int64_t value) const {
+  log(2) << "\nStep: " << stepOfIdentity_[R.ID[i]] << " of " << R.Eanz << ". " << "sols" << ":" << count << ", "
+         << "inSolCount" << ":" << inSolCount_ << ", " << "val" << ":" << value << ", " << std::endl;
+}
+
+// A zero-cost edge cannot be made cheaper: it is forced in, one at a time.
+void OptimalTreeEnumeration::testZeroCostLinks(Graph& graph, ReduceGraph& R, std::int64_t optimum) {
   for (int i = 1; i <= 2 * R.E; ++i) {
-    if (!isLiveEdge(R, i) || mark[i] != 0 || R.arcs[i].cost != 0) continue;
+    if (!isLiveEdge(R, i) || mark_[i] != 0 || R.arcs[i].cost != 0) continue;
     verbose = shell.Iget("rVerbose", 1);
     R.clearUpper();
     R.lowerValue = 0;
     const std::int64_t value = solveForced(R, i);
     verbose = shell.Iget("verbose", 2);
-    logStep(i, value);
+    logStep(R, i, value);
     R.upperOk = 0;
     requireProven(R, value);
     // No tree through both ends (a part of the network that no taxon reaches), or only dearer
     // ones: the link is in no optimal tree, and that tree is not recorded.
     if (value != optimum) {
-      setMark(R, mark, i, -1);
+      setMark(R, mark_, i, -1);
       continue;
     }
     putEdgeIntoTree(R, i);
-    markTree();
-    keepKnownTree();
-    recordTree();
-    varyKnownTree();
+    markTree(R);
+    keepKnownTree(R);
+    recordTree(graph, R);
+    varyKnownTree(graph, R);
   }
-
+}
   // The other edges are tested in groups, each edge made `discount` cheaper: a tree holding m of
   // them costs c - m x discount, so a tree below the optimum is either an optimal tree through
   // some of them or a dearer one through several; the search's optimum is the optimum exactly
@@ -706,230 +737,309 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   // searches split on the vertices of the tested edges first.
   // Edges ruled out are deleted after each search that rules them out, so that the next searches
   // work on fewer; the queue and the known tree hold edge identities, which deletions keep.
-  std::vector<int> queue;
+void OptimalTreeEnumeration::testInGroups(Graph& graph, ReduceGraph& R, std::int64_t optimum, int scale) {
+  planGroups(R, scale);
+  while (fillGroup()) {
+    const std::int64_t value = searchGroup(R, optimum);
+    const bool below = value < optimum;
+    if (!below && search_.search().budgetSpent()) {
+      retryInHalves(R);
+      continue;
+    }
+    if (!below) requireProven(R, value);
+    // The tree the search ends with, at the costs without discount: only an optimal one is kept.
+    const std::int64_t cost = treeCost(R);
+    TESMO_CHECK(cost < optimum, "OptimalTreeEnumeration");
+    const bool optimalTree = cost == optimum;
+    if (!below)
+      for (int i : group_) setMark(R, mark_, i, -1);
+    if (optimalTree) {
+      markTree(R);
+      keepKnownTree(R);
+      recordTree(graph, R);
+    }
+    if (!below) {
+      afterRuledOut(R);
+      continue;
+    }
+    if (!optimalTree) {
+      splitByDearerTree(R);
+      continue;
+    }
+    afterOptimalTree(graph, R);
+  }
+}
+
+// The queue of links to test (edge identities) and the groups' sizes and discount.
+void OptimalTreeEnumeration::planGroups(const ReduceGraph& R, int scale) {
+  queue_.clear();
   for (int i = 1; i <= 2 * R.E; ++i)
-    if (isLiveEdge(R, i) && mark[i] == 0 && R.arcs[i].cost > 0) queue.push_back(R.ID[i]);
-  const int links = static_cast<int>(std::min<std::size_t>(queue.size(), maxint));
-  std::size_t largestGroup =
+    if (isLiveEdge(R, i) && mark_[i] == 0 && R.arcs[i].cost > 0) queue_.push_back(R.ID[i]);
+  const int links = static_cast<int>(std::min<std::size_t>(queue_.size(), maxint));
+  largestGroup_ =
       static_cast<std::size_t>(std::max(1, shell.Iget("enumerationMaxGroup", std::max(999, links / 10))));
-  const int quickNodes = shell.Iget("enumerationQuickNodes", 20);
-  const int nodeBudget = std::max(0, shell.Iget("enumerationNodeBudget", 50));
-  const std::size_t firstGroup = std::min(
-      largestGroup, static_cast<std::size_t>(std::max(1, shell.Iget("enumerationGroup", std::max(100, links / 100)))));
-  std::size_t groupLimit = firstGroup;
-  const std::int64_t baseStep = BranchAndBound::costStep(R);
-  const std::int64_t discount =
-      commonDivisorDiscount(baseStep, baseStep / std::max(1, shell.Iget("enumerationShare", 1000)));
-  log(3) << "discount of a tested link: " << discount << ", first group " << firstGroup << ", largest "
-         << largestGroup << "\n";
+  quickNodes_ = shell.Iget("enumerationQuickNodes", 20);
+  nodeBudget_ = std::max(0, shell.Iget("enumerationNodeBudget", 50));
+  firstGroup_ = std::min(
+      largestGroup_, static_cast<std::size_t>(std::max(1, shell.Iget("enumerationGroup", std::max(100, links / 100)))));
+  groupLimit_ = firstGroup_;
+  baseStep_ = BranchAndBound::costStep(R);
+  discount_ = commonDivisorDiscount(baseStep_, baseStep_ / std::max(1, shell.Iget("enumerationShare", 1000)));
+  log(3) << "discount of a tested link: " << discount_ << ", first group " << firstGroup_ << ", largest "
+         << largestGroup_ << "\n";
   // Links whose reduced-cost bound came closest to ruling them out go first, in the large groups
   // that searches rule out quickly; the links nearest to an optimal tree come last.
-  const bool bySlack = slackOfIdentity_.size() == static_cast<std::size_t>(R.IDmax) + 1;
-  if (bySlack)
-    std::stable_sort(queue.begin(), queue.end(),
+  bySlack_ = slackOfIdentity_.size() == static_cast<std::size_t>(R.IDmax) + 1;
+  if (bySlack_)
+    std::stable_sort(queue_.begin(), queue_.end(),
                      [&](int a, int b) { return slackOfIdentity_[a] > slackOfIdentity_[b]; });
   indexSlots(R);
-  std::vector<int> group;
-  group.reserve(largestGroup);
+  group_.clear();
+  group_.reserve(largestGroup_);
   waited_.assign(static_cast<std::size_t>(R.IDmax) + 1, 0);
-  auto changeGroupCosts = [&](std::int64_t by) {
-    for (int i : group) {
-      R.arcs[i].cost = static_cast<int>(R.arcs[i].cost + by);
-      R.arcs[R.partner[i]].cost = static_cast<int>(R.arcs[R.partner[i]].cost + by);
-    }
-  };
   // The links come in classes of reduced-cost bounds a cost step apart (at most about five
   // classes): a group holds links of one class, and the largest group halves, down to the first
   // size, where a lower class begins. The links of a lower class leave a search less room, and
   // large groups of them made single searches branch long (ringe at one mutation: 51 nodes for
   // 999 links, where two groups of half the size needed 1 to 7).
-  std::int64_t classWidth = 1;
-  if (bySlack && !queue.empty()) {
-    const auto [least, most] = std::minmax_element(queue.begin(), queue.end(), [&](int a, int b) {
+  classWidth_ = 1;
+  if (bySlack_ && !queue_.empty()) {
+    const auto [least, most] = std::minmax_element(queue_.begin(), queue_.end(), [&](int a, int b) {
       return slackOfIdentity_[a] < slackOfIdentity_[b];
     });
     const std::int64_t spread = slackOfIdentity_[*most] / 4 - slackOfIdentity_[*least] / 4;
-    classWidth = std::max({std::int64_t{1}, baseStep / scale, spread + 1});
+    classWidth_ = std::max({std::int64_t{1}, baseStep_ / scale, spread + 1});
   }
-  auto slackClass = [&](int id) { return bySlack ? slackOfIdentity_[id] / classWidth : 0; };
-  std::int64_t currentClass = queue.empty() ? 0 : slackClass(queue.front());
-  for (std::size_t head = 0; head < queue.size();) {
-    group.clear();
-    const std::size_t groupStart = head;
-    for (; head < queue.size() && group.size() < groupLimit; ++head) {
-      const int id = queue[head];
-      const int i = slotOfIdentity_[id];
-      if (mark[i] != 0) continue;
-      if (slackClass(id) < currentClass) {
-        if (!group.empty()) break;
-        currentClass = slackClass(id);
-        largestGroup = std::max(std::min(firstGroup, largestGroup), largestGroup / 2);
-        groupLimit = std::min(groupLimit, largestGroup);
-        log(3) << "links of a lower reduced-cost class, groups of at most " << largestGroup << "\n";
-      }
-      group.push_back(i);
-    }
-    if (group.empty()) break;
-    changeGroupCosts(-discount);
-    verbose = shell.Iget("rVerbose", 1);
-    R.clearUpper();
-    R.lowerValue = 0;
-    // A tree found before is optimal and holds none of these edges (they are unmarked): as the
-    // search's starting upper bound it leaves only the question whether a tree through them is
-    // as short.
-    if (knownTree_[0] > 0) {
-      offered_ = knownTree_;
-      for (int k = 1; k <= offered_[0]; ++k) offered_[k] = slotOfIdentity_[offered_[k]];
-      R.setUpper(offered_, nullptr, 0);
-    }
-    const auto searchStart = std::chrono::steady_clock::now();
-    // No tree costs less than the optimum (proven) less the discount of every tested link: a node
-    // of the search that has lost those links costs a multiple of the common step again, and this
-    // bound rounded up to one may close it.
-    BranchAndBound::Hints hints;
-    hints.knownLower = optimum - static_cast<std::int64_t>(group.size()) * discount;
-    // Any tree below the optimum settles the search: an optimal one through some of the links,
-    // or a dearer one that splits the group.
-    hints.stopBelow = optimum;
-    hints.baseStep = discount < baseStep ? baseStep : 0;
-    hints.splitOnAttachment = false;
-    // A search of many links that branches past the budget is given up and its group tested
-    // again in halves; a single link is searched to the end, so every link gets decided.
-    hints.maxSteps = group.size() > 1 ? nodeBudget : 0;
-    const std::int64_t value = search_.run(R, maxint, hints);
-    verbose = shell.Iget("verbose", 2);
-    logStep(group.front(), value);
-    log(3) << "group of " << group.size() << " links, search "
-           << std::chrono::duration<double>(std::chrono::steady_clock::now() - searchStart).count() << " s, nodes "
-           << search_.search().steps() << "\n";
-    auto treeCost = [&]() {
-      std::int64_t cost = R.contractCost;
-      for (int k = 1; k <= solutionList[0]; ++k) cost += R.arcs[solutionList[k]].cost;
-      return cost;
-    };
-    if (value < maxint) TESMO_CHECK(treeCost() != value, "OptimalTreeEnumeration");
-    changeGroupCosts(discount);
-    R.upperOk = 0;
-    if (value >= maxint) exitWithError("no tree joins all taxa");
-    const bool below = value < optimum;
-    if (!below && search_.search().budgetSpent()) {
-      // Nothing proven and no tree found: the same links again, in halves (ovomucoid at one
-      // mutation, groups from 2,702 links on: one of 10,808 links ran past 575 nodes and six
-      // minutes; with the budget it gave up after 46 s, and its halves took 5 and 1 nodes).
-      std::size_t at = groupStart;
-      for (std::size_t k = groupStart; k < head; ++k)
-        if (mark[slotOfIdentity_[queue[k]]] != 0) queue[at++] = queue[k];
-      for (int i : group) queue[at++] = R.ID[i];
-      log(3) << "node budget spent: the group again in halves of " << group.size() / 2 << " links\n";
-      head = groupStart;
-      largestGroup = std::max<std::size_t>(1, group.size() / 2);
-      groupLimit = largestGroup;
-      continue;
-    }
-    if (!below) requireProven(R, value);
-    // The tree the search ends with, at the costs without discount: only an optimal one is kept.
-    const std::int64_t cost = treeCost();
-    TESMO_CHECK(cost < optimum, "OptimalTreeEnumeration");
-    const bool optimalTree = cost == optimum;
-    if (!below)
-      for (int i : group) setMark(R, mark, i, -1);
-    if (optimalTree) {
-      markTree();
-      keepKnownTree();
-      recordTree();
-    }
-    if (!below) {
-      // A search that had to branch much is a sign of links near the optimal trees, which make
-      // large groups slow: from then on the groups stay below half its size.
-      if (search_.search().steps() > quickNodes) largestGroup = std::max<std::size_t>(1, group.size() / 2);
-      groupLimit = std::min(largestGroup, 2 * groupLimit);
-      deleteMarkedEdges(R, mark);
-      indexSlots(R);
-      continue;
-    }
-    if (!optimalTree) {
-      // A dearer tree through several of the links: they wait at the end of the queue (once
-      // each), and the others are tested again without them. When the tree holds all of them, or
-      // one that waited before, each half is tested on its own; a single link never yields such
-      // a tree, so the splitting ends.
-      if (group.size() == 1) exitWithError("the exact search gave a dearer tree through one tested link");
-      inDearerTree_.assign(2 * static_cast<std::size_t>(R.E) + 1, 0);
-      for (int k = 1; k <= solutionList[0]; ++k) {
-        inDearerTree_[solutionList[k]] = 1;
-        inDearerTree_[R.partner[solutionList[k]]] = 1;
-      }
-      std::vector<int> others;
-      bool waitedBefore = false;
-      for (int i : group) {
-        if (!inDearerTree_[i])
-          others.push_back(R.ID[i]);
-        else if (waited_[R.ID[i]])
-          waitedBefore = true;
-      }
-      log(3) << "a dearer tree through " << group.size() - others.size() << " of " << group.size()
-             << " tested links\n";
-      if (others.empty() || waitedBefore) {
-        // The group is tested again in two halves that share the tree's tested links out between
-        // them, so that neither holds that tree again (in queue order the links of such a tree
-        // came back together, and plain halves found it again down to groups of 84).
-        splitFirst_.clear();
-        splitSecond_.clear();
-        int taken = 0;
-        for (int i : group)
-          if (inDearerTree_[i]) (taken++ % 2 == 0 ? splitFirst_ : splitSecond_).push_back(R.ID[i]);
-        const std::size_t half = std::max({std::size_t{1}, group.size() / 2, splitFirst_.size()});
-        for (int i : group)
-          if (!inDearerTree_[i]) (splitFirst_.size() < half ? splitFirst_ : splitSecond_).push_back(R.ID[i]);
-        // The segment also holds links decided before (skipped above): they go first.
-        std::size_t at = groupStart;
-        for (std::size_t k = groupStart; k < head; ++k)
-          if (mark[slotOfIdentity_[queue[k]]] != 0) queue[at++] = queue[k];
-        for (int id : splitFirst_) queue[at++] = id;
-        for (int id : splitSecond_) queue[at++] = id;
-        log(3) << "the group again in halves of " << half << " and " << group.size() - half
-               << " links that share out the tree's\n";
-        head = groupStart;
-        groupLimit = half;
-        continue;
-      }
-      for (int i : group)
-        if (inDearerTree_[i]) {
-          waited_[R.ID[i]] = 1;
-          queue.push_back(R.ID[i]);
-        }
-      head -= others.size();
-      std::copy(others.begin(), others.end(), queue.begin() + static_cast<std::ptrdiff_t>(head));
-      // Groups beyond the first size that hold such a tree are too large for the discount: the
-      // largest group halves (ovomucoid at one mutation: groups of 8,000 links gave dearer trees
-      // through 25 to 56 of them five searches in a row, 15 s each).
-      if (group.size() > firstGroup) largestGroup = std::max(firstGroup, group.size() / 2);
-      groupLimit = std::min(others.size(), largestGroup);
-      continue;
-    }
-    groupLimit = std::min(firstGroup, largestGroup);
-    bool progress = false;
-    for (int i : group) {
-      if (mark[i] != 0)
-        progress = true;
-      else
-        queue.push_back(R.ID[i]);
-    }
-    if (!progress) exitWithError("the exact search gave a tree through none of the tested links");
-    varyKnownTree();
-  }
-  log(2) << "\ntrees found by exchanging a key path: " << exchanged << "\n";
+  currentClass_ = queue_.empty() ? 0 : slackClass(queue_.front());
+  head_ = 0;
+}
 
-  deleteMarkedEdges(R, mark);
+std::int64_t OptimalTreeEnumeration::slackClass(int id) const {
+  return bySlack_ ? slackOfIdentity_[id] / classWidth_ : 0;
+}
+
+// The next group from the queue: links not decided since they were queued, of one class, at
+// most groupLimit_ of them. False when none is left.
+bool OptimalTreeEnumeration::fillGroup() {
+  if (head_ >= queue_.size()) return false;
+  group_.clear();
+  groupStart_ = head_;
+  for (; head_ < queue_.size() && group_.size() < groupLimit_; ++head_) {
+    const int id = queue_[head_];
+    const int i = slotOfIdentity_[id];
+    if (mark_[i] != 0) continue;
+    if (slackClass(id) < currentClass_) {
+      if (!group_.empty()) break;
+      currentClass_ = slackClass(id);
+      largestGroup_ = std::max(std::min(firstGroup_, largestGroup_), largestGroup_ / 2);
+      groupLimit_ = std::min(groupLimit_, largestGroup_);
+      log(3) << "links of a lower reduced-cost class, groups of at most " << largestGroup_ << "\n";
+    }
+    group_.push_back(i);
+  }
+  return !group_.empty();
+}
+
+void OptimalTreeEnumeration::changeGroupCosts(ReduceGraph& R, std::int64_t by) {
+  for (int i : group_) {
+    R.arcs[i].cost = static_cast<int>(R.arcs[i].cost + by);
+    R.arcs[R.partner[i]].cost = static_cast<int>(R.arcs[R.partner[i]].cost + by);
+  }
+}
+
+std::int64_t OptimalTreeEnumeration::treeCost(const ReduceGraph& R) {
+  std::int64_t cost = R.contractCost;
+  for (int k = 1; k <= solutionList[0]; ++k) cost += R.arcs[solutionList[k]].cost;
+  return cost;
+}
+
+// The exact search with the group's links made cheaper by the discount; returns its value (the
+// tree it ends with in solutionList), the costs restored.
+std::int64_t OptimalTreeEnumeration::searchGroup(ReduceGraph& R, std::int64_t optimum) {
+  changeGroupCosts(R, -discount_);
+  verbose = shell.Iget("rVerbose", 1);
+  R.clearUpper();
+  R.lowerValue = 0;
+  // A tree found before is optimal and holds none of these edges (they are unmarked): as the
+  // search's starting upper bound it leaves only the question whether a tree through them is
+  // as short.
+  if (knownTree_[0] > 0) {
+    offered_ = knownTree_;
+    for (int k = 1; k <= offered_[0]; ++k) offered_[k] = slotOfIdentity_[offered_[k]];
+    R.setUpper(offered_, nullptr, 0);
+  }
+  const auto searchStart = std::chrono::steady_clock::now();
+  // No tree costs less than the optimum (proven) less the discount of every tested link: a node
+  // of the search that has lost those links costs a multiple of the common step again, and this
+  // bound rounded up to one may close it.
+  BranchAndBound::Hints hints;
+  hints.knownLower = optimum - static_cast<std::int64_t>(group_.size()) * discount_;
+  // Any tree below the optimum settles the search: an optimal one through some of the links,
+  // or a dearer one that splits the group.
+  hints.stopBelow = optimum;
+  hints.baseStep = discount_ < baseStep_ ? baseStep_ : 0;
+  hints.splitOnAttachment = false;
+  // A search of many links that branches past the budget is given up and its group tested
+  // again in halves; a single link is searched to the end, so every link gets decided.
+  hints.maxSteps = group_.size() > 1 ? nodeBudget_ : 0;
+  const std::int64_t value = search_.run(R, maxint, hints);
+  verbose = shell.Iget("verbose", 2);
+  logStep(R, group_.front(), value);
+  log(3) << "group of " << group_.size() << " links, search "
+         << std::chrono::duration<double>(std::chrono::steady_clock::now() - searchStart).count() << " s, nodes "
+         << search_.search().steps() << "\n";
+  if (value < maxint) TESMO_CHECK(treeCost(R) != value, "OptimalTreeEnumeration");
+  changeGroupCosts(R, discount_);
+  R.upperOk = 0;
+  if (value >= maxint) exitWithError("no tree joins all taxa");
+  return value;
+}
+
+// Puts the queue's segment of the group back: the links decided before (skipped by fillGroup)
+// first, then `ids`; the next group starts there.
+void OptimalTreeEnumeration::requeueSegment(const std::vector<int>& ids) {
+  std::size_t at = groupStart_;
+  for (std::size_t k = groupStart_; k < head_; ++k)
+    if (mark_[slotOfIdentity_[queue_[k]]] != 0) queue_[at++] = queue_[k];
+  for (int id : ids) queue_[at++] = id;
+  head_ = groupStart_;
+}
+
+// Nothing proven and no tree found: the same links again, in halves (ovomucoid at one mutation,
+// groups from 2,702 links on: one of 10,808 links ran past 575 nodes and six minutes; with the
+// budget it gave up after 46 s, and its halves took 5 and 1 nodes).
+void OptimalTreeEnumeration::retryInHalves(const ReduceGraph& R) {
+  splitFirst_.clear();
+  for (int i : group_) splitFirst_.push_back(R.ID[i]);
+  requeueSegment(splitFirst_);
+  log(3) << "node budget spent: the group again in halves of " << group_.size() / 2 << " links\n";
+  largestGroup_ = std::max<std::size_t>(1, group_.size() / 2);
+  groupLimit_ = largestGroup_;
+}
+
+// The group's links lie in no optimal tree and are deleted. A search that had to branch much is
+// a sign of links near the optimal trees, which make large groups slow: from then on the groups
+// stay below half its size.
+void OptimalTreeEnumeration::afterRuledOut(ReduceGraph& R) {
+  if (search_.search().steps() > quickNodes_) largestGroup_ = std::max<std::size_t>(1, group_.size() / 2);
+  groupLimit_ = std::min(largestGroup_, 2 * groupLimit_);
+  deleteMarkedEdges(R, mark_);
+  indexSlots(R);
+}
+
+// A dearer tree through several of the links: they wait at the end of the queue (once each), and
+// the others are tested again without them. When the tree holds all of them, or one that waited
+// before, each half is tested on its own; a single link never yields such a tree, so the
+// splitting ends.
+void OptimalTreeEnumeration::splitByDearerTree(const ReduceGraph& R) {
+  if (group_.size() == 1) exitWithError("the exact search gave a dearer tree through one tested link");
+  inDearerTree_.assign(2 * static_cast<std::size_t>(R.E) + 1, 0);
+  for (int k = 1; k <= solutionList[0]; ++k) {
+    inDearerTree_[solutionList[k]] = 1;
+    inDearerTree_[R.partner[solutionList[k]]] = 1;
+  }
+  others_.clear();
+  bool waitedBefore = false;
+  for (int i : group_) {
+    if (!inDearerTree_[i])
+      others_.push_back(R.ID[i]);
+    else if (waited_[R.ID[i]])
+      waitedBefore = true;
+  }
+  log(3) << "a dearer tree through " << group_.size() - others_.size() << " of " << group_.size()
+         << " tested links\n";
+  if (others_.empty() || waitedBefore) {
+    splitSharingTree(R);
+    return;
+  }
+  for (int i : group_)
+    if (inDearerTree_[i]) {
+      waited_[R.ID[i]] = 1;
+      queue_.push_back(R.ID[i]);
+    }
+  head_ -= others_.size();
+  std::copy(others_.begin(), others_.end(), queue_.begin() + static_cast<std::ptrdiff_t>(head_));
+  // Groups beyond the first size that hold such a tree are too large for the discount: the
+  // largest group halves (ovomucoid at one mutation: groups of 8,000 links gave dearer trees
+  // through 25 to 56 of them five searches in a row, 15 s each).
+  if (group_.size() > firstGroup_) largestGroup_ = std::max(firstGroup_, group_.size() / 2);
+  groupLimit_ = std::min(others_.size(), largestGroup_);
+}
+
+// The group is tested again in two halves that share the dearer tree's tested links out between
+// them, so that neither holds that tree again (in queue order the links of such a tree came
+// back together, and plain halves found it again down to groups of 84).
+void OptimalTreeEnumeration::splitSharingTree(const ReduceGraph& R) {
+  splitFirst_.clear();
+  splitSecond_.clear();
+  int taken = 0;
+  for (int i : group_)
+    if (inDearerTree_[i]) (taken++ % 2 == 0 ? splitFirst_ : splitSecond_).push_back(R.ID[i]);
+  const std::size_t half = std::max({std::size_t{1}, group_.size() / 2, splitFirst_.size()});
+  for (int i : group_)
+    if (!inDearerTree_[i]) (splitFirst_.size() < half ? splitFirst_ : splitSecond_).push_back(R.ID[i]);
+  splitFirst_.insert(splitFirst_.end(), splitSecond_.begin(), splitSecond_.end());
+  requeueSegment(splitFirst_);
+  log(3) << "the group again in halves of " << half << " and " << group_.size() - half
+         << " links that share out the tree's\n";
+  groupLimit_ = half;
+}
+
+// An optimal tree through some of the links: the others are tested again, at the end of the
+// queue, and the tree is varied.
+void OptimalTreeEnumeration::afterOptimalTree(const Graph& graph, ReduceGraph& R) {
+  groupLimit_ = std::min(firstGroup_, largestGroup_);
+  bool progress = false;
+  for (int i : group_) {
+    if (mark_[i] != 0)
+      progress = true;
+    else
+      queue_.push_back(R.ID[i]);
+  }
+  if (!progress) exitWithError("the exact search gave a tree through none of the tested links");
+  varyKnownTree(graph, R);
+}
+
+// The edges left are the network of all optimal trees; the costs go back to the input's.
+// True when the deletions removed a vertex.
+bool OptimalTreeEnumeration::finishPass(ReduceGraph& R, int scale, bool pruneEquivalent) {
+  deleteMarkedEdges(R, mark_);
   const int liveVertices = R.Vanz;
   if (pruneEquivalent) R.removeVertices();
   // Only strictly cheaper detours delete an edge here, so every optimal tree survives.
   triangle2(R, true);
-
   scaleCosts(R, scale, false);
-  R.lowerValue = R.upperValue = static_cast<int>(val);
-  optimalValue = val;
+  R.lowerValue = R.upperValue = static_cast<int>(value_);
+  optimalValue = value_;
   solutionList[0] = 0;
   return liveVertices != R.Vanz;
+}
+
+bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
+  chooseProblemClass(R);
+  const bool pruneEquivalent = shell.Iget("pruneEquivalent", 0) != 0;
+  if (pruneEquivalent) R.removeVertices();
+  startPass(graph, R);
+  exchange_ = shell.Iget("enumerationExchange", 1) != 0;
+  std::int64_t optimum = R.contractCost;  // in R's costs, contractCost included
+  if (R.Eanz == 0) {
+    solutionList.assign(std::max<std::size_t>(solutionList.size(), 2), 0);
+    R.setUpper(solutionList, nullptr, 1);
+    recordTree(graph, R);
+  } else {
+    optimum = solveAndRuleOut(graph, R);
+  }
+  // Chosen for the edges left: fewer edges allow a larger factor, and so larger groups below.
+  const int scale = chooseScale(R, optimum);
+  scaleCosts(R, scale, true);
+  optimum *= scale;
+  indexSlots(R);
+  varyKnownTree(graph, R);
+  numberSteps(R);
+  testZeroCostLinks(graph, R, optimum);
+  testInGroups(graph, R, optimum, scale);
+  log(2) << "\ntrees found by exchanging a key path: " << exchanged_ << "\n";
+  return finishPass(R, scale, pruneEquivalent);
 }
 
 void OptimalTreeEnumeration::enumerate(Graph& graph, ReduceGraph& R) {

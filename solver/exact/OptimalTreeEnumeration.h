@@ -23,6 +23,7 @@
 #include "Graph.h"
 #include "Heap.h"
 #include "ReduceGraph.h"
+#include "SolutionHash.h"
 
 #include <cstdint>
 #include <optional>
@@ -90,6 +91,44 @@ private:
   // link of positive cost, onTree is called with the tree in solutionList. Returns their number.
   template <class OnTree>
   int exchangeKeyPaths(const ReduceGraph& R, const IntArray& mark, OnTree&& onTree);
+  // The steps of the exchange: per-vertex buffers and the slots cheapest first; one tree's
+  // incidences and its depth-first numbering; one key path walked and placed; the paths of its
+  // cost between the parts it leaves.
+  void prepareExchange(const ReduceGraph& R);
+  int otherTreeEnd(const ReduceGraph& R, int k, int v) const;
+  bool isKeyVertex(const ReduceGraph& R, int v) const;
+  std::int64_t loadTree(const ReduceGraph& R, int n);
+  void numberTree(const ReduceGraph& R, int n);
+  int walkKeyPath(const ReduceGraph& R, int a, int first, std::int64_t& pathCost);
+  void placeKeyPath(const ReduceGraph& R, int a, int b);
+  template <class OnTree>
+  int replaceKeyPath(const ReduceGraph& R, const IntArray& mark, int n, std::int64_t pathCost,
+                     std::int64_t treeCost, OnTree& onTree);
+  // The steps of a pass, in order, and what they share.
+  void startPass(const Graph& graph, const ReduceGraph& R);
+  void keepKnownTree(const ReduceGraph& R);
+  void recordTree(const Graph& graph, ReduceGraph& R);
+  void markTree(const ReduceGraph& R);
+  void varyKnownTree(const Graph& graph, ReduceGraph& R);
+  std::int64_t solveAndRuleOut(Graph& graph, ReduceGraph& R);
+  void numberSteps(const ReduceGraph& R);
+  void logStep(const ReduceGraph& R, int i, std::int64_t value) const;
+  void testZeroCostLinks(Graph& graph, ReduceGraph& R, std::int64_t optimum);
+  // The links of positive cost tested in groups (see the source for the sizes and the discount).
+  void testInGroups(Graph& graph, ReduceGraph& R, std::int64_t optimum, int scale);
+  void planGroups(const ReduceGraph& R, int scale);
+  std::int64_t slackClass(int id) const;
+  bool fillGroup();
+  void changeGroupCosts(ReduceGraph& R, std::int64_t by);
+  static std::int64_t treeCost(const ReduceGraph& R);
+  std::int64_t searchGroup(ReduceGraph& R, std::int64_t optimum);
+  void requeueSegment(const std::vector<int>& ids);
+  void retryInHalves(const ReduceGraph& R);
+  void afterRuledOut(ReduceGraph& R);
+  void splitByDearerTree(const ReduceGraph& R);
+  void splitSharingTree(const ReduceGraph& R);
+  void afterOptimalTree(const Graph& graph, ReduceGraph& R);
+  bool finishPass(ReduceGraph& R, int scale, bool pruneEquivalent);
   // Distances of at most limit from the tree vertices of side `from` (1 or 2), through vertices
   // outside both sides; vertices of the other side are reached but not passed. Side 2 is
   // searched after side 1 and only through what side 1 reached within the limit. The vertices
@@ -99,6 +138,29 @@ private:
   // 0 for the path's inner vertices and for vertices off the tree.
   int sideOf(int v) const;
 
+  // One pass: per slot 0 not known, 1 in an optimal tree, -1 in none (the same in both slots
+  // of an edge, so that it moves with them when the slots are compacted); the stored trees'
+  // hash and the next free place in store; the value of the last tree recorded (input costs);
+  // links known in an optimal tree, trees found by exchange, and option enumerationExchange.
+  IntArray mark_;
+  SolutionHash hash_;
+  int nextFree_ = 1;
+  std::int64_t value_ = 0;
+  int inSolCount_ = 0;
+  int exchanged_ = 0;
+  bool exchange_ = true;
+  // The group tests: the queue of edge identities, walked from head_; the group at hand (slots),
+  // its links outside a dearer tree (identities), and where its segment of the queue starts; the
+  // groups' sizes (the first, the largest now, the limit of the next); the node count above
+  // which a search counts as slow and the budget that ends one; the discount and the costs'
+  // common step; the links' classes of reduced-cost bounds and the class at hand.
+  std::vector<int> queue_, group_, others_;
+  std::size_t head_ = 0, groupStart_ = 0;
+  std::size_t firstGroup_ = 0, largestGroup_ = 0, groupLimit_ = 0;
+  int quickNodes_ = 0, nodeBudget_ = 0;
+  std::int64_t discount_ = 1, baseStep_ = 0;
+  bool bySlack_ = false;
+  std::int64_t classWidth_ = 1, currentClass_ = 0;
   Branching search_;  // one working copy for every step
   std::optional<ReduceGraph> copy_;  // the first search's instance in its own numbering
   CanonicalNumbering numbering_;
