@@ -550,8 +550,11 @@ void TGraphik_Menue::StopButtonClick() {
   placementTimer_.stop();
   PlacementDriver_.reset();
   // Room for the circles and names of the finished drawing, all of it on the surface.
-  if (layout_) {
+  if (layout_ && finishingStep_) {
+    QElapsedTimer finishing;
+    finishing.start();
     layout_->SpreadForDrawing(FinishedOptions());
+    finishingSeconds_ = static_cast<double>(finishing.nsecsElapsed()) / 1e9;
     UnitLength_ = layout_->UnitLength;
   }
   FinalizeButton_->show();
