@@ -18,6 +18,7 @@
 #include "Graphik_Programm.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -35,19 +36,29 @@ constexpr int kNeighbours = 6;   // nearest neighbours whose distances a node ke
 constexpr double kLinkWeight = 4;  // a link's length counts this much more than a neighbour's distance
 // Terms updated in all rounds together: a large network stops before the window stalls long, by
 // a count rather than a clock, so a run gives the same picture on any machine.
-constexpr std::size_t kMaxWork = 60'000'000;
-constexpr double kApart = 1;  // pixels between nodes set apart from one point
+constexpr std::size_t kMaxWork = 20'000'000;
+constexpr double kMostTextShare = 0.3;  // of the surface, for circles, names and labels together
+constexpr double kApart = 1;
+constexpr int kLeafTurns = 6;  // turns tried each way for a leaf
+constexpr double kLeafTurnStep = std::numbers::pi / 18;  // 10 degrees
+constexpr int kTurnPasses = 2;
+// A link grows to at most this share of what the check of the shape allows, so that the moves
+// of the other nodes keep the result within it.
+constexpr double kStretchShare = 0.7;  // pixels between nodes set apart from one point
 // Crossings are counted for the check of the shape up to this many links (a count of a few
 // million segment pairs at most); larger networks are checked by their lengths alone.
 constexpr std::size_t kMostCheckedLinks = 3000;
 constexpr int kTurnSteps = 36;  // turns tried: every 5 degrees of a half turn
 constexpr double kTurnGain = 1.05;  // a turn must enlarge the scale by this much to be taken
 
-// What must not overlap: a node (its circle and name), as a box around its centre.
+// What must not overlap: a node (its circle and name) or a mutation label, as a box around a
+// centre; a label's centre is off + (1 - w) * node s + w * node e (the ends of its link's path).
 struct TItem {
   double x = 0, y = 0;
   double left = 0, right = 0, top = 0, bottom = 0;  // reach from the centre
-  int s = -1;  // 0-based node
+  int s = -1, e = -1;  // 0-based nodes; a node item has s = itself, e = -1
+  double w = 0;
+  double offX = 0, offY = 0;
 };
 
 // A wish of the stress model: items a and b (0-based) `target` pixels apart, with `weight`.
@@ -214,6 +225,67 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   }
   UnitLength *= scale;
 
+  // The mutation labels at their places on the scaled links, with the sizes they are drawn in.
+  // A label has no place of its own: where it covers something, its link's ends and the other
+  // item's nodes ask to be further apart.
+  if (finished.ShowCharacters) {
+    const TLinkLookup lookup(d);
+    for (const LinkType& l : d.Links) {
+      if (!IsLinkDrawn(l, finished) || l.Mutations.empty()) continue;
+      const std::vector<HelpPoint> path = LinkPath(d, l, lookup);
+      if (path.size() < 2) continue;
+      // The path runs from one end node to the other; which one is in front as LinkPath chose.
+      const int n1 = FirstNode(l.Taxon1) - 1, n2 = FirstNode(l.Taxon2) - 1;
+      if (n1 < 0 || n2 < 0) continue;
+      const bool forward = path.front().X == d.Taxa[n1].X && path.front().Y == d.Taxa[n1].Y;
+      const int front = forward ? n1 : n2, back = forward ? n2 : n1;
+      if (itemOf[front] < 0 || itemOf[back] < 0 || front == back) continue;
+      const double fx = path.front().X + dx, fy = path.front().Y + dy;
+      const double bx = path.back().X + dx, by = path.back().Y + dy;
+      const int count = l.MutationCount();
+      const std::size_t last = path.size() - 1;
+      for (int j = 1; j <= count; ++j) {
+        const TNameBox& box = l.Mutations[j - 1].NameBox;
+        if (box.Right <= box.Left) continue;
+        TItem x;
+        x.s = front;
+        x.e = back;
+        double px, py;
+        if (path.size() == 2) {
+          // From the back node towards the front node, as the labels are drawn.
+          const double t = static_cast<double>(j) / (count + 1);
+          px = bx + (fx - bx) * t;
+          py = by + (fy - by) * t;
+          x.w = 1 - t;
+        } else {
+          const std::size_t segment = std::min<std::size_t>(j, last);
+          px = (path[segment - 1].X + path[segment].X) / 2 + dx;
+          py = (path[segment - 1].Y + path[segment].Y) / 2 + dy;
+          x.w = (2.0 * segment - 1) / (2.0 * last);
+        }
+        x.offX = px - ((1 - x.w) * fx + x.w * bx);
+        x.offY = py - ((1 - x.w) * fy + x.w * by);
+        x.x = px;
+        x.y = py;
+        const double hw = (box.Right - box.Left) / 2 + kGap / 2, hh = (box.Bottom - box.Top) / 2 + kGap / 2;
+        x.left = x.right = hw;
+        x.top = x.bottom = hh;
+        items.push_back(x);
+      }
+    }
+  }
+  // Labels that would cover much of the surface have no room however the nodes move; they are
+  // drawn where they fall.
+  double textArea = 0;
+  for (const TItem& x : items) textArea += (x.left + x.right) * (x.top + x.bottom);
+  if (textArea > kMostTextShare * W * H) items.resize(nodeItems);
+  const auto follow = [&](TItem& x) {
+    if (x.e < 0) return;
+    const TItem &s = items[itemOf[x.s]], &e = items[itemOf[x.e]];
+    x.x = x.offX + (1 - x.w) * s.x + x.w * e.x;
+    x.y = x.offY + (1 - x.w) * s.y + x.w * e.y;
+  };
+
   std::vector<double> startX(n, 0), startY(n, 0);
   for (int k = 0; k < nodeItems; ++k) {
     startX[items[k].s] = items[k].x;
@@ -234,6 +306,36 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
     links.push_back({itemOf[a], itemOf[b], length, kLinkWeight / (length * length)});
     linkMutations.push_back(l.MutationCount());
   }
+  // A link may grow where its own labels or ends cover each other, as far as the spread of the
+  // pixels per mutation over all links may grow (see the check of the shape below).
+  std::vector<std::pair<std::pair<int, int>, int>> linkOfPair;
+  double longestLink = 0;  // pixels per mutation a link may reach
+  double placedSpread = 1;  // longest over shortest pixels per mutation, as placed
+  {
+    double lo = std::numeric_limits<double>::max(), hi = 0;
+    for (std::size_t t = 0; t < links.size(); ++t) {
+      linkOfPair.push_back({std::minmax(links[t].a, links[t].b), static_cast<int>(t)});
+      if (linkMutations[t] <= 0) continue;
+      lo = std::min(lo, links[t].target / linkMutations[t]);
+      hi = std::max(hi, links[t].target / linkMutations[t]);
+    }
+    std::sort(linkOfPair.begin(), linkOfPair.end());
+    if (hi > 0) {
+      placedSpread = hi / lo;
+      longestLink = kStretchShare * std::max(2.0, 1.5 * placedSpread) * lo;
+    }
+  }
+  const auto linkBetween = [&](int a, int b) {
+    const auto key = std::minmax(a, b);
+    const auto it = std::lower_bound(linkOfPair.begin(), linkOfPair.end(), std::make_pair(std::make_pair(key.first, key.second), -1));
+    return it != linkOfPair.end() && it->first == std::make_pair(key.first, key.second) ? it->second : -1;
+  };
+  const auto stretch = [&](int t, double growth) {
+    TTerm& l = links[t];
+    const double most = std::max(l.target, longestLink * std::max(1, linkMutations[t]));
+    l.target = std::min(most, l.target * std::min(growth, kMostGrowth));
+    l.weight = kLinkWeight / (l.target * l.target);
+  };
 
   // Nodes on one point are set apart, around it in index order; the model moves them further.
   {
@@ -327,36 +429,71 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   std::vector<TTerm> terms;
   std::vector<int> adjStart(nodeItems + 1);
   std::vector<std::pair<int, int>> adj;  // (other item, term)
-  std::vector<int> order(nodeItems);
+  std::vector<int> order(items.size());
   std::size_t work = 0;
   for (int round = 0; round < kRounds && work < kMaxWork; ++round) {
     terms = links;
     bool overlapping = false;
-    const auto wish = [&](int a, int b) {
+    const auto wish = [&](int a, int b, double growth, double strength = 1) {
       const TItem &p = items[a], &q = items[b];
-      const double growth = Growth(p, q);
       if (growth > 1) overlapping = true;
       const double target = std::max(kApart, std::hypot(q.x - p.x, q.y - p.y)) * std::min(growth, kMostGrowth);
-      terms.push_back({a, b, target, 1 / (target * target)});
+      terms.push_back({a, b, target, strength / (target * target)});
     };
-    for (const auto& [a, b] : near) wish(a, b);
-    // Overlapping pairs found by a sweep over the left edges.
+    for (const auto& [a, b] : near) wish(a, b, Growth(items[a], items[b]));
+    // Overlapping pairs found by a sweep over the left edges; a pair with a label asks its nodes
+    // to come apart: a label covering a neighbouring link's label or end opens the angle between
+    // the two links, and a label over its own link (its end, another label of it) stays, since only
+    // a longer link would clear it.
+    for (std::size_t k = nodeItems; k < items.size(); ++k) follow(items[k]);
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
       const double la = items[a].x - items[a].left, lb = items[b].x - items[b].left;
       return la != lb ? la < lb : a < b;
     });
-    for (std::size_t p = 0; p < order.size() && work < kMaxWork; ++p) {
+    const std::size_t mostWishes = terms.size() + 8 * static_cast<std::size_t>(nodeItems);
+    for (std::size_t p = 0; p < order.size() && work < kMaxWork && terms.size() < mostWishes; ++p) {
       const TItem& a = items[order[p]];
-      for (std::size_t q = p + 1; q < order.size(); ++q) {
+      for (std::size_t q = p + 1; q < order.size() && terms.size() < mostWishes; ++q) {
         const TItem& b = items[order[q]];
         if (b.x - b.left >= a.x + a.right) break;
         ++work;
-        if (Growth(a, b) > 1) {
+        const double growth = Growth(a, b);
+        if (growth <= 1) continue;
+        if (a.e < 0 && b.e < 0) {
           const auto pair = std::minmax(order[p], order[q]);
+          if (const int t = linkBetween(pair.first, pair.second); t >= 0) stretch(t, growth);
           if (!std::binary_search(near.begin(), near.end(), std::make_pair(pair.first, pair.second)))
-            wish(pair.first, pair.second);
+            wish(pair.first, pair.second, growth);
+          continue;
         }
+        const std::array<int, 2> na{a.s, a.e}, nb{b.s, b.e};
+        int shared = -1;
+        for (const int u : na)
+          for (const int v : nb)
+            if (u >= 0 && u == v) shared = u;
+        if (shared >= 0) {
+          int u = -1, v = -1;
+          for (const int x : na)
+            if (x >= 0 && x != shared) u = x;
+          for (const int x : nb)
+            if (x >= 0 && x != shared) v = x;
+          if (u >= 0 && v >= 0 && u != v) {
+            wish(itemOf[u], itemOf[v], growth);
+          } else {
+            // On its own link: only a longer link clears it, which the check of the lengths bounds.
+            const TItem& label = a.e >= 0 ? a : b;
+            const int t = linkBetween(itemOf[label.s], itemOf[label.e]);
+            if (t >= 0) {
+              overlapping = true;
+              stretch(t, growth);
+            }
+          }
+          continue;
+        }
+        for (const int u : na)
+          for (const int v : nb)
+            if (u >= 0 && v >= 0) wish(itemOf[u], itemOf[v], growth);
       }
     }
     if (!overlapping) break;
@@ -448,12 +585,11 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   }
   std::vector<double> baseX = fromX, baseY = fromY;
   fitRoom(baseX, baseY);
-  const double baseSpread = spreadOf(baseX, baseY);
   const bool checkCrossings = links.size() <= kMostCheckedLinks;
   const long long baseCrossings = checkCrossings ? crossingsOf(baseX, baseY) : 0;
   std::vector<double> tryX(nodeItems), tryY(nodeItems);
   double shrink = 1;
-  for (const double share : {1.0, 0.5, 0.25, 0.0}) {
+  for (const double share : {1.0, 0.75, 0.5, 0.375, 0.25, 0.125, 0.0}) {
     for (int k = 0; k < nodeItems; ++k) {
       tryX[k] = fromX[k] + share * (endX[k] - fromX[k]);
       tryY[k] = fromY[k] + share * (endY[k] - fromY[k]);
@@ -461,9 +597,10 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
     shrink = fitRoom(tryX, tryY);
     if (share > 0) {
       const double spread = spreadOf(tryX, tryY);
-      if (std::isfinite(baseSpread) && spread > std::max(2.0, 1.5 * baseSpread)) continue;
+      if (spread > std::max(2.0, 1.5 * placedSpread)) continue;
+      // A drawing without crossings (a tree) keeps none.
       if (checkCrossings &&
-          crossingsOf(tryX, tryY) > baseCrossings + std::max<long long>(5, baseCrossings / 10))
+          crossingsOf(tryX, tryY) > baseCrossings + (baseCrossings > 0 ? std::max<long long>(5, baseCrossings / 10) : 0))
         continue;
     }
     break;
@@ -473,6 +610,96 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
     items[k].y = tryY[k];
   }
   UnitLength *= shrink;
+
+  // Leaves turned about the node they hang on, their link keeping its length, where that clears
+  // circles, names and labels without a new crossing: a name often covers a short leaf link's own
+  // label, which no length of the other links mends.
+  for (std::size_t k = nodeItems; k < items.size(); ++k) follow(items[k]);
+  {
+    std::vector<int> degree(nodeItems, 0), linkAt(nodeItems, -1);
+    for (int t = 0; t < static_cast<int>(links.size()); ++t) {
+      ++degree[links[t].a];
+      ++degree[links[t].b];
+      linkAt[links[t].a] = linkAt[links[t].b] = t;
+    }
+    std::vector<bool> bent(nodeItems, false);
+    for (const HelpPointLinkType& h : d.HelpPointLinks) {
+      if (h.Points.empty()) continue;
+      for (const std::string* name : {&h.Taxon1, &h.Taxon2}) {
+        const int i = FirstNode(*name) - 1;
+        if (i >= 0 && itemOf[i] >= 0) bent[itemOf[i]] = true;
+      }
+    }
+    std::vector<std::vector<int>> labelsAt(nodeItems);
+    for (std::size_t k = nodeItems; k < items.size(); ++k) {
+      labelsAt[itemOf[items[k].s]].push_back(static_cast<int>(k));
+      labelsAt[itemOf[items[k].e]].push_back(static_cast<int>(k));
+    }
+    std::vector<int> moved;
+    const auto inside = [&](const TItem& x, double margin) {
+      return x.x - x.left >= margin && x.x + x.right <= W - margin && x.y - x.top >= margin && x.y + x.bottom <= H - margin;
+    };
+    // Overlaps of the moved items with the others, or -1 when one leaves the surface.
+    const auto overlapsOf = [&]() -> long long {
+      long long count = 0;
+      for (const int m : moved) {
+        if (!inside(items[m], m < nodeItems ? kMargin : 0)) return -1;
+        work += items.size();
+        for (int o = 0; o < static_cast<int>(items.size()); ++o)
+          if (std::find(moved.begin(), moved.end(), o) == moved.end() && Growth(items[m], items[o]) > 1) ++count;
+      }
+      return count;
+    };
+    const auto crossingsAt = [&](int t) {
+      const int a = links[t].a, b = links[t].b;
+      const auto side = [&](int o, int p, int q) {
+        return (items[p].x - items[o].x) * (items[q].y - items[o].y) - (items[p].y - items[o].y) * (items[q].x - items[o].x);
+      };
+      long long count = 0;
+      work += links.size();
+      for (const TTerm& u : links) {
+        if (u.a == a || u.a == b || u.b == a || u.b == b) continue;
+        const double d1 = side(u.a, u.b, a), d2 = side(u.a, u.b, b);
+        const double d3 = side(a, b, u.a), d4 = side(a, b, u.b);
+        if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) ++count;
+      }
+      return count;
+    };
+    const std::size_t budget = work + kMaxWork;
+    for (int pass = 0; pass < kTurnPasses; ++pass) {
+      bool turned = false;
+      for (int v = 0; v < nodeItems && work < budget; ++v) {
+        if (degree[v] != 1 || bent[v]) continue;
+        const int t = linkAt[v], u = links[t].a == v ? links[t].b : links[t].a;
+        moved.assign(1, v);
+        moved.insert(moved.end(), labelsAt[v].begin(), labelsAt[v].end());
+        const long long before = overlapsOf();
+        if (before == 0) continue;
+        const long long crossed = crossingsAt(t);
+        const double ox = items[v].x, oy = items[v].y;
+        const double length = std::hypot(ox - items[u].x, oy - items[u].y), angle = std::atan2(oy - items[u].y, ox - items[u].x);
+        double bestX = ox, bestY = oy;
+        long long best = before < 0 ? std::numeric_limits<long long>::max() : before;
+        for (int k = 1; k <= 2 * kLeafTurns && work < budget; ++k) {
+          const double a = angle + (k % 2 == 1 ? 1 : -1) * ((k + 1) / 2) * kLeafTurnStep;
+          items[v].x = items[u].x + length * std::cos(a);
+          items[v].y = items[u].y + length * std::sin(a);
+          for (const int m : labelsAt[v]) follow(items[m]);
+          const long long count = overlapsOf();
+          if (count >= 0 && count < best && crossingsAt(t) <= crossed) {
+            best = count;
+            bestX = items[v].x;
+            bestY = items[v].y;
+          }
+        }
+        items[v].x = bestX;
+        items[v].y = bestY;
+        for (const int m : labelsAt[v]) follow(items[m]);
+        if (bestX != ox || bestY != oy) turned = true;
+      }
+      if (!turned) break;
+    }
+  }
 
   // Back to diagram coordinates; help points move with the two ends of their link, each in
   // proportion to how far along the link it lies.
