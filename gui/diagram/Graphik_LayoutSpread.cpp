@@ -294,17 +294,34 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
 
   // The links between shown nodes, with the lengths the placement gave them at this scale. A link
   // whose ends lie on one point gets the length of its mutations.
+  // A bent link is drawn longer than the line between its ends: `pathShare` keeps how much, for
+  // the lengths per mutation that the check of the shape compares (the bends follow the ends).
   std::vector<TTerm> links;
   std::vector<int> linkMutations;
-  for (const LinkType& l : d.Links) {
-    if (!IsLinkDrawn(l, finished)) continue;
-    const int a = FirstNode(l.Taxon1) - 1, b = FirstNode(l.Taxon2) - 1;
-    if (a < 0 || b < 0 || itemOf[a] < 0 || itemOf[b] < 0 || itemOf[a] == itemOf[b]) continue;
-    const TItem &p = items[itemOf[a]], &q = items[itemOf[b]];
-    double length = std::hypot(q.x - p.x, q.y - p.y);
-    if (length < 0.5) length = std::max(1.0, UnitLength * std::max(1, l.MutationCount()));
-    links.push_back({itemOf[a], itemOf[b], length, kLinkWeight / (length * length)});
-    linkMutations.push_back(l.MutationCount());
+  std::vector<double> pathShare;
+  bool linkOnOnePoint = false;  // the placement's spread of lengths is endless: no bound to keep
+  {
+    const TLinkLookup lookup(d);
+    for (const LinkType& l : d.Links) {
+      if (!IsLinkDrawn(l, finished)) continue;
+      const int a = FirstNode(l.Taxon1) - 1, b = FirstNode(l.Taxon2) - 1;
+      if (a < 0 || b < 0 || itemOf[a] < 0 || itemOf[b] < 0 || itemOf[a] == itemOf[b]) continue;
+      const TItem &p = items[itemOf[a]], &q = items[itemOf[b]];
+      double length = std::hypot(q.x - p.x, q.y - p.y), share = 1;
+      if (length < 0.5) {
+        length = std::max(1.0, UnitLength * std::max(1, l.MutationCount()));
+        linkOnOnePoint = true;
+      } else {
+        const std::vector<HelpPoint> path = LinkPath(d, l, lookup);
+        double drawn = 0;
+        for (std::size_t k = 1; k < path.size(); ++k)
+          drawn += std::hypot(path[k].X - path[k - 1].X, path[k].Y - path[k - 1].Y);
+        share = std::max(1.0, drawn / length);
+      }
+      links.push_back({itemOf[a], itemOf[b], length, kLinkWeight / (length * length)});
+      linkMutations.push_back(l.MutationCount());
+      pathShare.push_back(share);
+    }
   }
   // A link may grow where its own labels or ends cover each other, as far as the spread of the
   // pixels per mutation over all links may grow (see the check of the shape below).
@@ -316,8 +333,8 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
     for (std::size_t t = 0; t < links.size(); ++t) {
       linkOfPair.push_back({std::minmax(links[t].a, links[t].b), static_cast<int>(t)});
       if (linkMutations[t] <= 0) continue;
-      lo = std::min(lo, links[t].target / linkMutations[t]);
-      hi = std::max(hi, links[t].target / linkMutations[t]);
+      lo = std::min(lo, pathShare[t] * links[t].target / linkMutations[t]);
+      hi = std::max(hi, pathShare[t] * links[t].target / linkMutations[t]);
     }
     std::sort(linkOfPair.begin(), linkOfPair.end());
     if (hi > 0) {
@@ -330,7 +347,12 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
     const auto it = std::lower_bound(linkOfPair.begin(), linkOfPair.end(), std::make_pair(std::make_pair(key.first, key.second), -1));
     return it != linkOfPair.end() && it->first == std::make_pair(key.first, key.second) ? it->second : -1;
   };
+  std::vector<int> stretchedIn(links.size(), -1);  // the round that last grew a link
+  int round = 0;
+  // Grows link t once per round, by what one of its overlaps asks.
   const auto stretch = [&](int t, double growth) {
+    if (stretchedIn[t] == round) return;
+    stretchedIn[t] = round;
     TTerm& l = links[t];
     const double most = std::max(l.target, longestLink * std::max(1, linkMutations[t]));
     l.target = std::min(most, l.target * std::min(growth, kMostGrowth));
@@ -338,6 +360,9 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   };
 
   // Nodes on one point are set apart, around it in index order; the model moves them further.
+  bool setApart = false;
+  // Little against a mutation's length, so that the links of their neighbours keep theirs.
+  const double apart = std::min(kApart, 0.1 * UnitLength);
   {
     std::vector<int> byPlace(nodeItems);
     std::iota(byPlace.begin(), byPlace.end(), 0);
@@ -352,12 +377,32 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
       while (e < byPlace.size() && std::abs(items[byPlace[e]].x - cx) < 0.01 && std::abs(items[byPlace[e]].y - cy) < 0.01)
         ++e;
       if (e - g > 1) {
+        setApart = true;
         std::sort(byPlace.begin() + static_cast<std::ptrdiff_t>(g), byPlace.begin() + static_cast<std::ptrdiff_t>(e));
-        const double count = static_cast<double>(e - g);
-        for (std::size_t k = g; k < e; ++k) {
-          const double a = 2 * std::numbers::pi * static_cast<double>(k - g) / count;
-          items[byPlace[k]].x = cx + kApart * std::cos(a);
-          items[byPlace[k]].y = cy + kApart * std::sin(a);
+        // Away from the group's other neighbours; a node linked to the group's first one goes as
+        // far as its link is long, the others a little.
+        double nx = 0, ny = 0;
+        int neighbours = 0;
+        for (std::size_t k = g; k < e; ++k)
+          for (const TTerm& t : links) {
+            const int other = t.a == byPlace[k] ? t.b : t.b == byPlace[k] ? t.a : -1;
+            if (other < 0 || std::find(byPlace.begin() + static_cast<std::ptrdiff_t>(g), byPlace.begin() + static_cast<std::ptrdiff_t>(e), other) !=
+                                 byPlace.begin() + static_cast<std::ptrdiff_t>(e))
+              continue;
+            nx += items[other].x;
+            ny += items[other].y;
+            ++neighbours;
+          }
+        const double away = neighbours > 0 && std::hypot(cx - nx / neighbours, cy - ny / neighbours) > 1e-9
+                                ? std::atan2(cy - ny / neighbours, cx - nx / neighbours)
+                                : 0;
+        const double others = static_cast<double>(e - g - 1);
+        for (std::size_t k = g + 1; k < e; ++k) {
+          const double a = away + 2 * std::numbers::pi * static_cast<double>(k - g - 1) / others;
+          const int t = linkBetween(byPlace[g], byPlace[k]);
+          const double r = t >= 0 ? links[t].target : apart;
+          items[byPlace[k]].x = cx + r * std::cos(a);
+          items[byPlace[k]].y = cy + r * std::sin(a);
         }
       }
       g = e;
@@ -420,6 +465,9 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
     }
     std::sort(near.begin(), near.end());
     near.erase(std::unique(near.begin(), near.end()), near.end());
+    // A linked pair keeps its link's length instead.
+    near.erase(std::remove_if(near.begin(), near.end(), [&](const std::pair<int, int>& p) { return linkBetween(p.first, p.second) >= 0; }),
+               near.end());
   }
 
   // The stress model, by localised majorisation: each node in turn moves to where its wishes
@@ -431,7 +479,7 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   std::vector<std::pair<int, int>> adj;  // (other item, term)
   std::vector<int> order(items.size());
   std::size_t work = 0;
-  for (int round = 0; round < kRounds && work < kMaxWork; ++round) {
+  for (; round < kRounds && work < kMaxWork; ++round) {
     terms = links;
     bool overlapping = false;
     const auto wish = [&](int a, int b, double growth, double strength = 1) {
@@ -496,7 +544,8 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
             if (u >= 0 && v >= 0) wish(itemOf[u], itemOf[v], growth);
       }
     }
-    if (!overlapping) break;
+    // Nodes set apart from one point still need their links' lengths.
+    if (!overlapping && !(round == 0 && setApart)) break;
     std::fill(adjStart.begin(), adjStart.end(), 0);
     for (const TTerm& t : terms) {
       ++adjStart[t.a + 1];
@@ -568,7 +617,8 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
     double lo = std::numeric_limits<double>::max(), hi = 0;
     for (std::size_t t = 0; t < links.size(); ++t) {
       if (linkMutations[t] <= 0) continue;
-      const double perMutation = std::hypot(xs[links[t].b] - xs[links[t].a], ys[links[t].b] - ys[links[t].a]) / linkMutations[t];
+      const double perMutation =
+          pathShare[t] * std::hypot(xs[links[t].b] - xs[links[t].a], ys[links[t].b] - ys[links[t].a]) / linkMutations[t];
       lo = std::min(lo, perMutation);
       hi = std::max(hi, perMutation);
     }
@@ -597,11 +647,11 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
     shrink = fitRoom(tryX, tryY);
     if (share > 0) {
       const double spread = spreadOf(tryX, tryY);
-      if (spread > std::max(2.0, 1.5 * placedSpread)) continue;
-      // A drawing without crossings (a tree) keeps none.
-      if (checkCrossings &&
-          crossingsOf(tryX, tryY) > baseCrossings + (baseCrossings > 0 ? std::max<long long>(5, baseCrossings / 10) : 0))
-        continue;
+      if (!linkOnOnePoint && spread > std::max(2.0, 1.5 * placedSpread)) continue;
+      // A drawing without crossings (a tree) keeps none, unless nodes on one point had to be set
+      // apart.
+      const long long allowed = baseCrossings > 0 || setApart ? std::max<long long>(5, baseCrossings / 10) : 0;
+      if (checkCrossings && crossingsOf(tryX, tryY) > baseCrossings + allowed) continue;
     }
     break;
   }

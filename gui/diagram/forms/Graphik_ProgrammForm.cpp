@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <ctime>
 
 #include <exception>
 
@@ -551,10 +552,9 @@ void TGraphik_Menue::StopButtonClick() {
   PlacementDriver_.reset();
   // Room for the circles and names of the finished drawing, all of it on the surface.
   if (layout_ && finishingStep_) {
-    QElapsedTimer finishing;
-    finishing.start();
+    const std::clock_t finishing = std::clock();
     layout_->SpreadForDrawing(FinishedOptions());
-    finishingSeconds_ = static_cast<double>(finishing.nsecsElapsed()) / 1e9;
+    finishingSeconds_ = static_cast<double>(std::clock() - finishing) / CLOCKS_PER_SEC;
     UnitLength_ = layout_->UnitLength;
   }
   FinalizeButton_->show();

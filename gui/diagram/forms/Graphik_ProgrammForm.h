@@ -68,7 +68,7 @@ public:
   // Off: the placement is shown as it was laid out, without the finishing step that fits it to
   // the surface and clears overlaps (for measuring what that step changes).
   void SetFinishingStep(bool on) { finishingStep_ = on; }
-  double FinishingSeconds() const { return finishingSeconds_; }  // of the last finishing step
+  double FinishingSeconds() const { return finishingSeconds_; }  // processor time of the last finishing step
 
 public slots:
   void Open21Click();
