@@ -649,8 +649,9 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
       const double spread = spreadOf(tryX, tryY);
       if (!linkOnOnePoint && spread > std::max(2.0, 1.5 * placedSpread)) continue;
       // A drawing without crossings (a tree) keeps none, unless nodes on one point had to be set
-      // apart.
-      const long long allowed = baseCrossings > 0 || setApart ? std::max<long long>(5, baseCrossings / 10) : 0;
+      // apart; others gain few. The count here is of straight lines, which bent links are not, so
+      // the allowance is kept small.
+      const long long allowed = baseCrossings > 0 || setApart ? std::max<long long>(2, baseCrossings / 20) : 0;
       if (checkCrossings && crossingsOf(tryX, tryY) > baseCrossings + allowed) continue;
     }
     break;
