@@ -6,13 +6,14 @@
 // A researcher reads the network's shape first, so the step keeps it. It scales the network by one
 // factor for both axes (so a link's length stays proportional to its mutations), turned so that it
 // fills as much of the surface as it can, within the 20-pixel margin of the layout's fit. Nodes on
-// one point are set apart. Then overlapping circles and names are cleared by a stress model over
-// the placed positions: every link keeps its length, and every node keeps its distance to its
-// nearest neighbours, except that a pair that overlaps asks for a little more (at most half as much
-// again per round), so the network opens where it is crowded and keeps its relative positions.
-// Where the surface cannot hold the network without overlaps at one scale, the overlaps stay: a
-// result that costs the shape (links far off their lengths, new crossings) is drawn back towards
-// the placement until it keeps it.
+// one point are set apart. Then overlapping circles, names and labels are cleared by a stress
+// model over the placed positions: every link keeps its length, and every node keeps its distance
+// to its nearest neighbours, except that a pair that overlaps asks for a little more (at most half
+// as much again per round), so the network opens where it is crowded and keeps its relative
+// positions. Where the surface cannot hold the network without overlaps at one scale, the overlaps
+// stay: a result that costs the shape (links far off their lengths, new crossings) is drawn back
+// towards the placement until it keeps it. Last, leaves turn about their node where that clears
+// an overlap, their links keeping their lengths.
 
 #include "Graphik_LayoutInternal.h"
 #include "Graphik_Programm.h"
@@ -38,13 +39,13 @@ constexpr double kLinkWeight = 4;  // a link's length counts this much more than
 // a count rather than a clock, so a run gives the same picture on any machine.
 constexpr std::size_t kMaxWork = 20'000'000;
 constexpr double kMostTextShare = 0.3;  // of the surface, for circles, names and labels together
-constexpr double kApart = 1;
+constexpr double kApart = 1;  // pixels (at most) between nodes set apart from one point
 constexpr int kLeafTurns = 6;  // turns tried each way for a leaf
 constexpr double kLeafTurnStep = std::numbers::pi / 18;  // 10 degrees
-constexpr int kTurnPasses = 2;
+constexpr int kTurnPasses = 2;  // passes over the leaves
 // A link grows to at most this share of what the check of the shape allows, so that the moves
 // of the other nodes keep the result within it.
-constexpr double kStretchShare = 0.7;  // pixels between nodes set apart from one point
+constexpr double kStretchShare = 0.7;
 // Crossings are counted for the check of the shape up to this many links (a count of a few
 // million segment pairs at most); larger networks are checked by their lengths alone.
 constexpr std::size_t kMostCheckedLinks = 3000;
