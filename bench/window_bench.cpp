@@ -3,12 +3,13 @@
 // answered as --answer says (a .sto file), the torso left as it is, the placement run to its end
 // with the window's own timer, Finalise pressed. Then it measures the finished surface as the
 // window shows it (names and mutation labels as the window draws them) and prints how readable it
-// is. With --click it then presses and releases the left button at that point of the drawing, as
+// is, beside the same figures of a first run with the finishing step skipped (the placement as
+// laid out, Finalise pressed). With --click it then presses and releases the left button at that point of the drawing, as
 // a user selects a link or a node, and times the window's answer. With --generate or --complete
 // it writes a synthetic .out network instead.
 //
 //   window_bench <network.out|.sto> [--answer yes|no] [--size WxH] [--png picture.png] [--timeout s]
-//                [--click X,Y]
+//                [--click X,Y] [--png-placed picture.png]
 //   window_bench --generate <nodes> <network.out> [--seed n]
 //   window_bench --complete <taxa> <network.out>
 
@@ -152,82 +153,24 @@ bool Complete(int taxa, const std::string& fileName) {
   return true;
 }
 
-int Usage() {
-  std::cerr << "usage: window_bench <network.out|.sto> [--answer yes|no] [--size WxH] [--png picture.png] [--timeout s]\n"
-               "                    [--click X,Y]\n"
-               "       window_bench --generate <nodes> <network.out> [--seed n]\n"
-               "       window_bench --complete <taxa> <network.out>\n";
-  return 2;
-}
+struct RunResult {
+  bool done = false;
+  int nodes = 0, links = 0, status = 0;
+  int surfaceWidth = 0, surfaceHeight = 0;
+  double layoutSeconds = 0, placementSeconds = 0, finishingSeconds = 0, finaliseSeconds = 0, measureSeconds = 0;
+  double totalSeconds = 0, longestStallMs = 0, unit = 0, clickMs = -1;
+  TLayoutQuality quality;
+};
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage();
-  if (args[0] == "--generate") {
-    if (args.size() != 3 && !(args.size() == 5 && args[3] == "--seed")) return Usage();
-    const unsigned seed = args.size() == 5 ? static_cast<unsigned>(std::strtoul(args[4].c_str(), nullptr, 10)) : 1;
-    return Generate(std::atoi(args[1].c_str()), args[2], seed) ? 0 : 1;
-  }
-  if (args[0] == "--complete") {
-    if (args.size() != 3) return Usage();
-    return Complete(std::atoi(args[1].c_str()), args[2]) ? 0 : 1;
-  }
-
-  std::string png;
-  bool freeStanding = true;
-  int width = 1366, height = 768;
-  double timeout = 600;
-  int clickX = -1, clickY = -1;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const bool value = i + 1 < args.size();
-    if (args[i] == "--png" && value) {
-      png = args[++i];
-    } else if (args[i] == "--answer" && value) {
-      const std::string& a = args[++i];
-      if (a != "yes" && a != "no") {
-        std::cerr << "window_bench: --answer wants yes or no\n";
-        return 2;
-      }
-      freeStanding = a == "yes";
-    } else if (args[i] == "--timeout" && value) {
-      timeout = std::atof(args[++i].c_str());
-      if (!(timeout > 0)) {
-        std::cerr << "window_bench: --timeout wants seconds above 0\n";
-        return 2;
-      }
-    } else if (args[i] == "--click" && value) {
-      char comma = 0, rest = 0;
-      if (std::sscanf(args[++i].c_str(), "%d%c%d%c", &clickX, &comma, &clickY, &rest) != 3 || comma != ',' ||
-          clickX < 0 || clickY < 0) {
-        std::cerr << "window_bench: --click wants X,Y, pixels of the drawing from its top left\n";
-        return 2;
-      }
-    } else if (args[i] == "--size" && value) {
-      char x = 0, rest = 0;
-      if (std::sscanf(args[++i].c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || x != 'x' || width < 640 ||
-          height < 480 || width > 8000 || height > 8000) {
-        std::cerr << "window_bench: --size wants WIDTHxHEIGHT, 640x480 to 8000x8000 pixels\n";
-        return 2;
-      }
-    } else {
-      return Usage();
-    }
-  }
-  const std::string& file = args[0];
-  if (!std::filesystem::is_regular_file(file)) {
-    std::cerr << "window_bench: " << file << " is no file\n";
-    return 1;
-  }
-  if (!png.empty() && RefuseOutputOverInput("window_bench", png, {file})) return 1;
-
-  QApplication app(argc, argv);
+// One user's road through a fresh window, with or without the finishing step.
+RunResult RunWindow(const std::string& file, bool freeStanding, int width, int height, double timeout,
+                    bool finishing, const std::string& png, int clickX, int clickY) {
+  RunResult result;
   BenchDialogs answers(file, freeStanding);
   DialogsScope scope(answers);
   auto* w = new TGraphik_Menue(nullptr, QSize(width, height));
   w->setAttribute(Qt::WA_DeleteOnClose, false);
+  w->SetFinishingStep(finishing);
   w->show();
   QCoreApplication::processEvents();
 
@@ -275,7 +218,6 @@ int main(int argc, char** argv) {
   QTimer::singleShot(30, &loop, &QEventLoop::quit);
   loop.exec();
   // A click where asked: the press and the release go through the window's own handlers.
-  double clickMs = -1;
   if (clickX >= 0 && done) {
     if (auto* view = w->findChild<TDiagramView*>()) {
       const QPointF at(clickX, clickY);
@@ -286,42 +228,135 @@ int main(int argc, char** argv) {
       QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
       QCoreApplication::sendEvent(view, &release);
       QCoreApplication::processEvents();
-      clickMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clickStart).count();
+      result.clickMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clickStart).count();
     }
   }
   probe.stop();
   const auto measureStart = std::chrono::steady_clock::now();
-
-  int nodes = 0, links = 0;
-  TLayoutQuality q;
   if (TDrawNetwork_Diagramm* d = w->Diagram()) {
-    nodes = d->NodeCount();
-    links = d->LinkCount();
+    result.nodes = d->NodeCount();
+    result.links = d->LinkCount();
     // The surface holds the picture the window painted last, which set every label's box.
-    q = MeasureLayout(*d, w->Surface().width(), w->Surface().height(), w->DisplayOptions());
+    result.quality = MeasureLayout(*d, w->Surface().width(), w->Surface().height(), w->DisplayOptions());
   }
-  const double measureSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - measureStart).count();
-  int status = 0;
+  result.measureSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - measureStart).count();
   if (!png.empty()) {
     const QImage shot = w->grab().toImage();
     if (shot.isNull() || !shot.save(QString::fromStdString(png), "PNG")) {
       std::cerr << "window_bench: cannot write " << png << '\n';
-      status = 1;
+      result.status = 1;
     }
   }
+  result.done = done;
+  result.surfaceWidth = w->Surface().width();
+  result.surfaceHeight = w->Surface().height();
+  result.layoutSeconds = layoutSeconds;
+  result.placementSeconds = placedSeconds - layoutSeconds;
+  result.finishingSeconds = w->FinishingSeconds();
+  result.finaliseSeconds = totalSeconds - finaliseStart;
+  result.totalSeconds = totalSeconds;
+  result.longestStallMs = longestStallMs;
+  result.unit = w->UnitLength();
+  delete w;
+  return result;
+}
+
+int Usage() {
+  std::cerr << "usage: window_bench <network.out|.sto> [--answer yes|no] [--size WxH] [--png picture.png] [--timeout s]\n"
+               "                    [--click X,Y] [--png-placed picture.png]\n"
+               "       window_bench --generate <nodes> <network.out> [--seed n]\n"
+               "       window_bench --complete <taxa> <network.out>\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  if (args[0] == "--generate") {
+    if (args.size() != 3 && !(args.size() == 5 && args[3] == "--seed")) return Usage();
+    const unsigned seed = args.size() == 5 ? static_cast<unsigned>(std::strtoul(args[4].c_str(), nullptr, 10)) : 1;
+    return Generate(std::atoi(args[1].c_str()), args[2], seed) ? 0 : 1;
+  }
+  if (args[0] == "--complete") {
+    if (args.size() != 3) return Usage();
+    return Complete(std::atoi(args[1].c_str()), args[2]) ? 0 : 1;
+  }
+
+  std::string png, placedPng;
+  bool freeStanding = true;
+  int width = 1366, height = 768;
+  double timeout = 600;
+  int clickX = -1, clickY = -1;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const bool value = i + 1 < args.size();
+    if (args[i] == "--png" && value) {
+      png = args[++i];
+    } else if (args[i] == "--png-placed" && value) {
+      placedPng = args[++i];
+    } else if (args[i] == "--answer" && value) {
+      const std::string& a = args[++i];
+      if (a != "yes" && a != "no") {
+        std::cerr << "window_bench: --answer wants yes or no\n";
+        return 2;
+      }
+      freeStanding = a == "yes";
+    } else if (args[i] == "--timeout" && value) {
+      timeout = std::atof(args[++i].c_str());
+      if (!(timeout > 0)) {
+        std::cerr << "window_bench: --timeout wants seconds above 0\n";
+        return 2;
+      }
+    } else if (args[i] == "--click" && value) {
+      char comma = 0, rest = 0;
+      if (std::sscanf(args[++i].c_str(), "%d%c%d%c", &clickX, &comma, &clickY, &rest) != 3 || comma != ',' ||
+          clickX < 0 || clickY < 0) {
+        std::cerr << "window_bench: --click wants X,Y, pixels of the drawing from its top left\n";
+        return 2;
+      }
+    } else if (args[i] == "--size" && value) {
+      char x = 0, rest = 0;
+      if (std::sscanf(args[++i].c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || x != 'x' || width < 640 ||
+          height < 480 || width > 8000 || height > 8000) {
+        std::cerr << "window_bench: --size wants WIDTHxHEIGHT, 640x480 to 8000x8000 pixels\n";
+        return 2;
+      }
+    } else {
+      return Usage();
+    }
+  }
+  const std::string& file = args[0];
+  if (!std::filesystem::is_regular_file(file)) {
+    std::cerr << "window_bench: " << file << " is no file\n";
+    return 1;
+  }
+  if (!png.empty() && RefuseOutputOverInput("window_bench", png, {file})) return 1;
+  if (!placedPng.empty() && RefuseOutputOverInput("window_bench", placedPng, {file})) return 1;
+
+  QApplication app(argc, argv);
+  // The placement as laid out, without the finishing step, first: every figure of the finished
+  // drawing is judged against the shape it started from.
+  const RunResult placed = RunWindow(file, freeStanding, width, height, timeout, false, placedPng, -1, -1);
+  const RunResult r = RunWindow(file, freeStanding, width, height, timeout, true, png, clickX, clickY);
+  const TLayoutQuality& q = r.quality;
   std::fprintf(stderr,
-               "surface=%dx%d open_layout_s=%.3f placement_spread_s=%.3f finalise_s=%.3f measure_s=%.3f "
-               "longest_stall_ms=%.0f crossings_estimated=%d overlaps_estimated=%d\n",
-               w->Surface().width(), w->Surface().height(), layoutSeconds, placedSeconds - layoutSeconds,
-               totalSeconds - finaliseStart, measureSeconds,
-               longestStallMs, q.CrossingsEstimated ? 1 : 0, q.OverlapsEstimated ? 1 : 0);
+               "surface=%dx%d open_layout_s=%.3f placement_spread_s=%.3f finishing_s=%.3f finalise_s=%.3f "
+               "measure_s=%.3f longest_stall_ms=%.0f crossings_estimated=%d overlaps_estimated=%d\n",
+               r.surfaceWidth, r.surfaceHeight, r.layoutSeconds, r.placementSeconds, r.finishingSeconds,
+               r.finaliseSeconds, r.measureSeconds, r.longestStallMs, q.CrossingsEstimated ? 1 : 0,
+               q.OverlapsEstimated ? 1 : 0);
+  const TLayoutQuality& p = placed.quality;
   std::printf("done=%d nodes=%d links=%d crossings=%lld overlaps=%lld label_overlaps=%lld grazes=%lld outside=%lld "
-              "text_px=%.0f used=%.3f length_spread=%.3f unit=%.3f seconds=%.3f",
-              done ? 1 : 0, nodes, links, q.Crossings, q.Overlaps, q.LabelOverlaps, q.Grazes, q.Outside, q.TextPx, q.Used,
-              q.LengthSpread, w->UnitLength(), totalSeconds);
-  if (clickX >= 0) std::printf(" click_ms=%.1f", clickMs);
+              "text_px=%.0f used=%.3f length_spread=%.3f unit=%.3f seconds=%.3f crossings_placed=%lld "
+              "length_spread_placed=%.3f overlaps_placed=%lld outside_placed=%lld",
+              r.done ? 1 : 0, r.nodes, r.links, q.Crossings, q.Overlaps, q.LabelOverlaps, q.Grazes, q.Outside,
+              q.TextPx, q.Used, q.LengthSpread, r.unit, r.totalSeconds, p.Crossings, p.LengthSpread, p.Overlaps,
+              p.Outside);
+  if (clickX >= 0) std::printf(" click_ms=%.1f", r.clickMs);
   std::printf("\n");
   std::fflush(stdout);
-  delete w;
+  const int status = r.status != 0 ? r.status : placed.status;
   return status;
 }

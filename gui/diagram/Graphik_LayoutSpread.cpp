@@ -1,14 +1,19 @@
 // The last step of a layout: the placed network is made readable with the sizes the finished
-// drawing gives its nodes, names and mutation labels. The layout works with small circles and no
-// texts, so large (frequent) nodes, names and labels end up on top of each other, and the fit of
-// the first layout may leave nodes off the surface or crowd them into one part of it.
+// drawing gives its nodes and names. The layout works with small circles and no texts, so large
+// (frequent) nodes and names end up on top of each other, and the fit of the first layout may
+// leave nodes off the surface or crowd them into one part of it.
 //
-// The step scales the network by one factor for both axes (so a link's length stays proportional
-// to its mutations), turned so that it fills as much of the surface as it can, within the 20-pixel
-// margin of the layout's fit. Then it moves nodes apart, as little as it can, until no circle,
-// name or label covers another, keeping every node and name on the surface. A label moves with the
-// two ends of its link; a label over its own link's end or another label of its link lengthens
-// the link.
+// A researcher reads the network's shape first, so the step keeps it. It scales the network by one
+// factor for both axes (so a link's length stays proportional to its mutations), turned so that it
+// fills as much of the surface as it can, within the 20-pixel margin of the layout's fit. Nodes on
+// one point are set apart. Then overlapping circles, names and labels are cleared by a stress
+// model over the placed positions: every link keeps its length, and every node keeps its distance
+// to its nearest neighbours, except that a pair that overlaps asks for a little more (at most half
+// as much again per round), so the network opens where it is crowded and keeps its relative
+// positions. Where the surface cannot hold the network without overlaps at one scale, the overlaps
+// stay: a result that costs the shape (links far off their lengths, new crossings) is drawn back
+// towards the placement until it keeps it. Last, leaves turn about their node where that clears
+// an overlap, their links keeping their lengths.
 
 #include "Graphik_LayoutInternal.h"
 #include "Graphik_Programm.h"
@@ -25,13 +30,25 @@ namespace {
 
 constexpr double kMargin = 20;  // pixels kept free along the surface's edges
 constexpr double kGap = 2;      // pixels kept between two circles or texts
-constexpr int kMaxRounds = 2000;
-constexpr double kPushShare = 0.5;  // of the overlap cleared by one push
-// Pairs looked at in all rounds together (with the rounds' sorting): a dense network gives up
-// before the window stalls long (about a second), and by a count rather than a clock, so a run
-// gives the same picture on any machine.
-constexpr std::size_t kMaxPairs = 40'000'000;
+constexpr int kRounds = 30;      // rounds of the stress model, each with fresh targets
+constexpr int kSweeps = 8;       // sweeps over the nodes per round
+constexpr double kMostGrowth = 1.5;  // a crowded pair asks for at most this much more per round
+constexpr int kNeighbours = 6;   // nearest neighbours whose distances a node keeps
+constexpr double kLinkWeight = 4;  // a link's length counts this much more than a neighbour's distance
+// Terms updated in all rounds together: a large network stops before the window stalls long, by
+// a count rather than a clock, so a run gives the same picture on any machine.
+constexpr std::size_t kMaxWork = 20'000'000;
 constexpr double kMostTextShare = 0.3;  // of the surface, for circles, names and labels together
+constexpr double kApart = 1;  // pixels (at most) between nodes set apart from one point
+constexpr int kLeafTurns = 6;  // turns tried each way for a leaf
+constexpr double kLeafTurnStep = std::numbers::pi / 18;  // 10 degrees
+constexpr int kTurnPasses = 2;  // passes over the leaves
+// A link grows to at most this share of what the check of the shape allows, so that the moves
+// of the other nodes keep the result within it.
+constexpr double kStretchShare = 0.7;
+// Crossings are counted for the check of the shape up to this many links (a count of a few
+// million segment pairs at most); larger networks are checked by their lengths alone.
+constexpr std::size_t kMostCheckedLinks = 3000;
 constexpr int kTurnSteps = 36;  // turns tried: every 5 degrees of a half turn
 constexpr double kTurnGain = 1.05;  // a turn must enlarge the scale by this much to be taken
 
@@ -45,8 +62,53 @@ struct TItem {
   double offX = 0, offY = 0;
 };
 
-// Moves `value` into [lo, hi]; into its middle when the range is empty.
-double Clamp(double value, double lo, double hi) { return lo <= hi ? std::clamp(value, lo, hi) : (lo + hi) / 2; }
+// A wish of the stress model: items a and b (0-based) `target` pixels apart, with `weight`.
+struct TTerm {
+  int a = 0, b = 0;
+  double target = 0, weight = 0;
+};
+
+// How much the distance between two items' centres must grow for their boxes to come apart
+// (1 when they do not overlap).
+double Growth(const TItem& a, const TItem& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double needX = dx >= 0 ? a.right + b.left : a.left + b.right;
+  const double needY = dy >= 0 ? a.bottom + b.top : a.top + b.bottom;
+  if (std::abs(dx) >= needX || std::abs(dy) >= needY) return 1;
+  const double tx = std::abs(dx) > 1e-9 ? needX / std::abs(dx) : std::numeric_limits<double>::max();
+  const double ty = std::abs(dy) > 1e-9 ? needY / std::abs(dy) : std::numeric_limits<double>::max();
+  return std::max(1.0, std::min(tx, ty));
+}
+
+// Pairs of links without a common end whose straight lines cross, the nodes at (xs, ys).
+long long CountCrossings(const std::vector<TTerm>& links, const std::vector<double>& xs, const std::vector<double>& ys) {
+  struct TSpan {
+    double lo, hi;
+    int t;
+  };
+  std::vector<TSpan> spans;
+  spans.reserve(links.size());
+  for (int t = 0; t < static_cast<int>(links.size()); ++t) {
+    const double a = xs[links[t].a], b = xs[links[t].b];
+    spans.push_back({std::min(a, b), std::max(a, b), t});
+  }
+  std::sort(spans.begin(), spans.end(), [](const TSpan& p, const TSpan& q) { return p.lo != q.lo ? p.lo < q.lo : p.t < q.t; });
+  const auto side = [&](int o, int p, int q) {
+    return (xs[p] - xs[o]) * (ys[q] - ys[o]) - (ys[p] - ys[o]) * (xs[q] - xs[o]);
+  };
+  long long count = 0;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const TTerm& s = links[spans[i].t];
+    for (std::size_t j = i + 1; j < spans.size() && spans[j].lo <= spans[i].hi; ++j) {
+      const TTerm& u = links[spans[j].t];
+      if (s.a == u.a || s.a == u.b || s.b == u.a || s.b == u.b) continue;
+      const double d1 = side(u.a, u.b, s.a), d2 = side(u.a, u.b, s.b);
+      const double d3 = side(s.a, s.b, u.a), d4 = side(s.a, s.b, u.b);
+      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) ++count;
+    }
+  }
+  return count;
+}
 
 }  // namespace
 
@@ -165,6 +227,8 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   UnitLength *= scale;
 
   // The mutation labels at their places on the scaled links, with the sizes they are drawn in.
+  // A label has no place of its own: where it covers something, its link's ends and the other
+  // item's nodes ask to be further apart.
   if (finished.ShowCharacters) {
     const TLinkLookup lookup(d);
     for (const LinkType& l : d.Links) {
@@ -173,9 +237,10 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
       if (path.size() < 2) continue;
       // The path runs from one end node to the other; which one is in front as LinkPath chose.
       const int n1 = FirstNode(l.Taxon1) - 1, n2 = FirstNode(l.Taxon2) - 1;
+      if (n1 < 0 || n2 < 0) continue;
       const bool forward = path.front().X == d.Taxa[n1].X && path.front().Y == d.Taxa[n1].Y;
       const int front = forward ? n1 : n2, back = forward ? n2 : n1;
-      if (itemOf[front] < 0 || itemOf[back] < 0) continue;
+      if (itemOf[front] < 0 || itemOf[back] < 0 || front == back) continue;
       const double fx = path.front().X + dx, fy = path.front().Y + dy;
       const double bx = path.back().X + dx, by = path.back().Y + dy;
       const int count = l.MutationCount();
@@ -210,110 +275,482 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
       }
     }
   }
-  // Labels that would cover much of the surface have no room however the nodes move: pushing
-  // the nodes apart for them only drives the network into the corners. They are drawn where
-  // they fall.
+  // Labels that would cover much of the surface have no room however the nodes move; they are
+  // drawn where they fall.
   double textArea = 0;
   for (const TItem& x : items) textArea += (x.left + x.right) * (x.top + x.bottom);
   if (textArea > kMostTextShare * W * H) items.resize(nodeItems);
-  std::vector<double> startX(n, 0), startY(n, 0);
-  for (int k = 0; k < nodeItems; ++k) {
-    startX[items[k].s] = items[k].x;
-    startY[items[k].s] = items[k].y;
-  }
-
-  // Overlap removal: every overlapping pair is pushed apart along the line through its centres
-  // (which keeps the arrangement better than pushes along the axes), by half of what clears it on
-  // one axis: pairs pushed all the way at once overshoot where several meet, which moved nodes
-  // across links (dolphin: 17 crossings against 6, danes 528 against 249). The push moves the
-  // nodes the two items hang on, as little as possible in sum; then every node is kept on the
-  // surface. A sweep over the items sorted by their left edge finds the pairs.
-  const auto keepOnSurface = [&](TItem& x) {
-    x.x = Clamp(x.x, kMargin + x.left, W - kMargin - x.right);
-    x.y = Clamp(x.y, kMargin + x.top, H - kMargin - x.bottom);
-  };
   const auto follow = [&](TItem& x) {
     if (x.e < 0) return;
     const TItem &s = items[itemOf[x.s]], &e = items[itemOf[x.e]];
     x.x = x.offX + (1 - x.w) * s.x + x.w * e.x;
     x.y = x.offY + (1 - x.w) * s.y + x.w * e.y;
   };
-  // The nodes an item hangs on with their weights.
-  const auto weights = [&](const TItem& x) {
-    std::array<std::pair<int, double>, 2> w{{{x.s, 1.0}, {-1, 0.0}}};
-    if (x.e >= 0) w = {{{x.s, 1 - x.w}, {x.e, x.w}}};
-    return w;
+
+  std::vector<double> startX(n, 0), startY(n, 0);
+  for (int k = 0; k < nodeItems; ++k) {
+    startX[items[k].s] = items[k].x;
+    startY[items[k].s] = items[k].y;
+  }
+
+  // The links between shown nodes, with the lengths the placement gave them at this scale. A link
+  // whose ends lie on one point gets the length of its mutations.
+  // A bent link is drawn longer than the line between its ends: `pathShare` keeps how much, for
+  // the lengths per mutation that the check of the shape compares (the bends follow the ends).
+  std::vector<TTerm> links;
+  std::vector<int> linkMutations;
+  std::vector<double> pathShare;
+  bool linkOnOnePoint = false;  // the placement's spread of lengths is endless: no bound to keep
+  {
+    const TLinkLookup lookup(d);
+    for (const LinkType& l : d.Links) {
+      if (!IsLinkDrawn(l, finished)) continue;
+      const int a = FirstNode(l.Taxon1) - 1, b = FirstNode(l.Taxon2) - 1;
+      if (a < 0 || b < 0 || itemOf[a] < 0 || itemOf[b] < 0 || itemOf[a] == itemOf[b]) continue;
+      const TItem &p = items[itemOf[a]], &q = items[itemOf[b]];
+      double length = std::hypot(q.x - p.x, q.y - p.y), share = 1;
+      if (length < 0.5) {
+        length = std::max(1.0, UnitLength * std::max(1, l.MutationCount()));
+        linkOnOnePoint = true;
+      } else {
+        const std::vector<HelpPoint> path = LinkPath(d, l, lookup);
+        double drawn = 0;
+        for (std::size_t k = 1; k < path.size(); ++k)
+          drawn += std::hypot(path[k].X - path[k - 1].X, path[k].Y - path[k - 1].Y);
+        share = std::max(1.0, drawn / length);
+      }
+      links.push_back({itemOf[a], itemOf[b], length, kLinkWeight / (length * length)});
+      linkMutations.push_back(l.MutationCount());
+      pathShare.push_back(share);
+    }
+  }
+  // A link may grow where its own labels or ends cover each other, as far as the spread of the
+  // pixels per mutation over all links may grow (see the check of the shape below).
+  std::vector<std::pair<std::pair<int, int>, int>> linkOfPair;
+  double longestLink = 0;  // pixels per mutation a link may reach
+  double placedSpread = 1;  // longest over shortest pixels per mutation, as placed
+  {
+    double lo = std::numeric_limits<double>::max(), hi = 0;
+    for (std::size_t t = 0; t < links.size(); ++t) {
+      linkOfPair.push_back({std::minmax(links[t].a, links[t].b), static_cast<int>(t)});
+      if (linkMutations[t] <= 0) continue;
+      lo = std::min(lo, pathShare[t] * links[t].target / linkMutations[t]);
+      hi = std::max(hi, pathShare[t] * links[t].target / linkMutations[t]);
+    }
+    std::sort(linkOfPair.begin(), linkOfPair.end());
+    if (hi > 0) {
+      placedSpread = hi / lo;
+      longestLink = kStretchShare * std::max(2.0, 1.5 * placedSpread) * lo;
+    }
+  }
+  const auto linkBetween = [&](int a, int b) {
+    const auto key = std::minmax(a, b);
+    const auto it = std::lower_bound(linkOfPair.begin(), linkOfPair.end(), std::make_pair(std::make_pair(key.first, key.second), -1));
+    return it != linkOfPair.end() && it->first == std::make_pair(key.first, key.second) ? it->second : -1;
   };
-  for (int k = 0; k < nodeItems; ++k) keepOnSurface(items[k]);
+  std::vector<int> stretchedIn(links.size(), -1);  // the round that last grew a link
+  int round = 0;
+  // Grows link t once per round, by what one of its overlaps asks.
+  const auto stretch = [&](int t, double growth) {
+    if (stretchedIn[t] == round) return;
+    stretchedIn[t] = round;
+    TTerm& l = links[t];
+    const double most = std::max(l.target, longestLink * std::max(1, linkMutations[t]));
+    l.target = std::min(most, l.target * std::min(growth, kMostGrowth));
+    l.weight = kLinkWeight / (l.target * l.target);
+  };
+
+  // Nodes on one point are set apart, around it in index order; the model moves them further.
+  bool setApart = false;
+  // Little against a mutation's length, so that the links of their neighbours keep theirs.
+  const double apart = std::min(kApart, 0.1 * UnitLength);
+  {
+    std::vector<int> byPlace(nodeItems);
+    std::iota(byPlace.begin(), byPlace.end(), 0);
+    std::sort(byPlace.begin(), byPlace.end(), [&](int a, int b) {
+      if (items[a].x != items[b].x) return items[a].x < items[b].x;
+      if (items[a].y != items[b].y) return items[a].y < items[b].y;
+      return a < b;
+    });
+    for (std::size_t g = 0; g < byPlace.size();) {
+      const double cx = items[byPlace[g]].x, cy = items[byPlace[g]].y;
+      std::size_t e = g + 1;
+      while (e < byPlace.size() && std::abs(items[byPlace[e]].x - cx) < 0.01 && std::abs(items[byPlace[e]].y - cy) < 0.01)
+        ++e;
+      if (e - g > 1) {
+        setApart = true;
+        std::sort(byPlace.begin() + static_cast<std::ptrdiff_t>(g), byPlace.begin() + static_cast<std::ptrdiff_t>(e));
+        // Away from the group's other neighbours; a node linked to the group's first one goes as
+        // far as its link is long, the others a little.
+        double nx = 0, ny = 0;
+        int neighbours = 0;
+        for (std::size_t k = g; k < e; ++k)
+          for (const TTerm& t : links) {
+            const int other = t.a == byPlace[k] ? t.b : t.b == byPlace[k] ? t.a : -1;
+            if (other < 0 || std::find(byPlace.begin() + static_cast<std::ptrdiff_t>(g), byPlace.begin() + static_cast<std::ptrdiff_t>(e), other) !=
+                                 byPlace.begin() + static_cast<std::ptrdiff_t>(e))
+              continue;
+            nx += items[other].x;
+            ny += items[other].y;
+            ++neighbours;
+          }
+        const double away = neighbours > 0 && std::hypot(cx - nx / neighbours, cy - ny / neighbours) > 1e-9
+                                ? std::atan2(cy - ny / neighbours, cx - nx / neighbours)
+                                : 0;
+        const double others = static_cast<double>(e - g - 1);
+        for (std::size_t k = g + 1; k < e; ++k) {
+          const double a = away + 2 * std::numbers::pi * static_cast<double>(k - g - 1) / others;
+          const int t = linkBetween(byPlace[g], byPlace[k]);
+          const double r = t >= 0 ? links[t].target : apart;
+          items[byPlace[k]].x = cx + r * std::cos(a);
+          items[byPlace[k]].y = cy + r * std::sin(a);
+        }
+      }
+      g = e;
+    }
+  }
+  std::vector<double> fromX(nodeItems), fromY(nodeItems);
+  for (int k = 0; k < nodeItems; ++k) {
+    fromX[k] = items[k].x;
+    fromY[k] = items[k].y;
+  }
+
+  // Each node's nearest neighbours, through a grid of the surface.
+  std::vector<std::pair<int, int>> near;
+  {
+    double minX = std::numeric_limits<double>::max(), minY = minX, maxX = -minX, maxY = -minX;
+    for (int k = 0; k < nodeItems; ++k) {
+      minX = std::min(minX, items[k].x);
+      maxX = std::max(maxX, items[k].x);
+      minY = std::min(minY, items[k].y);
+      maxY = std::max(maxY, items[k].y);
+    }
+    const double cell = std::max(1.0, std::sqrt(std::max(1.0, (maxX - minX) * (maxY - minY)) / nodeItems) * 2);
+    const int cols = static_cast<int>((maxX - minX) / cell) + 1, rows = static_cast<int>((maxY - minY) / cell) + 1;
+    const auto colOf = [&](double x) { return std::clamp(static_cast<int>((x - minX) / cell), 0, cols - 1); };
+    const auto rowOf = [&](double y) { return std::clamp(static_cast<int>((y - minY) / cell), 0, rows - 1); };
+    std::vector<int> start(static_cast<std::size_t>(cols) * rows + 1, 0), members(nodeItems);
+    for (int k = 0; k < nodeItems; ++k) ++start[static_cast<std::size_t>(rowOf(items[k].y)) * cols + colOf(items[k].x) + 1];
+    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    {
+      std::vector<int> fill(start.begin(), start.end() - 1);
+      for (int k = 0; k < nodeItems; ++k)
+        members[fill[static_cast<std::size_t>(rowOf(items[k].y)) * cols + colOf(items[k].x)]++] = k;
+    }
+    std::vector<std::pair<double, int>> found;
+    for (int k = 0; k < nodeItems; ++k) {
+      found.clear();
+      const int c0 = colOf(items[k].x), r0 = rowOf(items[k].y);
+      for (int ring = 0; ring <= std::max(cols, rows); ++ring) {
+        for (int r = r0 - ring; r <= r0 + ring; ++r) {
+          if (r < 0 || r >= rows) continue;
+          const bool edgeRow = r == r0 - ring || r == r0 + ring;
+          for (int c = c0 - ring; c <= c0 + ring; c += edgeRow ? 1 : 2 * std::max(ring, 1)) {
+            if (c < 0 || c >= cols) continue;
+            const std::size_t at = static_cast<std::size_t>(r) * cols + c;
+            for (int m = start[at]; m < start[at + 1]; ++m) {
+              const int j = members[m];
+              if (j != k) found.push_back({std::hypot(items[j].x - items[k].x, items[j].y - items[k].y), j});
+            }
+          }
+        }
+        // Every node beyond this ring lies further than ring * cell.
+        if (static_cast<int>(found.size()) >= kNeighbours) {
+          std::nth_element(found.begin(), found.begin() + (kNeighbours - 1), found.end());
+          if (found[kNeighbours - 1].first <= ring * cell) break;
+        }
+      }
+      const std::size_t keep = std::min<std::size_t>(kNeighbours, found.size());
+      std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(keep), found.end());
+      for (std::size_t m = 0; m < keep; ++m) near.push_back({std::min(k, found[m].second), std::max(k, found[m].second)});
+    }
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    // A linked pair keeps its link's length instead.
+    near.erase(std::remove_if(near.begin(), near.end(), [&](const std::pair<int, int>& p) { return linkBetween(p.first, p.second) >= 0; }),
+               near.end());
+  }
+
+  // The stress model, by localised majorisation: each node in turn moves to where its wishes
+  // balance, in index order (so a run gives the same picture on any machine). A round sets the
+  // neighbours' targets from where the nodes are: their distance, grown for a pair that overlaps;
+  // pairs that overlap without being neighbours join the round's wishes.
+  std::vector<TTerm> terms;
+  std::vector<int> adjStart(nodeItems + 1);
+  std::vector<std::pair<int, int>> adj;  // (other item, term)
   std::vector<int> order(items.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::size_t pairs = 0;
-  for (int round = 0; round < kMaxRounds && pairs < kMaxPairs; ++round) {
+  std::size_t work = 0;
+  for (; round < kRounds && work < kMaxWork; ++round) {
+    terms = links;
+    bool overlapping = false;
+    const auto wish = [&](int a, int b, double growth, double strength = 1) {
+      const TItem &p = items[a], &q = items[b];
+      if (growth > 1) overlapping = true;
+      const double target = std::max(kApart, std::hypot(q.x - p.x, q.y - p.y)) * std::min(growth, kMostGrowth);
+      terms.push_back({a, b, target, strength / (target * target)});
+    };
+    for (const auto& [a, b] : near) wish(a, b, Growth(items[a], items[b]));
+    // Overlapping pairs found by a sweep over the left edges; a pair with a label asks its nodes
+    // to come apart: a label covering a neighbouring link's label or end opens the angle between
+    // the two links, and a label over its own link (its end, another label of it) stays, since only
+    // a longer link would clear it.
     for (std::size_t k = nodeItems; k < items.size(); ++k) follow(items[k]);
-    pairs += items.size() * 16;  // the sort and the labels' moves count as much as that many pairs
+    std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
       const double la = items[a].x - items[a].left, lb = items[b].x - items[b].left;
       return la != lb ? la < lb : a < b;
     });
-    bool moved = false;
-    for (std::size_t p = 0; p < order.size() && pairs < kMaxPairs; ++p) {
+    const std::size_t mostWishes = terms.size() + 8 * static_cast<std::size_t>(nodeItems);
+    for (std::size_t p = 0; p < order.size() && work < kMaxWork && terms.size() < mostWishes; ++p) {
       const TItem& a = items[order[p]];
-      for (std::size_t q = p + 1; q < order.size(); ++q) {
+      for (std::size_t q = p + 1; q < order.size() && terms.size() < mostWishes; ++q) {
         const TItem& b = items[order[q]];
         if (b.x - b.left >= a.x + a.right) break;
-        ++pairs;
-        const double ox = std::min(a.x + a.right, b.x + b.right) - std::max(a.x - a.left, b.x - b.left);
-        const double oy = std::min(a.y + a.bottom, b.y + b.bottom) - std::max(a.y - a.top, b.y - b.top);
-        if (ox <= 0 || oy <= 0) continue;
-        // How the distance b - a changes when the nodes move: sum over nodes of g * move.
-        std::array<std::pair<int, double>, 4> g{};
-        int gn = 0;
-        const auto add = [&](int node, double weight) {
-          if (node < 0 || weight == 0) return;
-          for (int k = 0; k < gn; ++k)
-            if (g[k].first == node) {
-              g[k].second += weight;
-              return;
-            }
-          g[gn++] = {node, weight};
-        };
-        for (const auto& [node, weight] : weights(a)) add(node, -weight);
-        for (const auto& [node, weight] : weights(b)) add(node, weight);
-        double norm = 0;
-        for (int k = 0; k < gn; ++k) norm += g[k].second * g[k].second;
-        if (norm < 1e-9) continue;  // the two move together: nothing separates them
-        double ux = b.x - a.x, uy = b.y - a.y;
-        double len = std::hypot(ux, uy);
-        if (len < 1e-6) {
-          // On top of each other: apart along the axis that needs less, in index order.
-          if (ox <= oy) {
-            ux = 1;
-            uy = 0;
+        ++work;
+        const double growth = Growth(a, b);
+        if (growth <= 1) continue;
+        if (a.e < 0 && b.e < 0) {
+          const auto pair = std::minmax(order[p], order[q]);
+          if (const int t = linkBetween(pair.first, pair.second); t >= 0) stretch(t, growth);
+          if (!std::binary_search(near.begin(), near.end(), std::make_pair(pair.first, pair.second)))
+            wish(pair.first, pair.second, growth);
+          continue;
+        }
+        const std::array<int, 2> na{a.s, a.e}, nb{b.s, b.e};
+        int shared = -1;
+        for (const int u : na)
+          for (const int v : nb)
+            if (u >= 0 && u == v) shared = u;
+        if (shared >= 0) {
+          int u = -1, v = -1;
+          for (const int x : na)
+            if (x >= 0 && x != shared) u = x;
+          for (const int x : nb)
+            if (x >= 0 && x != shared) v = x;
+          if (u >= 0 && v >= 0 && u != v) {
+            wish(itemOf[u], itemOf[v], growth);
           } else {
-            ux = 0;
-            uy = 1;
+            // On its own link: only a longer link clears it, which the check of the lengths bounds.
+            const TItem& label = a.e >= 0 ? a : b;
+            const int t = linkBetween(itemOf[label.s], itemOf[label.e]);
+            if (t >= 0) {
+              overlapping = true;
+              stretch(t, growth);
+            }
           }
-          len = 1;
+          continue;
         }
-        ux /= len;
-        uy /= len;
-        const double sx = std::abs(ux) > 1e-9 ? ox / std::abs(ux) : std::numeric_limits<double>::max();
-        const double sy = std::abs(uy) > 1e-9 ? oy / std::abs(uy) : std::numeric_limits<double>::max();
-        const double push = kPushShare * std::min(sx, sy) + 0.02;
-        moved = true;
-        for (int k = 0; k < gn; ++k) {
-          TItem& node = items[itemOf[g[k].first]];
-          const double share = g[k].second / norm * push;
-          node.x += ux * share;
-          node.y += uy * share;
-        }
-        // Labels follow their nodes before the next pair looks at them.
-        if (a.e >= 0) follow(items[order[p]]);
-        if (b.e >= 0) follow(items[order[q]]);
+        for (const int u : na)
+          for (const int v : nb)
+            if (u >= 0 && v >= 0) wish(itemOf[u], itemOf[v], growth);
       }
     }
-    for (int k = 0; k < nodeItems; ++k) keepOnSurface(items[k]);
-    if (!moved) break;
+    // Nodes set apart from one point still need their links' lengths.
+    if (!overlapping && !(round == 0 && setApart)) break;
+    std::fill(adjStart.begin(), adjStart.end(), 0);
+    for (const TTerm& t : terms) {
+      ++adjStart[t.a + 1];
+      ++adjStart[t.b + 1];
+    }
+    for (int k = 0; k < nodeItems; ++k) adjStart[k + 1] += adjStart[k];
+    adj.resize(adjStart[nodeItems]);
+    {
+      std::vector<int> fill(adjStart.begin(), adjStart.end() - 1);
+      for (int t = 0; t < static_cast<int>(terms.size()); ++t) {
+        adj[fill[terms[t].a]++] = {terms[t].b, t};
+        adj[fill[terms[t].b]++] = {terms[t].a, t};
+      }
+    }
+    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+      work += adj.size();
+      for (int k = 0; k < nodeItems; ++k) {
+        double sx = 0, sy = 0, sw = 0;
+        TItem& me = items[k];
+        for (int m = adjStart[k]; m < adjStart[k + 1]; ++m) {
+          const TItem& other = items[adj[m].first];
+          const TTerm& t = terms[adj[m].second];
+          double ux = me.x - other.x, uy = me.y - other.y;
+          double len = std::hypot(ux, uy);
+          if (len < 1e-9) {
+            // On one point: apart in a direction of the pair's own.
+            const double a = 2.399963 * (k + 1);
+            ux = std::cos(a);
+            uy = std::sin(a);
+            len = 1;
+          }
+          sx += t.weight * (other.x + t.target * ux / len);
+          sy += t.weight * (other.y + t.target * uy / len);
+          sw += t.weight;
+        }
+        if (sw > 0) {
+          me.x = sx / sw;
+          me.y = sy / sw;
+        }
+      }
+    }
+  }
+
+  // Back on the surface by one scale about the middle of the room, when the model grew the
+  // drawing past it.
+  const auto fitRoom = [&](std::vector<double>& xs, std::vector<double>& ys) -> double {
+    double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
+    for (int k = 0; k < nodeItems; ++k) {
+      minX = std::min(minX, xs[k]);
+      maxX = std::max(maxX, xs[k]);
+      minY = std::min(minY, ys[k]);
+      maxY = std::max(maxY, ys[k]);
+    }
+    const double rx = std::max(roomX, 1.0), ry = std::max(roomY, 1.0);
+    double f = 1;
+    if (maxX - minX > rx) f = std::min(f, rx / (maxX - minX));
+    if (maxY - minY > ry) f = std::min(f, ry / (maxY - minY));
+    const double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+    for (int k = 0; k < nodeItems; ++k) {
+      xs[k] = toX + f * (xs[k] - cx);
+      ys[k] = toY + f * (ys[k] - cy);
+    }
+    return f;
+  };
+
+  // The shape the placement gave, as the measures of a drawing see it: pixels per mutation of the
+  // links and the crossings of their straight lines.
+  const auto spreadOf = [&](const std::vector<double>& xs, const std::vector<double>& ys) {
+    double lo = std::numeric_limits<double>::max(), hi = 0;
+    for (std::size_t t = 0; t < links.size(); ++t) {
+      if (linkMutations[t] <= 0) continue;
+      const double perMutation =
+          pathShare[t] * std::hypot(xs[links[t].b] - xs[links[t].a], ys[links[t].b] - ys[links[t].a]) / linkMutations[t];
+      lo = std::min(lo, perMutation);
+      hi = std::max(hi, perMutation);
+    }
+    if (hi == 0) return 1.0;
+    return lo > 1e-9 ? hi / lo : std::numeric_limits<double>::infinity();
+  };
+  const auto crossingsOf = [&](const std::vector<double>& xs, const std::vector<double>& ys) {
+    return CountCrossings(links, xs, ys);
+  };
+  std::vector<double> endX(nodeItems), endY(nodeItems);
+  for (int k = 0; k < nodeItems; ++k) {
+    endX[k] = items[k].x;
+    endY[k] = items[k].y;
+  }
+  std::vector<double> baseX = fromX, baseY = fromY;
+  fitRoom(baseX, baseY);
+  const bool checkCrossings = links.size() <= kMostCheckedLinks;
+  const long long baseCrossings = checkCrossings ? crossingsOf(baseX, baseY) : 0;
+  std::vector<double> tryX(nodeItems), tryY(nodeItems);
+  double shrink = 1;
+  for (const double share : {1.0, 0.75, 0.5, 0.375, 0.25, 0.125, 0.0}) {
+    for (int k = 0; k < nodeItems; ++k) {
+      tryX[k] = fromX[k] + share * (endX[k] - fromX[k]);
+      tryY[k] = fromY[k] + share * (endY[k] - fromY[k]);
+    }
+    shrink = fitRoom(tryX, tryY);
+    if (share > 0) {
+      const double spread = spreadOf(tryX, tryY);
+      if (!linkOnOnePoint && spread > std::max(2.0, 1.5 * placedSpread)) continue;
+      // A drawing without crossings (a tree) keeps none, unless nodes on one point had to be set
+      // apart; others gain few. The count here is of straight lines, which bent links are not, so
+      // the allowance is kept small.
+      const long long allowed = baseCrossings > 0 || setApart ? std::max<long long>(2, baseCrossings / 20) : 0;
+      if (checkCrossings && crossingsOf(tryX, tryY) > baseCrossings + allowed) continue;
+    }
+    break;
+  }
+  for (int k = 0; k < nodeItems; ++k) {
+    items[k].x = tryX[k];
+    items[k].y = tryY[k];
+  }
+  UnitLength *= shrink;
+
+  // Leaves turned about the node they hang on, their link keeping its length, where that clears
+  // circles, names and labels without a new crossing: a name often covers a short leaf link's own
+  // label, which no length of the other links mends.
+  for (std::size_t k = nodeItems; k < items.size(); ++k) follow(items[k]);
+  {
+    std::vector<int> degree(nodeItems, 0), linkAt(nodeItems, -1);
+    for (int t = 0; t < static_cast<int>(links.size()); ++t) {
+      ++degree[links[t].a];
+      ++degree[links[t].b];
+      linkAt[links[t].a] = linkAt[links[t].b] = t;
+    }
+    std::vector<bool> bent(nodeItems, false);
+    for (const HelpPointLinkType& h : d.HelpPointLinks) {
+      if (h.Points.empty()) continue;
+      for (const std::string* name : {&h.Taxon1, &h.Taxon2}) {
+        const int i = FirstNode(*name) - 1;
+        if (i >= 0 && itemOf[i] >= 0) bent[itemOf[i]] = true;
+      }
+    }
+    std::vector<std::vector<int>> labelsAt(nodeItems);
+    for (std::size_t k = nodeItems; k < items.size(); ++k) {
+      labelsAt[itemOf[items[k].s]].push_back(static_cast<int>(k));
+      labelsAt[itemOf[items[k].e]].push_back(static_cast<int>(k));
+    }
+    std::vector<int> moved;
+    const auto inside = [&](const TItem& x, double margin) {
+      return x.x - x.left >= margin && x.x + x.right <= W - margin && x.y - x.top >= margin && x.y + x.bottom <= H - margin;
+    };
+    // Overlaps of the moved items with the others, or -1 when one leaves the surface.
+    const auto overlapsOf = [&]() -> long long {
+      long long count = 0;
+      for (const int m : moved) {
+        if (!inside(items[m], m < nodeItems ? kMargin : 0)) return -1;
+        work += items.size();
+        for (int o = 0; o < static_cast<int>(items.size()); ++o)
+          if (std::find(moved.begin(), moved.end(), o) == moved.end() && Growth(items[m], items[o]) > 1) ++count;
+      }
+      return count;
+    };
+    const auto crossingsAt = [&](int t) {
+      const int a = links[t].a, b = links[t].b;
+      const auto side = [&](int o, int p, int q) {
+        return (items[p].x - items[o].x) * (items[q].y - items[o].y) - (items[p].y - items[o].y) * (items[q].x - items[o].x);
+      };
+      long long count = 0;
+      work += links.size();
+      for (const TTerm& u : links) {
+        if (u.a == a || u.a == b || u.b == a || u.b == b) continue;
+        const double d1 = side(u.a, u.b, a), d2 = side(u.a, u.b, b);
+        const double d3 = side(a, b, u.a), d4 = side(a, b, u.b);
+        if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) ++count;
+      }
+      return count;
+    };
+    const std::size_t budget = work + kMaxWork;
+    for (int pass = 0; pass < kTurnPasses; ++pass) {
+      bool turned = false;
+      for (int v = 0; v < nodeItems && work < budget; ++v) {
+        if (degree[v] != 1 || bent[v]) continue;
+        const int t = linkAt[v], u = links[t].a == v ? links[t].b : links[t].a;
+        moved.assign(1, v);
+        moved.insert(moved.end(), labelsAt[v].begin(), labelsAt[v].end());
+        const long long before = overlapsOf();
+        if (before == 0) continue;
+        const long long crossed = crossingsAt(t);
+        const double ox = items[v].x, oy = items[v].y;
+        const double length = std::hypot(ox - items[u].x, oy - items[u].y), angle = std::atan2(oy - items[u].y, ox - items[u].x);
+        double bestX = ox, bestY = oy;
+        long long best = before < 0 ? std::numeric_limits<long long>::max() : before;
+        for (int k = 1; k <= 2 * kLeafTurns && work < budget; ++k) {
+          const double a = angle + (k % 2 == 1 ? 1 : -1) * ((k + 1) / 2) * kLeafTurnStep;
+          items[v].x = items[u].x + length * std::cos(a);
+          items[v].y = items[u].y + length * std::sin(a);
+          for (const int m : labelsAt[v]) follow(items[m]);
+          const long long count = overlapsOf();
+          if (count >= 0 && count < best && crossingsAt(t) <= crossed) {
+            best = count;
+            bestX = items[v].x;
+            bestY = items[v].y;
+          }
+        }
+        items[v].x = bestX;
+        items[v].y = bestY;
+        for (const int m : labelsAt[v]) follow(items[m]);
+        if (bestX != ox || bestY != oy) turned = true;
+      }
+      if (!turned) break;
+    }
   }
 
   // Back to diagram coordinates; help points move with the two ends of their link, each in

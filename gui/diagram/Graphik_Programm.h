@@ -90,9 +90,12 @@ public:
   void richtung_pruefen_NEW(double& angle, double base, int mutations, double startY,
                             double startX);
 
-  // After the placement: scales the network to the surface and moves nodes apart until no node's
-  // circle or name, drawn with `finished` (the finished drawing's options), covers another's, every
-  // node and name kept on the surface. Help points follow their links' ends.
+  // After the placement: scales and turns the network to the surface by one scale, sets apart
+  // nodes on one point, and clears circles, names and labels drawn with `finished` (the finished
+  // drawing's options) from each other by moves that keep the placed shape: the links' lengths,
+  // the nodes' relative positions, no new crossings to speak of. Overlaps the surface cannot clear
+  // at one scale stay. Every node and name is kept on the surface; help points follow their
+  // links' ends.
   void SpreadForDrawing(const TDrawOptions& finished);
 
   struct TFitBox {

@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <ctime>
 
 #include <exception>
 
@@ -554,8 +555,10 @@ void TGraphik_Menue::StopButtonClick() {
   placementTimer_.stop();
   PlacementDriver_.reset();
   // Room for the circles and names of the finished drawing, all of it on the surface.
-  if (layout_) {
+  if (layout_ && finishingStep_) {
+    const std::clock_t finishing = std::clock();
     layout_->SpreadForDrawing(FinishedOptions());
+    finishingSeconds_ = static_cast<double>(std::clock() - finishing) / CLOCKS_PER_SEC;
     UnitLength_ = layout_->UnitLength;
   }
   FinalizeButton_->show();

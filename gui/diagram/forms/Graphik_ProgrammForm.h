@@ -65,6 +65,10 @@ public:
   // mutated positions on, the whole network.
   TDrawOptions FinishedOptions() const;
   const TGraphik_MouseEdit& MouseEdit() const { return mouseEdit_; }
+  // Off: the placement is shown as it was laid out, without the finishing step that fits it to
+  // the surface and clears overlaps (for measuring what that step changes).
+  void SetFinishingStep(bool on) { finishingStep_ = on; }
+  double FinishingSeconds() const { return finishingSeconds_; }  // processor time of the last finishing step
 
 public slots:
   void Open21Click();
@@ -156,6 +160,8 @@ private:
   double UnitLength_ = 0;
   bool SchemesBuilt_ = false;
   bool placementDone_ = false;
+  bool finishingStep_ = true;
+  double finishingSeconds_ = 0;
   bool layingOut_ = false;      // a layout run or step is on the stack: the window must not go
   bool released_ = false;       // reset done, the close goes through
   bool suppressRepaint_ = false;

@@ -1,6 +1,8 @@
 // Real networks in the drawing window: the bundled example and shared data sets, through their
 // import and median joining, laid out and rendered offscreen on the screens of a laptop and a
-// desktop, must be readable: no node or name on top of another and nothing off the surface. With TARVANE_SCREENSHOT set to a path, the picture of
+// desktop, must be readable: nothing off the surface, and the finishing step keeps the placement's
+// shape (crossings, the spread of lengths) while it leaves no more overlaps than the placement had;
+// the bundled example has none. With TARVANE_SCREENSHOT set to a path, the picture of
 // the window with the dolphin network is written there as PNG (the documentation's picture comes
 // from window_bench --png).
 
@@ -23,6 +25,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -35,6 +39,7 @@ struct RealData {
   bool screenshot;
   QSize screen = QSize(1366, 768);
   bool tree = false;  // a tree: drawn without any crossing or link through a node
+  bool clear = false;  // the finished drawing has no overlap at all
 };
 
 constexpr const char* kExample = "example.rdf";
@@ -65,6 +70,26 @@ TEST_P(RealNetwork, IsLaidOutReadablyOnTheSurface) {
   const std::string out = dir.file("network.out");
   testpaths::writeFile(out, MJOutText(calc, imported->RdfName));
 
+  // The placement as laid out, without the finishing step, is what the finished drawing is
+  // judged against: the step must keep its shape.
+  TLayoutQuality placed;
+  {
+    auto* p = new TGraphik_Menue(nullptr, GetParam().screen);
+    p->setAttribute(Qt::WA_DeleteOnClose, false);
+    p->SetFinishingStep(false);
+    p->show();
+    QCoreApplication::processEvents();
+    s.dialogs.openFile(out);
+    s.dialogs.answer(DialogAnswer::No);
+    p->findChild<QAction*>("Open21")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(p->PlacementDone(), 120000);
+    p->findChild<QPushButton*>("FinalizeButton")->click();
+    QCoreApplication::processEvents();
+    placed = MeasureLayout(*p->Diagram(), p->Surface().width(), p->Surface().height(), p->DisplayOptions());
+    p->hide();
+    delete p;
+  }
+
   auto* w = new TGraphik_Menue(nullptr, GetParam().screen);
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   w->show();
@@ -86,8 +111,11 @@ TEST_P(RealNetwork, IsLaidOutReadablyOnTheSurface) {
   const QImage& surface = w->Surface();
   EXPECT_GT(surface.width(), 777);
   const TLayoutQuality q = MeasureLayout(d, surface.width(), surface.height(), w->DisplayOptions());
-  EXPECT_EQ(q.Overlaps, 0);
   EXPECT_EQ(q.Outside, 0);
+  EXPECT_LE(q.Overlaps, placed.Overlaps);
+  if (GetParam().clear) EXPECT_EQ(q.Overlaps, 0);
+  EXPECT_LE(q.Crossings, placed.Crossings + std::max<long long>(5, placed.Crossings / 10));
+  if (std::isfinite(placed.LengthSpread)) EXPECT_LE(q.LengthSpread, std::max(2.0, 1.5 * placed.LengthSpread));
   if (GetParam().tree) {
     EXPECT_EQ(q.Crossings, 0);
     EXPECT_EQ(q.Grazes, 0);
@@ -108,8 +136,8 @@ TEST_P(RealNetwork, IsLaidOutReadablyOnTheSurface) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedData, RealNetwork,
-                         ::testing::Values(RealData{kExample, false, QSize(1366, 768), true},
-                                           RealData{kExample, false, QSize(1920, 1080), true},
+                         ::testing::Values(RealData{kExample, false, QSize(1366, 768), true, true},
+                                           RealData{kExample, false, QSize(1920, 1080), true, true},
                                            RealData{"woodmouse_cytb.phy", false}, RealData{"dolphin_dloop.nex", true},
                                            RealData{"danes_ystr.ych", false}),
                          [](const auto& info) {

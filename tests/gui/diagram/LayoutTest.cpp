@@ -914,6 +914,59 @@ TEST(LayoutSpread, ANetworkTurnedAskewIsTurnedToFillTheSurface) {
   EXPECT_NEAR(q.LengthSpread, 200.0 / 140.0, 1e-6);
 }
 
+TEST(LayoutSpread, ACrowdedCycleKeepsItsShape) {
+  // A ring of six nodes whose names cover each other, with three long spokes: clearing the ring
+  // must not cost the ring's order, its crossings-free drawing or the links' proportions.
+  std::vector<Placed> nodes;
+  std::vector<std::pair<const char*, const char*>> links;
+  const char* ring[] = {"R1", "R2", "R3", "R4", "R5", "R6"};
+  const char* leaves[] = {"L1", "L3", "L5"};
+  const double cx = 388, cy = 276;
+  for (int k = 0; k < 6; ++k) {
+    nodes.push_back({ring[k], cx + 14 * std::cos(k * kPi / 3), cy + 14 * std::sin(k * kPi / 3), 1});
+    links.push_back({ring[k], ring[(k + 1) % 6]});
+  }
+  for (int k = 0; k < 3; ++k) {
+    nodes.push_back({leaves[k], cx + 200 * std::cos(2 * k * kPi / 3), cy + 200 * std::sin(2 * k * kPi / 3), 1});
+    links.push_back({ring[2 * k], leaves[k]});
+  }
+  TDrawNetwork_Diagramm d = Drawn(nodes, links, TDrawOptions{});
+  const TLayoutQuality before = MeasureLayout(d, kWidth, kHeight, TDrawOptions{});
+  ASSERT_GT(before.Overlaps, 0);
+  ASSERT_EQ(before.Crossings, 0);
+  const TLayoutQuality q = Spread(d);
+  EXPECT_EQ(q.Crossings, 0);
+  EXPECT_LE(q.Overlaps, before.Overlaps);
+  EXPECT_EQ(q.Outside, 0);
+  EXPECT_LE(q.LengthSpread, std::max(2.0, 1.5 * before.LengthSpread));
+  // The ring keeps its order around its middle, and the leaves stay outside it.
+  double mx = 0, my = 0;
+  for (int k = 0; k < 6; ++k) {
+    mx += d.Taxa[k].X / 6;
+    my += d.Taxa[k].Y / 6;
+  }
+  double ringRadius = 0;
+  for (int k = 0; k < 6; ++k) {
+    const TaxonType &a = d.Taxa[k], &b = d.Taxa[(k + 1) % 6];
+    // Each next ring node lies the same way round (a positive turn) as in the placement.
+    EXPECT_GT((a.X - mx) * (b.Y - my) - (a.Y - my) * (b.X - mx), 0) << k;
+    ringRadius = std::max(ringRadius, std::hypot(a.X - mx, a.Y - my));
+  }
+  for (int k = 6; k < 9; ++k) EXPECT_GT(std::hypot(d.Taxa[k].X - mx, d.Taxa[k].Y - my), 2 * ringRadius) << k;
+}
+
+TEST(LayoutSpread, NodesOnOnePointAreSetApart) {
+  // A and B are linked and lie on one point; A-C is one mutation at the unit the layout used.
+  TDrawNetwork_Diagramm d = Drawn({{"A", 300, 200, 1}, {"B", 300, 200, 1}, {"C", 310, 200, 1}},
+                                  {{"A", "B"}, {"A", "C"}}, TDrawOptions{});
+  ASSERT_TRUE(std::isinf(MeasureLayout(d, kWidth, kHeight, TDrawOptions{}).LengthSpread));
+  const TLayoutQuality q = Spread(d);
+  EXPECT_GT(Distance(d.Taxa[0], d.Taxa[1]), 1);
+  EXPECT_TRUE(std::isfinite(q.LengthSpread));
+  EXPECT_LE(q.LengthSpread, 2);
+  EXPECT_EQ(q.Outside, 0);
+}
+
 TEST(LayoutRules, AFirstLayoutFarLargerThanTheSurfaceKeepsAPositiveUnit) {
   Layout l;
   Chain(l.diagram, 1);
