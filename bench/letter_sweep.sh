@@ -13,7 +13,7 @@
 # README.tsv serves as well); a generated instance (bench's steiner_gen, seeds FIRST_SEED on, default
 # 1) is solved first by the default exact road (program 2), and one that road does not prove
 # within the time is left out and counted. Runs go in parallel, --jobs at a time (default: the
-# machine's cores). --seconds (default 60) caps each run (R-maxSec; killed at twice that).
+# machine's cores). --seconds (default 60) caps each run (R-maxSec; killed 5 s after).
 # STEINER_BENCH and STEINER_GEN name the programs (default build-rel/bin/...).
 #
 # One line per finding:
@@ -43,7 +43,7 @@ if [ "${1:-}" = --run-one ]; then
   [ -n "$variant" ] && read -r -a settings <<<"$variant"
   start=$(date +%s.%N)
   out=$(mktemp)
-  timeout $((2 * SWEEP_CAP + 5)) "$SWEEP_BENCH" "$file" program=2 algorithm=reduction "R-first=$letter" \
+  timeout $((SWEEP_CAP + 5)) "$SWEEP_BENCH" "$file" program=2 algorithm=reduction "R-first=$letter" \
     algo2=exact "R-maxSec=$SWEEP_CAP" "${settings[@]}" "${extra[@]}" >"$out" 2>&1
   rc=$?
   line=$(grep 'vertices=.*value=' "$out" | tail -n 1)
@@ -81,7 +81,7 @@ fi
 if [ "${1:-}" = --oracle ]; then
   # Worker: the default exact road on one generated file; prints "file<TAB>optimum" when proven.
   file=$2
-  line=$(timeout $((2 * SWEEP_CAP + 5)) "$SWEEP_BENCH" "$file" program=2 "R-maxSec=$SWEEP_CAP" 2>/dev/null | tail -n 1)
+  line=$(timeout $((SWEEP_CAP + 5)) "$SWEEP_BENCH" "$file" program=2 "R-maxSec=$SWEEP_CAP" 2>/dev/null | tail -n 1)
   value=$(sed -n 's/.*\bvalue=\([-0-9]*\).*/\1/p' <<<"$line")
   proven=$(sed -n 's/.*\bproven=\([01]\).*/\1/p' <<<"$line")
   if [ -n "$value" ] && [ "$proven" = 1 ]; then printf '%s\t%s\n' "$file" "$value"; else printf '%s\t?\n' "$file"; fi
