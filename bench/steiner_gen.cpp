@@ -75,13 +75,13 @@ int main(int argc, char** argv) {
     const int cols = std::max(2, static_cast<int>(std::sqrt(static_cast<double>(V))));
     const int rows = std::max(2, V / cols);
     V = rows * cols;
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < cols; ++c) {
-        const int v = r * cols + c + 1;
-        if (c + 1 < cols) add(v, v + 1);
-        if (r + 1 < rows) add(v, v + cols);
-        if (c + 1 < cols && r + 1 < rows && pick(0, 9) == 0) add(v, v + cols + 1);
-      }
+    // Right, down and, for one cell in ten, the diagonal down to the right.
+    for (int v = 1; v <= V; ++v) {
+      const bool right = v % cols != 0, down = v + cols <= V;
+      if (right) add(v, v + 1);
+      if (down) add(v, v + cols);
+      if (right && down && pick(0, 9) == 0) add(v, v + cols + 1);
+    }
   } else {
     for (int i = 2; i <= V; ++i) add(i, pick(1, i - 1));
     const long long extra = shape == "sparse" ? V / 2 : std::min<long long>(4LL * V, 1LL * V * (V - 1) / 4);
