@@ -185,8 +185,12 @@ int runOnce(int argc, char** argv) {
     const HandedTree tree = program == '1' ? runReduction() : runExact();
     const std::int64_t cost = expandTree(tree, input);
     refuseFalseResult(input, solutionList, cost, true);
+    // Program 2 calls its tree optimal only where the search's lower bound met it.
+    const bool proven = program == '2' && lastExactOutcome().lower >= cost;
+    if (program == '2' && !proven)
+      log(0) << "the tree is not proven optimal: cost " << cost << ", lower bound " << lastExactOutcome().lower << std::endl;
     const StoWriter writer(input, labels, names);
-    if (!writer.writeTree(stoPath, outPath, program, cost, solutionList)) exitWithError(writer.error());
+    if (!writer.writeTree(stoPath, outPath, program, cost, solutionList, proven)) exitWithError(writer.error());
   } else {
     OptimalNetwork result = enumerateOptimalNetwork(input);
     refuseFalseResult(input, result.network, result.value, false);
