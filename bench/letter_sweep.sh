@@ -26,7 +26,7 @@
 #   ABOVE    value above the optimum, not proven; for the heuristic letters r and R no fault,
 #            counted as heuristic_above
 #   REFUSED  the letter needs what the run lacks and says so (`X` without a node script, `c`
-#            without an LP library)
+#            without an LP library, the gridders' ascents without their restricted replacement)
 #   TIMEOUT  the run reached the time cap
 # Then one line per letter with findings, and last one line: instances runs lost wrong below
 # lost_trees crashed above heuristic_above refused timeouts oracle_unsolved seconds, where lost
@@ -58,7 +58,7 @@ if [ "${1:-}" = --run-one ]; then
   status=ok
   if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
     status=TIMEOUT
-  elif [ -z "$value" ] && [ "$rc" = 1 ] && grep -qE 'No reduction specified|No LP library available' <<<"$refusal"; then
+  elif [ -z "$value" ] && [ "$rc" = 1 ] && grep -qE 'No reduction specified|No LP library available|useAscent && !\(restrictedSpecial && testver\)' <<<"$refusal"; then
     status=REFUSED  # the letter needs what the run does not have: no answer, and no wrong one
   elif [ -z "$value" ] || [ "$valid" != 1 ] || [ "$rc" -gt 1 ]; then
     status=CRASH
