@@ -185,10 +185,15 @@ int main(int argc, char** argv) {
   if (result != &input) delete result;
   currentGraph = nullptr;
 
+  // What the exact search proved for the instance it was given, where it ran (after the scripts
+  // with algo2=exact): above the optimum, the scripts lost every optimal tree.
+  const char* second = shell.Sget("algo2", nullptr);
+  const bool searched = exactRun || (reduced && second && std::strcmp(second, "exact") == 0);
   std::printf("vertices=%d edges=%d terminals=%d reduced_vertices=%d reduced_edges=%d reduced_terminals=%d "
-              "value=%lld lower=%lld proven=%d valid=%d seconds=%.3f peak_kb=%ld\n",
+              "value=%lld lower=%lld proven=%d valid=%d seconds=%.3f peak_kb=%ld search_lower=%lld\n",
               vertices, edges, terminals, reduced ? outcome.vertices : vertices, reduced ? outcome.edges : edges,
               reduced ? outcome.terminals : terminals, static_cast<long long>(value), static_cast<long long>(lower),
-              proven ? 1 : 0, valid ? 1 : 0, seconds, peakKilobytes());
+              proven ? 1 : 0, valid ? 1 : 0, seconds, peakKilobytes(),
+              searched ? static_cast<long long>(exactResult.lower) : -1LL);
   return valid ? 0 : 1;
 }

@@ -45,8 +45,12 @@ while IFS= read -r file; do
   folder=$(dirname "$file")
   optimum=$(awk -F'\t' -v f="$file" 'NR > 1 && length($1) > 0 && substr(f, length(f) - length($1) + 1) == $1 { print $5; exit }' "$optima")
   start=$(date +%s.%N)
-  line=$(timeout $((2 * cap + 5)) "$bench" "$file" "R-maxSec=$cap" "$@" 2>/dev/null | tail -n 1)
-  rc=${PIPESTATUS[0]}
+  # The status of the run itself (a pipeline inside $(...) would leave only tail's).
+  out=$(mktemp)
+  timeout $((2 * cap + 5)) "$bench" "$file" "R-maxSec=$cap" "$@" >"$out" 2>/dev/null
+  rc=$?
+  line=$(tail -n 1 "$out")
+  rm -f "$out"
   elapsed=$(calc "$(date +%s.%N) - $start")
   value=$(sed -n 's/.*\bvalue=\([-0-9]*\).*/\1/p' <<<"$line")
   proven=$(sed -n 's/.*\bproven=\([01]\).*/\1/p' <<<"$line")

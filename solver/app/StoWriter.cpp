@@ -64,13 +64,14 @@ bool StoWriter::writeLink(std::ostream& out, int arc) const {
 }
 
 bool StoWriter::writeTree(const std::string& stoPath, const std::string& outPath, char program,
-                          std::int64_t cost, const IntArray& tree) const {
+                          std::int64_t cost, const IntArray& tree, bool proven) const {
   readNetwork(outPath);
   std::ostringstream out;
   out << header << "\n\n";
   out << "Section Subnetworks\nNumber 1\nCost " << cost << '\n';
   out << (program == '1' ? "Comment 'A not necessarily optimal tree from ASCEND-AND-PRUNE'\n"
-                         : "Comment 'Optimal tree'\n");
+          : proven       ? "Comment 'Optimal tree'\n"
+                         : "Comment 'The best tree found, not proven optimal'\n");
   out << "End\n\n";
   const int count = tree.empty() ? 0 : tree[0];
   out << "Section Sub 1\n" << "Tree-Edges " << count << '\n';

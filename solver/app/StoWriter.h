@@ -19,9 +19,11 @@ public:
   // input: the graph read from the .out file; labels: its per-arc link labels.
   StoWriter(const Graph& input, const IntArray& labels, const NameSpace& names);
 
-  // Programs '1' and '2': one tree, a count-prefixed list of input arcs.
+  // Programs '1' and '2': one tree, a count-prefixed list of input arcs. A tree of program '2'
+  // that the search did not prove optimal (a time limit, node scripts that delete without proof)
+  // is not called optimal.
   bool writeTree(const std::string& stoPath, const std::string& outPath, char program,
-                 std::int64_t cost, const IntArray& tree) const;
+                 std::int64_t cost, const IntArray& tree, bool proven = true) const;
   // Programs '3' and '4': the network of all optimal trees (count-prefixed input arcs) and, for
   // '4', the trees: tree s is the 0-terminated arc list from store[starts[s]].
   bool writeNetwork(const std::string& stoPath, const std::string& outPath, char program,

@@ -17,8 +17,8 @@
 #include "ScriptLetterSetup.h"
 #include "SearchPath.h"
 #include "Shell.h"
-#include "SlotView.h"
 #include "StoWriter.h"
+#include "TreeBounds.h"
 #include "TreeCompletion.h"
 #include "UnionFind.h"
 
@@ -62,17 +62,19 @@ void refuseDisconnected(const Graph& g, const NameSpace& names) {
                     " cannot be reached from taxon " + names.name(g.terminals[1]));
 }
 
-// The solver's values stay below its infinity 1600000000, which means "no tree": a network
-// whose shortest tree may reach it is refused, as no tree of it could be reported. A spanning
-// tree stripped of its median-vector leaves bounds the shortest tree from above.
+// The solver's values stay below its infinity 1600000000, which means "no tree": a network whose
+// shortest tree costs that much or more is refused, as no tree of it could be reported. The bounds
+// come from the shortest paths between the taxa in 64 bits: a tree below the infinity lets the run
+// go on, and so does a network whose other links are dear, whatever they cost (the search never
+// sums them into a value it keeps).
 void refuseTooLong(const Graph& g) {
-  IntArray required(static_cast<std::size_t>(g.V) + 1, 0);
-  for (int k = 1; k <= g.R; ++k) required[g.terminals[k]] = 1;
-  const std::vector<unsigned char> all(static_cast<std::size_t>(g.V) + 1, 1);
-  TreeCompletion spanning(g.V);
-  if (spanning.run(SlotView(g), all.data(), required.data(), g.R) && spanning.weight() < maxint) return;
-  exitWithError("network too long: a tree of it costs " + std::to_string(spanning.weight()) +
-                ", the shortest tree may cost 1600000000 or more");
+  const TreeBounds bounds = shortestTreeBounds(g);
+  if (bounds.upper >= 0 && bounds.upper < maxint) return;
+  if (bounds.lower >= maxint)
+    exitWithError("network too long: its shortest tree costs at least " + std::to_string(bounds.lower) +
+                  ", the solver's values end below 1600000000");
+  exitWithError("network too long: no tree of it below 1600000000 found (the best costs " +
+                std::to_string(bounds.upper) + ", the shortest at least " + std::to_string(bounds.lower) + ")");
 }
 
 // Whether the arcs of g join every taxon; with acyclic set they must also hold no cycle.
@@ -183,8 +185,12 @@ int runOnce(int argc, char** argv) {
     const HandedTree tree = program == '1' ? runReduction() : runExact();
     const std::int64_t cost = expandTree(tree, input);
     refuseFalseResult(input, solutionList, cost, true);
+    // Program 2 calls its tree optimal only where the search's lower bound met it.
+    const bool proven = program == '2' && lastExactOutcome().lower >= cost;
+    if (program == '2' && !proven)
+      log(0) << "the tree is not proven optimal: cost " << cost << ", lower bound " << lastExactOutcome().lower << std::endl;
     const StoWriter writer(input, labels, names);
-    if (!writer.writeTree(stoPath, outPath, program, cost, solutionList)) exitWithError(writer.error());
+    if (!writer.writeTree(stoPath, outPath, program, cost, solutionList, proven)) exitWithError(writer.error());
   } else {
     OptimalNetwork result = enumerateOptimalNetwork(input);
     refuseFalseResult(input, result.network, result.value, false);

@@ -32,6 +32,13 @@ public:
   IntArray ID;            // identity per arc; empty when the graph carries none
   int IDcount = 0;        // identities handed out so far
   bool solutionAsIDs = false;  // a solution of this graph holds identities, not arc numbers
+  // Set on the export of an instance from which vertices or edges were deleted without proof
+  // (letters r, R, a): its optimum may lie above that of the instance it came from, so what a
+  // search proves on it proves nothing there.
+  bool heuristicallyReduced = false;
+  // A lower bound (contractCost included) that holds for the instance this graph came from and
+  // so for this graph; an exact search raises it when its proof holds there.
+  std::int64_t provenLower = 0;
   IntArray firstArc;      // [0..V+1]
   IntArray terminals;     // [0..R] (readers may give room for more)
   IntArray degree;        // [0..V]

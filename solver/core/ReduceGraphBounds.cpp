@@ -173,7 +173,8 @@ void ReduceGraph::markDisconnected() {
   upperOpt = -1;
   log(1) << "Graph is not connected anymore! \n";
   log(1) << "(required vertex isolated).\n";
-  if (upperValueValid && lowerValueValid) {
+  // After deletions without proof a cut-off terminal only says the pruning went too far.
+  if (upperValueValid && lowerValueValid && !heuristicallyReduced) {
     display(*this);
     failCheck("upperValueValid", __LINE__);
   } else {

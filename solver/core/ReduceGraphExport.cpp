@@ -24,6 +24,9 @@ std::unique_ptr<Graph> ReduceGraph::toGraph() const {
   g->terminals.assign(static_cast<std::size_t>(R) + 1, 0);
   for (int k = 1; k <= R; ++k) g->terminals[k] = newNumber[terminals[k]];
   g->contractCost = contractCost;
+  g->heuristicallyReduced = heuristicallyReduced != 0;
+  // Crossed bounds (upperOpt -1) may have copied an upper value into lowerValue.
+  g->provenLower = lowerValueValid && upperOpt >= 0 ? std::max<std::int64_t>(lowerValue, 0) : 0;
   g->IDcount = IDcount;
   g->mergeHistory.assign(mergeHistory.begin(), mergeHistory.begin() + mergeHistory[0] + 1);
   g->contractID.assign(contractID.begin(), contractID.begin() + contractID[0] + 1);

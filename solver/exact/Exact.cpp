@@ -9,6 +9,7 @@
 #include "ScopedVerbosity.h"
 #include "Shell.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -65,7 +66,7 @@ namespace {
 // The search of one instance in the numbering its graph gives it (currentGraph while it runs);
 // the tree goes to solutionList as arcs of that graph. fileNumber maps the problem file's vertex
 // numbers to g's when they differ.
-void solveExactly(Graph& g, const IntArray* fileNumber) {
+void solveExactly(Graph& g, const IntArray* fileNumber, Graph& instance) {
   ReduceGraph R(g);
   R.resetLower();
   R.readTree(fileNumber);
@@ -78,8 +79,22 @@ void solveExactly(Graph& g, const IntArray* fileNumber) {
   if (shell.Iget("reportExit", 0) != 0) std::exit(0);
   verbose = shell.Iget("rVerbose", 1);
   branching(R, maxint);
-  log(1) << "final Lower: " << R.lowerValue << " / upper: " << R.upperValue << std::endl;
-  exactOutcome = {R.lowerValue, R.upperValue};
+  // The instance holds what its graph contracted before (an export of the reduction); its values
+  // count those edges as the tree handed back does.
+  const long long contracted = instance.contractCost;
+  const long long upper = R.upperValue < maxint ? R.upperValue + contracted : maxint;
+  long long lower = std::max<long long>(R.lowerValue + contracted, instance.provenLower);
+  if (instance.heuristicallyReduced) {
+    // Vertices were deleted without proof before the search: its bound holds for what was left,
+    // whose optimum may lie above the instance's.
+    log(1) << "the search's lower bound " << R.lowerValue + contracted
+           << " holds only for an instance pruned heuristically; proven for the instance: "
+           << instance.provenLower << std::endl;
+    lower = instance.provenLower;
+  }
+  instance.provenLower = std::max<std::int64_t>(instance.provenLower, std::min(lower, upper));
+  log(1) << "final Lower: " << lower << " / upper: " << upper << std::endl;
+  exactOutcome = {lower, upper};
   if (!R.upperOk) {
     log(1) << "no tree found" << std::endl;
     solutionList.assign(1, 0);
@@ -98,7 +113,7 @@ HandedTree runExact() {
   // instance takes the same road whichever file and order it came in.
   const int order = shell.Iget("canonicalOrder", 2);
   if (order <= 0) {
-    solveExactly(g, nullptr);
+    solveExactly(g, nullptr, g);
   } else {
     Graph canonical;
     CanonicalNumbering numbering;
@@ -106,7 +121,7 @@ HandedTree runExact() {
                     order == 1 ? CanonicalNumbering::Order::colours : CanonicalNumbering::Order::sweep);
     {
       CurrentGraphScope scope(canonical);
-      solveExactly(canonical, &numbering.newNumbers());
+      solveExactly(canonical, &numbering.newNumbers(), g);
     }
     numbering.arcsBack(solutionList);
   }

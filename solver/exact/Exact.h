@@ -28,7 +28,9 @@ void exact();
 HandedTree runExact();
 
 // The bounds the last run of exact() ended with (contractCost included): the tree's value is
-// proven optimal only when lower equals upper; a time-out leaves lower below it.
+// proven optimal only when lower equals upper; a time-out leaves lower below it, and so does a
+// graph exported after heuristic deletions (flag heuristicallyReduced): lower is then the bound
+// proven before them (provenLower). The graph's provenLower receives the lower bound proven.
 struct ExactOutcome {
   long long lower = 0;
   long long upper = 0;

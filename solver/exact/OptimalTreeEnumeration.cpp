@@ -32,9 +32,11 @@ bool isLiveEdge(const ReduceGraph& R, int s) { return !R.delE[s] && s < R.partne
 // the dearest link stay below maxint (at or below maxint / 2 from the factor 3 on). Dearer
 // trees only need to stay dearer, as in the search for one optimal tree.
 int OptimalTreeEnumeration::chooseScale(const ReduceGraph& R, std::int64_t upper) {
-  // Every slot is scaled, a deleted one too: its cost must not pass maxint either.
+  // Deleted links take no part (scaleCosts keeps them below maxint): a dear link that no tree
+  // uses does not limit the factor.
   std::int64_t maxCost = 0;
-  for (int s = 1; s <= 2 * R.E; ++s) maxCost = std::max<std::int64_t>(maxCost, R.arcs[s].cost);
+  for (int s = 1; s <= 2 * R.E; ++s)
+    if (!R.delE[s]) maxCost = std::max<std::int64_t>(maxCost, R.arcs[s].cost);
   const std::int64_t spread = 2 * std::max(upper, maxCost);
   if (spread <= 0) return maxScale;  // all links cost 0: any factor works
   const std::int64_t quotient = maxint / spread;
@@ -56,7 +58,10 @@ int OptimalTreeEnumeration::chooseScale(const ReduceGraph& R) {
 }
 
 void OptimalTreeEnumeration::scaleCosts(ReduceGraph& R, int scale, bool up) {
-  for (int s = 1; s <= 2 * R.E; ++s) R.arcs[s].cost = up ? R.arcs[s].cost * scale : R.arcs[s].cost / scale;
+  // A deleted slot's cost is read by nothing; scaled, it stops at maxint (the live ones stay below).
+  for (int s = 1; s <= 2 * R.E; ++s)
+    R.arcs[s].cost = up ? static_cast<int>(std::min<std::int64_t>(std::int64_t{R.arcs[s].cost} * scale, maxint))
+                        : R.arcs[s].cost / scale;
   // maxCost may name a link deleted before: it is only a ceiling, kept below maxint.
   R.maxCost = up ? static_cast<int>(std::min<std::int64_t>(std::int64_t{R.maxCost} * scale, maxint)) : R.maxCost / scale;
   R.contractCost = up ? R.contractCost * scale : R.contractCost / scale;
@@ -671,8 +676,21 @@ std::int64_t OptimalTreeEnumeration::solveAndRuleOut(Graph& graph, ReduceGraph& 
   const int linksBefore = R.Eanz;
   const int ruledOut = ruleOutByReducedCosts(R, optimum, mark_);
   log(2) << "\nlinks in no optimal tree by reduced costs: " << ruledOut << " of " << linksBefore << "\n";
+  ruleOutDearLinks(R, optimum);
   deleteMarkedEdges(R, mark_);
   return optimum;
+}
+
+// A link dearer than the optimum without the contracted cost is in no optimal tree either; it
+// goes before the scale is chosen, so that its cost does not limit the factor.
+void OptimalTreeEnumeration::ruleOutDearLinks(ReduceGraph& R, std::int64_t optimum) {
+  int dear = 0;
+  for (int s = 1; s <= 2 * R.E; ++s)
+    if (isLiveEdge(R, s) && mark_[s] == 0 && std::int64_t{R.arcs[s].cost} > optimum - R.contractCost) {
+      setMark(R, mark_, s, -1);
+      ++dear;
+    }
+  if (dear > 0) log(2) << "links dearer than the optimum: " << dear << "\n";
 }
 
 // Steps are numbered by the live edges in slot order.

@@ -45,14 +45,15 @@ public:
 
   // Shared with the file-writing variant of the enumeration.
   // The factor all costs are multiplied by: maxint / (2 x the larger of `upper` and the dearest
-  // link, deleted ones included), at least 2 and at most maxScale (maxScale when both are 0). `upper` bounds the
+  // live link), at least 2 and at most maxScale (maxScale when both are 0). `upper` bounds the
   // values the enumeration compares: the optimum (contracted cost included) or any tree's value
   // above it. Ends the run when even the factor 2 could lift them to maxint.
   static int chooseScale(const ReduceGraph& R, std::int64_t upper);
   // Without a known optimum: bounded by every live link and the contracted cost together.
   static int chooseScale(const ReduceGraph& R);
   static constexpr int maxScale = 1000;
-  // Multiplies (up) or divides every slot cost, maxCost and contractCost by scale.
+  // Multiplies (up) or divides every slot cost, maxCost and contractCost by scale; scaled up, a
+  // deleted slot stops at maxint.
   static void scaleCosts(ReduceGraph& R, int scale, bool up);
   // The largest divisor of step (the costs' common step) that is at most `most` (at least 1).
   static std::int64_t commonDivisorDiscount(std::int64_t step, std::int64_t most);
@@ -111,6 +112,7 @@ private:
   void markTree(const ReduceGraph& R);
   void varyKnownTree(const Graph& graph, ReduceGraph& R);
   std::int64_t solveAndRuleOut(Graph& graph, ReduceGraph& R);
+  void ruleOutDearLinks(ReduceGraph& R, std::int64_t optimum);
   void numberSteps(const ReduceGraph& R);
   void logStep(const ReduceGraph& R, int i, std::int64_t value) const;
   void testZeroCostLinks(Graph& graph, ReduceGraph& R, std::int64_t optimum);

@@ -7,11 +7,15 @@
 #include "ReduceByString.h"
 #include "ReduceGraph.h"
 #include "ScriptLetters.h"
+#include "ScopedVerbosity.h"
 #include "RunTimer.h"
 #include "SelfCheck.h"
 #include "Shell.h"
+#include "UnionFind.h"
 #include "Upper.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -65,6 +69,82 @@ void handBack(const ReduceGraph& R, Graph& exported) {
     exported.contractID[0] = std::min(R.upperTree[count + 1], exported.contractID[0]);
 }
 
+// Cost of a tree given as arcs of g that joins all terminals of g without a cycle (g's own
+// contractCost left out), or -1.
+std::int64_t treeCost(const Graph& g, const IntArray& arcs) {
+  UnionFind components(g.V);
+  std::int64_t cost = 0;
+  const int count = arcs.empty() ? 0 : arcs[0];
+  for (int i = 1; i <= count; ++i) {
+    const int a = arcs[i];
+    if (a < 1 || a > 2 * g.E) return -1;
+    if (!components.join(g.arcs[a].tail, g.arcs[a].head)) return -1;
+    cost += g.arcs[a].cost;
+  }
+  for (int k = 2; k <= g.R; ++k)
+    if (!components.same(g.terminals[k], g.terminals[1])) return -1;
+  return cost;
+}
+
+// A tree of source, in the numbering its flag says, as arcs of input; its cost there or -1.
+std::int64_t expandedCost(Graph& source, IntArray& tree, Graph& input) {
+  ScopedVerbosity quiet(0);
+  if (&source != &input) expandSolution(source, tree, input);
+  return treeCost(input, tree);
+}
+
+// After the second algorithm: the tree it left and the tree R stored, both carried back to input,
+// and the cheaper one handed back as arcs of input (currentGraph is input again; the export and
+// whatever graph the algorithm left are released). A heuristic letter may have pruned away every
+// optimal tree of input, so the stored tree can be the better one; the bounds are those proven for
+// input.
+HandedTree deliverBest(const ReduceGraph& R, Graph& input, Graph* exported, const std::string& name) {
+  Graph* left = currentGraph;
+  IntArray second = solutionList;
+  std::int64_t secondCost = -1;
+  if (left != nullptr) secondCost = expandedCost(*left, second, input);
+  IntArray stored;
+  std::int64_t storedCost = -1;
+  const int count = R.upperTree.empty() ? 0 : R.upperTree[0];
+  if (R.upperValue < maxint && static_cast<std::size_t>(count) + 1 < R.upperTree.size()) {
+    stored.assign(R.upperTree.begin(), R.upperTree.begin() + count + 1);
+    // Only the contractions made before the tree was stored belong to it.
+    const int contracted = exported->contractID.empty() ? 0 : exported->contractID[0];
+    if (!exported->contractID.empty()) exported->contractID[0] = std::min(R.upperTree[count + 1], contracted);
+    exported->solutionAsIDs = true;
+    storedCost = expandedCost(*exported, stored, input);
+    if (!exported->contractID.empty()) exported->contractID[0] = contracted;
+  }
+  const bool storedWins = storedCost >= 0 && (secondCost < 0 || storedCost < secondCost);
+  if (storedWins)
+    log(1) << "the tree stored before " << name << " is kept: " << storedCost << " against "
+           << (secondCost < 0 ? std::string("none") : std::to_string(secondCost)) << "\n";
+  solutionList = storedWins ? stored : second;
+  const std::int64_t value = storedWins ? storedCost : secondCost;
+
+  // What the second algorithm proved holds for input only when nothing was deleted without proof
+  // before it (the exact search then raised the export's provenLower).
+  const std::int64_t ownLower = R.lowerValueValid && R.upperOpt >= 0 ? std::max(R.lowerValue, 0) : 0;
+  std::int64_t lower = std::max(exported->provenLower, ownLower);
+  const bool contradicted = value >= 0 && lower > value;
+  if (contradicted) {
+    // A tree below what the search proved: the scripts lost trees they should have kept, so no
+    // bound of theirs or of the search is trusted.
+    log(1) << "tree " << value << " below the bound " << lower << " proven after the scripts; their reductions "
+           << "lost trees: no proof\n";
+    lower = std::min<std::int64_t>(ownLower, value);
+  }
+  outcome.lower = lower;
+  outcome.upper = value >= 0 ? value : maxint;
+  outcome.finished = value >= 0 && lower >= value && !contradicted ? 1 : 0;
+
+  if (left != exported && left != &input) delete left;
+  delete exported;
+  currentGraph = &input;
+  if (value < 0) solutionList.assign(1, 0);
+  return handBackTree(input, TreeNumbering::slots);
+}
+
 void logDegrees(const ReduceGraph& R, const Graph& exported) {
   long long sum = 0;
   int counted = 0;
@@ -103,7 +183,8 @@ const ReductionOutcome& lastReductionOutcome() { return outcome; }
 HandedTree runReduction() {
   runTimer.printProgress(3);
   log(3) << "initializing the graph data structures...\n";
-  ReduceGraph R(*currentGraph);
+  Graph& input = *currentGraph;
+  ReduceGraph R(input);
   prepare(R);
   const char* phaseLetter = shell.Sget("shell.Phase");
   if (phaseLetter && *phaseLetter) {
@@ -146,10 +227,11 @@ HandedTree runReduction() {
       if (second && second[0] != '0' && second[0] != '\0') {
         const std::string name = second;
         exported->solutionAsIDs = false;
-        currentGraph = exported.release();
+        Graph* const second = exported.release();
+        currentGraph = second;
         if (!secondRunner) exitWithError("algorithm " + name + " is not available here");
         secondRunner(name.c_str());
-        return handedBackTree();  // as the second algorithm left it
+        return deliverBest(R, input, second, name);
       }
       handBack(R, *exported);
       handed = true;

@@ -13,7 +13,9 @@ namespace tesmo {
 // graphs) and solutionList holds the best tree as edge identities of it (flag solutionAsIDs),
 // so that expandSolution from the export yields the tree in arcs of the graph that was read.
 // With option algo2 naming an algorithm (any value not beginning with '0'), that algorithm then
-// runs on the export and leaves its own tree. When the scripts leave no tree at all, one comes
+// runs on the export; the cheaper of its tree and the tree the scripts stored is handed back as
+// arcs of the graph that was read (currentGraph is that graph again), since a heuristic letter
+// may have pruned every optimal tree away. When the scripts leave no tree at all, one comes
 // from the heuristics (upper), so that program 1 always has a tree to write.
 void reduction();
 // The same, returning the tree it hands back with its graph (currentGraph) and numbering:
@@ -27,7 +29,9 @@ void reductionPhase();
 HandedTree runReductionPhase();
 
 // The bounds and size of the instance as the last run of either algorithm left them (for
-// benchmarks and tests; the front end reads only the handed-back tree).
+// benchmarks and tests; the front end reads only the handed-back tree). After a second algorithm
+// the bounds are those of the tree handed back and the lower bound proven for the instance read:
+// a search on an export pruned heuristically proves nothing for it.
 struct ReductionOutcome {
   std::int64_t lower = 0;
   std::int64_t upper = 0;  // maxint: no tree

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <set>
@@ -376,6 +377,27 @@ std::string pathOf(long long a, long long b) {
          "Weight of character 1      : " + std::to_string(a) + "\r\n"
          "Weight of character 2      : " + std::to_string(b) + "\r\n";
 }
+// Links (first, second) each of one position, weighted in that order.
+std::string networkOf(const std::vector<std::pair<std::string, std::string>>& links, const std::vector<long long>& weights) {
+  std::string text = "Final links : \r\n\r\n";
+  char line[160];
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    std::snprintf(line, sizeof line, "Link %4zu 0 Seq. %6s with Seq. %6s, mutations at %zu      a \r\n", i + 1,
+                  links[i].first.c_str(), links[i].second.c_str(), i + 1);
+    text += line;
+  }
+  text += "**************************************************\r\n";
+  for (std::size_t i = 0; i < weights.size(); ++i)
+    text += "Weight of character " + std::to_string(i + 1) + "      : " + std::to_string(weights[i]) + "\r\n";
+  return text;
+}
+// Taxa 1 and 2: through mv3 for 800000000 + 1, or along mv4 and mv5 for three links of 790000000,
+// the cheaper links that a spanning tree takes (2370000000 after its leaf mv3 is cut off).
+const std::string chainBesideDearPath = networkOf(
+    {{"1", "mv3"}, {"mv3", "2"}, {"1", "mv4"}, {"mv4", "mv5"}, {"mv5", "2"}},
+    {800000000, 1, 790000000, 790000000, 790000000});
+// Taxa 1 and 2 through mv3 for 1 + 1, and a direct link of 800000000 that no optimal tree uses.
+const std::string dearUnusedLink = networkOf({{"1", "mv3"}, {"mv3", "2"}, {"1", "2"}}, {1, 1, 800000000});
 const std::string cheapPath = pathOf(1, 2);
 const std::string pathAtInfinity = pathOf(900000000, 700000000);
 const std::string linkAtInfinity = pathOf(1600000000, 0);
@@ -431,8 +453,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"linkAtInfinity", linkAtInfinity.c_str(), Paths::separate, {"1", "2", "4"},
                     "Error: edge to large:1600000000"},
         RefusalCase{"treeAtInfinity", pathAtInfinity.c_str(), Paths::separate, {"1", "2", "3"},
-                    "Error: network too long: a tree of it costs 1600000000, the shortest tree may cost "
-                    "1600000000 or more"},
+                    "Error: network too long: its shortest tree costs at least 1600000000, the solver's values "
+                    "end below 1600000000"},
+        // Scaled by 2 for the tests of links, the optimum 800000001 would reach the infinity.
+        RefusalCase{"enumerationPastTheLimit", chainBesideDearPath.c_str(), Paths::separate, {"3", "4"},
+                    "Error: link weights too large for the enumeration of optimal trees: scaled by 2, the value "
+                    "800000001 would reach the solver's infinity 1600000000"},
         // Every tree offered is ignored: the run ends without one instead of reporting "Cost 0"
         // (program 1 with the ascent alone: its opening reductions would contract the path to a tree).
         RefusalCase{"noTreeFound", cheapPath.c_str(), Paths::separate, {"1", "2"},
@@ -472,6 +498,37 @@ TEST_F(FrontEndTest, ATreeJustBelowTheLimitIsReported) {
     EXPECT_NE(sto.find("Tree-Edges 2\n"), std::string::npos) << sto;
   }
 }
+
+// Networks near the limit that the solver can solve: judged by the shortest paths between the
+// taxa, not by a spanning tree, and by the links that can lie in an optimal tree.
+struct SolvedCase {
+  const char* label;
+  const std::string* outText;
+  std::vector<std::string> programs;
+  const char* result;  // a line of the .sto
+};
+void PrintTo(const SolvedCase& c, std::ostream* os) { *os << c.label; }
+
+class SolvedNearTheLimit : public FrontEndTest, public ::testing::WithParamInterface<SolvedCase> {};
+
+TEST_P(SolvedNearTheLimit, GivesTheOptimum) {
+  const SolvedCase& c = GetParam();
+  testpaths::writeFile(outPath, *c.outText);
+  for (const std::string& program : c.programs) {
+    SCOPED_TRACE("program " + program);
+    const RunResult r = run(program);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string sto = testpaths::readFile(stoPath);
+    EXPECT_NE(sto.find(std::string("\n") + c.result + "\n"), std::string::npos) << sto;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SolvedNearTheLimit,
+    ::testing::Values(SolvedCase{"spanningTreePastTheLimit", &chainBesideDearPath, {"1", "2"}, "Cost 800000001"},
+                      SolvedCase{"dearUnusedLinkOneTree", &dearUnusedLink, {"1", "2"}, "Cost 2"},
+                      SolvedCase{"dearUnusedLinkAllTrees", &dearUnusedLink, {"3", "4"}, "MP-Edges 2"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(FrontEndTest, AMissingPositionIsNamedBeforeTheErrorLine) {
   testpaths::writeFile(outPath, "Final links : \r\nLink    1 0 Seq.      1 with Seq.      2, mutations at 9      a \r\n*\r\n");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using tesmo::IntArray;
 
 namespace {
@@ -46,14 +48,18 @@ TEST_F(StoWriterTest, ProgramOneWritesOneTreeThenTheNetwork) {
                 network());
 }
 
-TEST_F(StoWriterTest, ProgramTwoNamesItsTreeOptimal) {
+// Only a proven tree is called optimal (a time limit or node scripts deleting without proof
+// leave the search's bound below it).
+TEST_F(StoWriterTest, ProgramTwoNamesItsTreeOptimalWhenProven) {
   tesmo::StoWriter writer(graph, labels, names);
-  ASSERT_TRUE(writer.writeTree(stoPath, outPath, '2', 4000000000LL, arcs({{1, 3}})));
-  EXPECT_EQ(testpaths::readFile(stoPath),
-            "STO File, Tarvane package, Format Version 1.0\n\n"
-            "Section Subnetworks\nNumber 1\nCost 4000000000\nComment 'Optimal tree'\nEnd\n\n"
-            "Section Sub 1\nTree-Edges 1\nLink\t4\t2\t1\nEnd\n\n" +
-                network());
+  for (const auto& [proven, comment] : {std::pair{true, "Optimal tree"}, {false, "The best tree found, not proven optimal"}}) {
+    ASSERT_TRUE(writer.writeTree(stoPath, outPath, '2', 4000000000LL, arcs({{1, 3}}), proven));
+    EXPECT_EQ(testpaths::readFile(stoPath),
+              "STO File, Tarvane package, Format Version 1.0\n\n"
+              "Section Subnetworks\nNumber 1\nCost 4000000000\nComment '" + std::string(comment) + "'\nEnd\n\n"
+              "Section Sub 1\nTree-Edges 1\nLink\t4\t2\t1\nEnd\n\n" +
+                  network());
+  }
 }
 
 TEST_F(StoWriterTest, ProgramsThreeAndFourWriteTheNetworkOfOptimalTrees) {

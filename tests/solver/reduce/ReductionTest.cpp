@@ -11,6 +11,7 @@
 #include "ScriptLetterSetup.h"
 #include "ScriptLetters.h"
 #include "Shell.h"
+#include "Upper.h"
 #include "InstanceBuilders.h"
 #include "LogCapture.h"
 #include "SafetyTest.h"
@@ -90,6 +91,7 @@ TEST_F(ReductionTest, TheReturnedTreeNamesTheExportAndItsNumbering) {
       {"handed back", starGraph(), nullptr, nullptr, tesmo::TreeNumbering::identities, 6},
       {"one vertex left", tesmotest::makeGraph(3, {{1, 2, 2}, {2, 3, 3}}, {1, 3}), "v", nullptr,
        tesmo::TreeNumbering::slots, 5},
+      // The cheaper of the second algorithm's tree and the stored one, as arcs of the input.
       {"second algorithm", starGraph(), "v", "tm3", tesmo::TreeNumbering::slots, 6},
   };
   for (Case& c : cases) {
@@ -101,8 +103,8 @@ TEST_F(ReductionTest, TheReturnedTreeNamesTheExportAndItsNumbering) {
     const tesmo::HandedTree tree = tesmo::runReduction();
     std::unique_ptr<Graph> exported(tesmo::currentGraph != &c.input ? tesmo::currentGraph : nullptr);
     tesmo::currentGraph = nullptr;
-    ASSERT_TRUE(exported);
-    EXPECT_EQ(tree.graph, exported.get());
+    ASSERT_EQ(exported == nullptr, c.second != nullptr);
+    EXPECT_EQ(tree.graph, c.second ? &c.input : exported.get());
     EXPECT_EQ(tree.edges, &tesmo::solutionList);
     EXPECT_EQ(tree.numbering, c.numbering);
     EXPECT_EQ(tesmo::expandTree(tree, c.input), c.cost);
@@ -173,6 +175,58 @@ TEST_F(ReductionTest, ASecondAlgorithmWorksOnTheExport) {
   const Outcome handedBack = runOn(input, tesmo::reduction);
   EXPECT_TRUE(handedBack.asIDs);
   EXPECT_EQ(handedBack.cost, 6);
+}
+
+// The star with a second road to taxon 3 (2-3, cost 5): without the hub the best tree costs 14.
+Graph starWithDetour() {
+  return tesmotest::makeGraph(5, {{1, 5, 2}, {5, 2, 2}, {5, 3, 2}, {1, 2, 9}, {3, 4, 1}, {2, 3, 5}}, {1, 2, 3});
+}
+
+// A letter that stores the optimal tree and then deletes its hub without proof, as the
+// distance-ranked pruning may: the exact search after it solves what is left (14) and its proof
+// holds there only. The stored tree (6) is handed back and nothing is proven; without the
+// deletion the search's proof holds for the instance.
+TEST_F(ReductionTest, AfterAHeuristicLetterTheStoredTreeWinsAndNothingIsProven) {
+  tesmo::setSecondAlgorithmRunner(tesmo::runAlgorithm);
+  struct Case {
+    const char* name;
+    bool prune;
+    std::int64_t cost;
+    int finished;
+    std::int64_t lower;
+  };
+  const Case cases[] = {{"hub deleted without proof", true, 6, 0, 0}, {"nothing deleted", false, 6, 1, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    static bool prune;
+    prune = c.prune;
+    tesmo::ScriptLetters::registerLetter('x', "gridder_brasil2(&R)", [](tesmo::ReduceGraph& R) {
+      tesmo::upper(R);
+      if (!prune) return;
+      R.heuristicallyReduced = 1;
+      R.upperValueValid = 0;
+      R.upperOk = 0;
+      R.markVertexDeleted(5);
+      R.compactEdges(nullptr);
+    });
+    tesmo::shell.Sset("R-first", "x");
+    tesmo::shell.Sset("algo2", "exact");
+    tesmo::shell.Sset("Reduction", "v");
+    Graph input = starWithDetour();
+    const Outcome out = runOn(input, tesmo::reduction);
+    EXPECT_FALSE(out.exported) << "the tree comes back in arcs of the graph read";
+    EXPECT_EQ(out.cost, c.cost);
+    const tesmo::ReductionOutcome& outcome = tesmo::lastReductionOutcome();
+    EXPECT_EQ(outcome.upper, c.cost);
+    EXPECT_EQ(outcome.finished, c.finished);
+    EXPECT_EQ(outcome.lower, c.lower);
+    const std::string log = capture_.text();
+    if (c.prune) {
+      EXPECT_NE(log.find("the tree stored before exact is kept: 6 against 14\n"), std::string::npos) << log;
+      EXPECT_NE(log.find("final Lower: 0 / upper: 14\n"), std::string::npos) << log;
+      EXPECT_EQ(log.find("final Lower: 14"), std::string::npos) << log;
+    }
+  }
 }
 
 TEST_F(ReductionTest, PhaseAlgorithmChoosesTheClassAndHandsBackOnlyProvenTrees) {
