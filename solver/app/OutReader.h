@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tesmo {
 
@@ -22,6 +23,10 @@ struct OutLink {
 };
 // Nothing when the line is not a well-formed link line.
 std::optional<OutLink> parseLinkLine(std::string_view line);
+
+// The lines of an .out file's text: CR LF, LF and a lone CR each end a line; a last line without
+// a line end is a line too.
+std::vector<std::string_view> splitOutLines(std::string_view text);
 
 // Fills g (arc pairs 2k-1/2k for the k-th link, ID = k, terminals) and names, without building
 // the adjacency. Returns false with a message for an unreadable or malformed file; mutation
