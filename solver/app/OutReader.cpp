@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string_view>
-#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -173,9 +173,6 @@ std::size_t walkLinkList(const std::vector<Line>& lines, std::size_t i, Visit vi
 
 }  // namespace
 
-// "Link", the number right-justified in 5 (longer numbers whole), a blank, the state, " Seq. ",
-// the first key, " with Seq. ", the second key, ", mutations at " and one 9-column field per
-// mutation.
 std::vector<std::string_view> splitOutLines(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
@@ -189,6 +186,9 @@ std::vector<std::string_view> splitOutLines(std::string_view text) {
   return lines;
 }
 
+// "Link", the number right-justified in 5 (longer numbers whole), a blank, the state, " Seq. ",
+// the first key, " with Seq. ", the second key, ", mutations at " and one 9-column field per
+// mutation.
 std::optional<OutLink> parseLinkLine(std::string_view line) {
   if (!startsWith(line, "Link")) return std::nullopt;
   std::size_t end = 4;

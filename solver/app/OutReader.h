@@ -29,8 +29,10 @@ std::optional<OutLink> parseLinkLine(std::string_view line);
 std::vector<std::string_view> splitOutLines(std::string_view text);
 
 // Fills g (arc pairs 2k-1/2k for the k-th link, ID = k, terminals) and names, without building
-// the adjacency. Returns false with a message for an unreadable or malformed file; mutation
-// positions without weight are also logged one by one.
+// the adjacency. Returns false with a message for an unreadable, malformed or cut-short file, on
+// the same rules as the drawing window's reader, so that both take and refuse the same files; the
+// network ends at an "End" line as in a .sto file. Mutation positions without weight are also
+// logged one by one.
 bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::string& error);
 
 // parseOutFile, then buildAdjacency and the size line; any failure ends the run with status 1.
