@@ -405,6 +405,9 @@ bool ReadLines(const std::string& fileName, std::vector<std::string>& lines, boo
   return true;
 }
 
+// The longest node name that the solver takes.
+constexpr std::size_t kMaxNodeNameLength = 8;
+
 // The "End" line that closes the network lines from `from` (the end of the file when none does).
 std::size_t NetworkEnd(const std::vector<std::string>& lines, std::size_t from) {
   while (from < lines.size() && !IsEnd(lines[from])) ++from;
@@ -471,7 +474,21 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
   bool inLinks = false, naming = false, information = false;
   std::size_t lastStar = 0, lastFrequency = 0, lastWeight = 0, linkList = 0;
   to = std::min(to, lines.size());
-  for (std::size_t i = from; i < to; ++i) {
+  // A node key is compared as written, as link ends find their nodes, and must differ from the
+  // others also when trimmed, as the solver names them.
+  std::unordered_set<std::string> trimmedNodes;
+  std::size_t i = from;
+  const auto FrequencyProblem = [&](const std::string& line) -> std::string {
+    const auto key = ParseFrequencyKey(line);
+    if (!key) return "the frequency line is malformed.";
+    const std::string name = TrimBlanks(key->first);
+    if (!trimmedNodes.insert(name).second) return "a second node is named " + NoBlanks(key->first) + ".";
+    nodes.insert(key->first);
+    if (!IsMedianName(name)) taxa.push_back(name);
+    lastFrequency = i + 1;
+    return {};
+  };
+  for (; i < to; ++i) {
     const std::string& line = lines[i];
     if (line.starts_with("Final links : ")) {
       inLinks = true;
@@ -479,9 +496,20 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
       continue;
     }
     if (inLinks && !line.starts_with("*")) {
+      // Frequency lines define nodes wherever they stand, in the link list too.
+      if (line.starts_with("Freq")) {
+        if (std::string problem = FrequencyProblem(line); !problem.empty()) return at(i) + problem;
+        continue;
+      }
       if (!line.starts_with("Link")) continue;
       const std::optional<OutLinkFields> f = ParseOutLink(line);
-      if (!f) return at(i) + "the link line is malformed.";
+      // A tab in a name would split the solver's result lines, which separate names by tabs.
+      if (!f || f->a.find('\t') != std::string::npos || f->b.find('\t') != std::string::npos)
+        return at(i) + "the link line is malformed.";
+      for (const std::string& end : {f->a, f->b})
+        if (TrimBlanks(end).size() > kMaxNodeNameLength)
+          return at(i) + "the node name " + TrimBlanks(end) + " is longer than " +
+                 std::to_string(kMaxNodeNameLength) + " characters.";
       if (f->number != expected)
         return at(i) + "the link number " + std::to_string(f->number) + " should be " +
                std::to_string(expected) + ".";
@@ -507,12 +535,7 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
       weighted.push_back(position);
       lastWeight = i + 1;
     } else if (line.starts_with("Freq")) {
-      const auto key = ParseFrequencyKey(line);
-      if (!key) return at(i) + "the frequency line is malformed.";
-      if (!nodes.insert(key->first).second)
-        return at(i) + "a second node is named " + NoBlanks(key->first) + ".";
-      if (!IsMedianName(TrimBlanks(key->first))) taxa.push_back(TrimBlanks(key->first));
-      lastFrequency = i + 1;
+      if (std::string problem = FrequencyProblem(line); !problem.empty()) return at(i) + problem;
     } else {
       const bool characterName = line.starts_with("Mapping of character;");
       const bool taxonName = line.starts_with("Mapping of taxon;");

@@ -23,6 +23,11 @@ constexpr std::string_view weightStart = "Weight of character";
 constexpr std::string_view frequencyStart = "Freq";
 constexpr std::size_t frequencyKey = 18;
 
+// The text of columns [col, col+len) (1-based), cut at the line end, as it stands.
+std::string_view rawColumn(std::string_view line, std::size_t col, std::size_t len) {
+  return line.size() < col ? std::string_view() : line.substr(col - 1, len);
+}
+
 // The text of columns [col, col+len) (1-based), cut at the line end, trimmed of blanks.
 std::string_view column(std::string_view line, std::size_t col, std::size_t len) {
   if (line.size() < col) return {};
@@ -161,14 +166,18 @@ bool lastLineWhole(std::string_view line) {
   return kindStart != std::string_view::npos && kind.substr(kindStart + 1) == "Group3";
 }
 
-// Calls visit(line) for every "Link" line of every link list; returns the "*" line or the end.
+// Calls visit(line) for every "Link" line of a link list and other(index) for each of its other
+// lines; returns the index of the "*" line that ends it, the end, or past the end when a call
+// returned false.
+template <class Visit, class Other>
+std::size_t walkLinkList(const std::vector<Line>& lines, std::size_t i, Visit visit, Other other) {
+  for (; i < lines.size() && !startsWith(lines[i].text, "*"); ++i)
+    if (!(startsWith(lines[i].text, "Link") ? visit(lines[i]) : other(i))) return lines.size() + 1;
+  return i;
+}
 template <class Visit>
 std::size_t walkLinkList(const std::vector<Line>& lines, std::size_t i, Visit visit) {
-  for (; i < lines.size() && !startsWith(lines[i].text, "*"); ++i)
-    if (startsWith(lines[i].text, "Link")) {
-      if (!visit(lines[i])) return lines.size() + 1;
-    }
-  return i;
+  return walkLinkList(lines, i, visit, [](std::size_t) { return true; });
 }
 
 }  // namespace
@@ -218,6 +227,8 @@ std::optional<OutLink> parseLinkLine(std::string_view line) {
   };
   link.a = trim(fieldA);
   link.b = trim(fieldB);
+  link.rawA = fieldA;
+  link.rawB = fieldB;
   if (link.a.empty() || link.b.empty() || !keyFits(fieldA) || !keyFits(fieldB)) return std::nullopt;
   link.mutations = secondEnd + 16;
   return link;
@@ -259,7 +270,8 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
   // Pass 1: node names in order of first appearance, link count, character weights; the nodes
   // of the frequency lines, which every link end must be one of.
   NameSpace weights(7, 100, true);
-  std::unordered_set<std::string_view> nodes;
+  std::unordered_set<std::string_view> nodes, nodeKeys;  // trimmed, and as written
+  std::vector<std::pair<std::string_view, int>> ends;    // link ends as written, with their line
   std::vector<std::string_view> taxa;  // the nodes of the frequency lines that are no median vectors
   // The names part: characters and taxa named, taxa with an information line.
   std::unordered_set<std::string_view> namedCharacters, namedTaxa;
@@ -269,8 +281,35 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
   std::vector<std::pair<std::string_view, std::string_view>> equivalents;
   std::optional<std::string_view> undescribed;  // a taxon named after the last information line
   int linkCount = 0;
-  const Line* firstLink = nullptr;
   std::size_t lastFrequency = 0, lastWeight = 0, lastStar = 0;  // line numbers, 0 for none
+  // Frequency and equivalent-taxon lines define the nodes wherever they stand, in the link list
+  // too, as the drawing window reads them. A node key is compared as written (the window finds
+  // link ends so) and must differ from the others also when trimmed (the solver's names are).
+  const auto nodeLine = [&](std::size_t i) {
+    const std::string_view text = lines[i].text;
+    if (startsWith(text, "Taxa") || startsWith(text, "Tax."))
+      equivalents.emplace_back(rawColumn(text, 6, 6), rawColumn(text, 23, 6));
+    if (!startsWith(text, frequencyStart)) return true;
+    const std::size_t end = keyEnd(text, frequencyKey, " : ");
+    const std::string_view field =
+        end == std::string_view::npos ? std::string_view() : text.substr(frequencyKey, end - frequencyKey);
+    const std::string_view name = column(field, 1, field.size());
+    if (field.find_first_not_of(' ') == std::string_view::npos || !keyFits(field)) {
+      error = "malformed frequency " + where(lines[i], path);
+      return false;
+    }
+    if (!nodes.insert(name).second) {
+      error = "a second node named '" + std::string(name) + "' in " + where(lines[i], path);
+      return false;
+    }
+    nodeKeys.insert(field);
+    if (!startsWith(name, "mv")) taxa.push_back(name);
+    const std::optional<std::int64_t> frequency = readFrequency(lines[i], text.substr(end + 3), path, error);
+    if (!frequency) return false;
+    frequencies.emplace(field, *frequency);
+    lastFrequency = i + 1;
+    return true;
+  };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (startsWith(lines[i].text, linkListStart)) {
       i = walkLinkList(lines, i + 1, [&](const Line& l) {
@@ -289,7 +328,6 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
           return false;
         }
         ++linkCount;
-        if (!firstLink) firstLink = &l;
         for (const std::string_view name : {link->a, link->b}) {
           if (name.size() >= static_cast<std::size_t>(names.width())) {
             error = "node name '" + std::string(name) + "' longer than " +
@@ -298,8 +336,10 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
           }
           if (names.find(name) == 0) names.add(name);
         }
+        ends.emplace_back(link->rawA, l.number);
+        ends.emplace_back(link->rawB, l.number);
         return true;
-      });
+      }, nodeLine);
       if (i > lines.size()) return false;
       if (i == lines.size()) {
         error = "out file cut short: the link list has no closing star line (" + path + ")";
@@ -312,27 +352,7 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
       error = "link line outside the link list in " + where(lines[i], path);
       return false;
     }
-    if (startsWith(text, frequencyStart)) {
-      const std::size_t end = keyEnd(text, frequencyKey, " : ");
-      const std::string_view field =
-          end == std::string_view::npos ? std::string_view() : text.substr(frequencyKey, end - frequencyKey);
-      const std::string_view name = column(field, 1, field.size());
-      if (name.empty() || !keyFits(field)) {
-        error = "malformed frequency " + where(lines[i], path);
-        return false;
-      }
-      if (!nodes.insert(name).second) {
-        error = "a second node named '" + std::string(name) + "' in " + where(lines[i], path);
-        return false;
-      }
-      if (!startsWith(name, "mv")) taxa.push_back(name);
-      const std::optional<std::int64_t> frequency = readFrequency(lines[i], text.substr(end + 3), path, error);
-      if (!frequency) return false;
-      frequencies.emplace(name, *frequency);
-      lastFrequency = i + 1;
-    }
-    if (startsWith(text, "Taxa") || startsWith(text, "Tax."))
-      equivalents.emplace_back(column(text, 6, 6), column(text, 23, 6));
+    if (!nodeLine(i)) return false;
     if (startsWith(text, weightStart)) {
       std::string_view position;
       int weight = 0;
@@ -393,21 +413,13 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
       return false;
     }
   }
-  if (!nodes.empty()) {
-    for (int v = 1; v <= names.count(); ++v)
-      if (!nodes.contains(names.name(v))) {
-        // The first link line naming it, for the message.
-        int line = firstLink ? firstLink->number : 0;
-        for (std::size_t i = 0; i < lines.size(); ++i)
-          if (const auto link = parseLinkLine(lines[i].text); link && (link->a == names.name(v) || link->b == names.name(v))) {
-            line = lines[i].number;
-            break;
-          }
-        error = "link end '" + std::string(names.name(v)) + "' in line " + std::to_string(line) + " of " +
+  if (!nodes.empty())
+    for (const auto& [end, line] : ends)
+      if (!nodeKeys.contains(end)) {
+        error = "link end '" + std::string(column(end, 1, end.size())) + "' in line " + std::to_string(line) + " of " +
                 path + " is no node of the file's frequency lines";
         return false;
       }
-  }
 
   int terminalCount = 0;
   for (int v = 1; v <= names.count(); ++v)

@@ -13,12 +13,13 @@
 
 namespace tesmo {
 
-// One "Link" line of the link list: its number, its two node names (trimmed) and the column
-// (1-based) of its first mutation field. Keys longer than their 6 columns, like link numbers
-// longer than 5 digits, push the rest of the line to the right.
+// One "Link" line of the link list: its number, its two node names (trimmed, and as written) and
+// the column (1-based) of its first mutation field. Keys longer than their 6 columns, like link
+// numbers longer than 5 digits, push the rest of the line to the right.
 struct OutLink {
   int number = 0;
   std::string_view a, b;
+  std::string_view rawA, rawB;  // as written, blanks included
   std::size_t mutations = 0;
 };
 // Nothing when the line is not a well-formed link line.

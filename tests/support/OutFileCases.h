@@ -41,6 +41,8 @@ inline const std::vector<Case>& cases() {
       {"outrules/names_without_information.out", true, false, kThreeAroundOne},
       // A tab before the line end is white space.
       {"outrules/weight_ending_in_tab.out", true, true, kThreeAroundOne},
+      // Frequency lines name nodes wherever they stand.
+      {"outrules/frequency_line_in_link_list.out", true, true, kThreeAroundOne},
       // Files written without names by an earlier writer, which the solver always solved.
       {"solver/exact/two_optima.out", true, true,
        {{"1", "mv1", 1, 1}, {"mv1", "2", 1, 1}, {"1", "mv2", 1, 1}, {"mv2", "2", 1, 1}, {"1", "2", 3, 3},
@@ -53,6 +55,9 @@ inline const std::vector<Case>& cases() {
         {"1", "2", 2, 2}, {"1", "3", 1, 0}, {"2", "4", 3, 3}}},
       // Refused: one character weighted twice is no network.
       {"outrules/two_weight_lines.out", false, false, {}},
+      // Refused: node keys are compared as written, and are distinct also when trimmed.
+      {"outrules/link_end_placed_otherwise.out", false, false, {}},
+      {"outrules/node_keyed_twice_when_trimmed.out", false, false, {}},
       // Refused: cut short, in a line or at a line end.
       {"outrules/cut_in_weights.out", false, false, {}},
       {"outrules/cut_in_star_line.out", false, false, {}},
