@@ -462,16 +462,14 @@ bool LastLineWhole(std::string_view line) {
 // own and every link joins two of them, at least one a taxon; every mutated character has one
 // weight line; the link list, the frequencies and the weights are each closed by their star line;
 // and a file that names its characters and taxa names every weighted character and every taxon
-// (and follows the last taxon's name by its information line when it describes taxa). The solver
-// refuses the same files.
+// (information lines may stand for some taxa only). The solver refuses the same files.
 std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
   const auto at = [](std::size_t i) { return "Line " + std::to_string(i + 1) + ": "; };
   std::unordered_set<std::string> nodes, weightedSet, namedCharacters, namedTaxa;
-  std::optional<std::string> undescribed;  // a taxon named after the last information line
   std::vector<std::pair<std::string, std::size_t>> ends, positions;  // with their line
   std::vector<std::string> taxa, weighted;
   long long expected = 1;
-  bool inLinks = false, naming = false, information = false;
+  bool inLinks = false, naming = false;
   std::size_t lastStar = 0, lastFrequency = 0, lastWeight = 0, linkList = 0;
   to = std::min(to, lines.size());
   // A node key is compared as written, as link ends find their nodes, and must differ from the
@@ -542,12 +540,9 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
       const bool taxonInformation = line.starts_with("Other information of taxon;");
       if (characterName || taxonName || taxonInformation) {
         naming = true;
-        information = information || taxonInformation;
         const std::optional<std::string> key = NamingKey(line);
         if (key && characterName) namedCharacters.insert(*key);
         if (key && taxonName) namedTaxa.insert(*key);
-        if (taxonName) undescribed = key.value_or(line);
-        if (taxonInformation) undescribed.reset();
       }
     }
   }
@@ -565,10 +560,6 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
         return "The file is cut off: character " + character + " is weighted but not named.";
     for (const std::string& taxon : taxa)
       if (!namedTaxa.contains(taxon)) return "The file is cut off: taxon " + NoBlanks(taxon) + " is not named.";
-    // Each taxon's name is followed by its information line: a file that describes its taxa
-    // and ends its names with a taxon's name lost that taxon's information.
-    if (information && undescribed)
-      return "The file is cut off: taxon " + NoBlanks(*undescribed) + " is not described.";
   }
   if (!nodes.empty())
     for (const auto& [end, i] : ends)

@@ -17,8 +17,7 @@
 // among their ends, a weight outside 0..1600000000, a character weighted twice or a mutated
 // character without weight; or when it was cut off (its last line without a line end unless that
 // line shows itself whole, the link list, frequencies or weights without their closing star line,
-// characters or taxa left unnamed or the last taxon undescribed in a file that names and
-// describes them), holds a negative frequency, one past an int, or a frequency total past an int.
+// characters or taxa left unnamed in a file that names them), holds a negative frequency, one past an int, or a frequency total past an int.
 // Names and information lines are optional. Node keys longer than their 6 columns are read whole.
 // The solver takes and refuses the same files.
 bool LoadOutFile(TNetwork_Diagramm& diagram, const std::string& fileName,

@@ -275,11 +275,10 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
   std::vector<std::string_view> taxa;  // the nodes of the frequency lines that are no median vectors
   // The names part: characters and taxa named, taxa with an information line.
   std::unordered_set<std::string_view> namedCharacters, namedTaxa;
-  bool naming = false, information = false;
+  bool naming = false;
   // Frequencies, which the drawing window adds up: the sum must stay an int there.
   std::unordered_map<std::string_view, std::int64_t> frequencies;
   std::vector<std::pair<std::string_view, std::string_view>> equivalents;
-  std::optional<std::string_view> undescribed;  // a taxon named after the last information line
   int linkCount = 0;
   std::size_t lastFrequency = 0, lastWeight = 0, lastStar = 0;  // line numbers, 0 for none
   // Frequency and equivalent-taxon lines define the nodes wherever they stand, in the link list
@@ -369,12 +368,9 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
     const bool taxonInformation = startsWith(text, "Other information of taxon;");
     if (characterName || taxonName || taxonInformation) {
       naming = true;
-      information = information || taxonInformation;
       const std::optional<std::string_view> key = namingKey(text);
       if (key && characterName) namedCharacters.insert(*key);
       if (key && taxonName) namedTaxa.insert(*key);
-      if (taxonName) undescribed = key.value_or(text);
-      if (taxonInformation) undescribed.reset();
     }
   }
   // A file of the full layout closes its frequency and weight lines with a star line each; one
@@ -406,12 +402,6 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
         error = "out file cut short: taxon '" + std::string(taxon) + "' is not named (" + path + ")";
         return false;
       }
-    // Each taxon's name is followed by its information line: a file that describes its taxa
-    // and ends its names with a taxon's name lost that taxon's information.
-    if (information && undescribed) {
-      error = "out file cut short: taxon '" + std::string(*undescribed) + "' is not described (" + path + ")";
-      return false;
-    }
   }
   if (!nodes.empty())
     for (const auto& [end, line] : ends)

@@ -63,7 +63,6 @@ inline const std::vector<Case>& cases() {
       {"outrules/cut_in_star_line.out", false, false, {}},
       {"outrules/cut_in_character_names.out", false, false, {}},
       {"outrules/cut_in_last_information.out", false, false, {}},
-      {"outrules/cut_before_information.out", false, false, {}},
       {"outrules/cut_before_links.out", false, false, {}},
       // Refused: frequencies the window cannot count.
       {"diagram/negative_frequency.out", false, false, {}},

@@ -206,7 +206,6 @@ TEST(OutReader, FrequencyMappingAndInformationEdgeCases) {
                        "Other information of taxon;     1;EthnicGroup;e;Bogus;Region;r;Group2;two;Group7;x;Haplogroup;hg;\n"
                        "Other information of taxon;     9;Region;r;\n"
                        "Mapping of taxon;     3;C\n"
-                       "Other information of taxon;     3;\n"
                        "Tax.      1 with tax.      9\n"
                        "End\n"
                        "Frequ. of taxon        4 :    1\n");
