@@ -405,7 +405,8 @@ bool ReadLines(const std::string& fileName, std::vector<std::string>& lines, boo
   return true;
 }
 
-bool IsStarLine(const std::string& line) { return line.starts_with("*****"); }
+// The longest node name that the solver takes.
+constexpr std::size_t kMaxNodeNameLength = 8;
 
 // The "End" line that closes the network lines from `from` (the end of the file when none does).
 std::size_t NetworkEnd(const std::vector<std::string>& lines, std::size_t from) {
@@ -414,38 +415,78 @@ std::size_t NetworkEnd(const std::vector<std::string>& lines, std::size_t from) 
 }
 
 // The weight of a "Weight of character" line: the character in columns 21-26, ':' in column 28,
-// then a whole number of 0..1600000000 (the solver's limit: its infinity means "no link").
+// then a whole number of 0..1600000000 (the solver's limit: its infinity means "no link") between
+// blanks or tabs.
 std::string WeightProblem(const std::string& line, std::string& position) {
   position = NoBlanks(Columns(line, 21, 6));
   const std::string value = ColumnsFrom(line, 29);
-  const std::string digits = NoBlanks(value);
-  if (line.size() < 29 || line[27] != ':' || position.empty() || digits.empty() ||
-      digits.find_first_not_of("+-0123456789") != std::string::npos)
+  const std::size_t first = value.find_first_not_of(" \t");
+  const std::size_t last = value.find_last_not_of(" \t");
+  const std::string number = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+  const std::size_t digits = !number.empty() && (number[0] == '+' || number[0] == '-') ? 1 : 0;
+  if (line.size() < 29 || line[27] != ':' || position.empty() || number.size() == digits ||
+      number.find_first_not_of("0123456789", digits) != std::string::npos)
     return "the weight line is malformed.";
-  const std::optional<int> weight = ParseInteger(value);
-  if (!weight || *weight < 0 || *weight > 1600000000)
-    return "the weight " + digits + " of character " + position + " is outside 0..1600000000.";
+  // Digits beyond the limit need not be added up.
+  const std::size_t significant = std::min(number.find_first_not_of('0', digits), number.size());
+  const bool zero = significant == number.size();
+  if ((!zero && number[0] == '-') || number.size() - significant > 10 ||
+      std::stoll(number.substr(digits)) > 1600000000)
+    return "the weight " + number + " of character " + position + " is outside 0..1600000000.";
   return {};
+}
+
+// The key of a "Mapping of ..." or "Other information of taxon" line: the text between its first
+// and second ';', trimmed; nothing when the second ';' is missing.
+std::optional<std::string> NamingKey(const std::string& line) {
+  const std::size_t first = line.find(';');
+  const std::size_t second = first == std::string::npos ? first : line.find(';', first + 1);
+  if (second == std::string::npos) return std::nullopt;
+  return TrimBlanks(std::string_view(line).substr(first + 1, second - first - 1));
+}
+
+// A last line without its line end may have been cut anywhere; it is taken only when it shows
+// itself whole: the star line that closes the weights, or the last taxon's information line,
+// which ends with its Group3 field.
+bool LastLineWhole(std::string_view line) {
+  if (line.size() >= 50 && line.find_first_not_of('*') == std::string_view::npos) return true;
+  if (!line.starts_with("Other information of taxon;") || !line.ends_with(';')) return false;
+  line.remove_suffix(1);
+  const std::string_view kind = line.substr(0, line.rfind(';'));
+  const std::size_t kindStart = kind.rfind(';');
+  return kindStart != std::string_view::npos && kind.substr(kindStart + 1) == "Group3";
 }
 
 // Why the network lines [from, to) cannot be read faithfully; empty when they can. The lines
 // must agree with each other: link numbers count 1, 2, ...; each node has a frequency line of its
-// own and every link joins two of them; every mutated character has its weight line; the link
-// list, the frequencies and the weights are each closed by their star line, and a file with its
-// third star line names every weighted character and every taxon. The solver refuses the same
-// files.
+// own and every link joins two of them, at least one a taxon; every mutated character has one
+// weight line; the link list, the frequencies and the weights are each closed by their star line;
+// and a file that names its characters and taxa names every weighted character and every taxon
+// (information lines may stand for some taxa only). The solver refuses the same files.
 std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
   const auto at = [](std::size_t i) { return "Line " + std::to_string(i + 1) + ": "; };
-  std::unordered_set<std::string> nodes, weighted, namedTaxa;
+  std::unordered_set<std::string> nodes, weightedSet, namedCharacters, namedTaxa;
   std::vector<std::pair<std::string, std::size_t>> ends, positions;  // with their line
-  std::vector<std::string> taxa;
+  std::vector<std::string> taxa, weighted;
   long long expected = 1;
-  bool inLinks = false;
+  bool inLinks = false, naming = false;
   std::size_t lastStar = 0, lastFrequency = 0, lastWeight = 0, linkList = 0;
-  int stars = 0;
-  std::size_t characterNames = 0;
   to = std::min(to, lines.size());
-  for (std::size_t i = from; i < to; ++i) {
+  // A node key is compared as written, as link ends find their nodes, and must differ from the
+  // others also when trimmed, as the solver names them.
+  std::unordered_set<std::string> trimmedNodes;
+  std::size_t i = from;
+  const auto FrequencyProblem = [&](const std::string& line) -> std::string {
+    const auto key = ParseFrequencyKey(line);
+    if (!key) return "the frequency line is malformed.";
+    const std::string name = TrimBlanks(key->first);
+    if (!trimmedNodes.insert(name).second) return "a second node is named " + NoBlanks(key->first) + ".";
+    nodes.insert(key->first);
+    if (!IsMedianName(name)) taxa.push_back(name);
+    lastFrequency = i + 1;
+    return {};
+  };
+  for (; i < to; ++i) {
     const std::string& line = lines[i];
     if (line.starts_with("Final links : ")) {
       inLinks = true;
@@ -453,9 +494,20 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
       continue;
     }
     if (inLinks && !line.starts_with("*")) {
+      // Frequency lines define nodes wherever they stand, in the link list too.
+      if (line.starts_with("Freq")) {
+        if (std::string problem = FrequencyProblem(line); !problem.empty()) return at(i) + problem;
+        continue;
+      }
       if (!line.starts_with("Link")) continue;
       const std::optional<OutLinkFields> f = ParseOutLink(line);
-      if (!f) return at(i) + "the link line is malformed.";
+      // A tab in a name would split the solver's result lines, which separate names by tabs.
+      if (!f || f->a.find('\t') != std::string::npos || f->b.find('\t') != std::string::npos)
+        return at(i) + "the link line is malformed.";
+      for (const std::string& end : {f->a, f->b})
+        if (TrimBlanks(end).size() > kMaxNodeNameLength)
+          return at(i) + "the node name " + TrimBlanks(end) + " is longer than " +
+                 std::to_string(kMaxNodeNameLength) + " characters.";
       if (f->number != expected)
         return at(i) + "the link number " + std::to_string(f->number) + " should be " +
                std::to_string(expected) + ".";
@@ -472,26 +524,26 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
     if (line.starts_with("Link")) return at(i) + "a link line outside the link list.";
     if (line.starts_with("*")) {
       lastStar = i + 1;
-      if (IsStarLine(line)) ++stars;
     } else if (line.starts_with("Weight of character")) {
       std::string position;
       const std::string problem = WeightProblem(line, position);
       if (!problem.empty()) return at(i) + problem;
-      weighted.insert(position);
+      if (!weightedSet.insert(position).second)
+        return at(i) + "a second weight line for character " + position + ".";
+      weighted.push_back(position);
       lastWeight = i + 1;
-    } else if (line.starts_with("Mapping of character;")) {
-      ++characterNames;
     } else if (line.starts_with("Freq")) {
-      const auto key = ParseFrequencyKey(line);
-      if (!key) return at(i) + "the frequency line is malformed.";
-      if (!nodes.insert(key->first).second)
-        return at(i) + "a second node is named " + NoBlanks(key->first) + ".";
-      taxa.push_back(key->first);
-      lastFrequency = i + 1;
-    } else if (line.starts_with("Mapping of taxon;")) {
-      std::string rest = line;
-      CutField(rest);
-      namedTaxa.insert(CutField(rest));
+      if (std::string problem = FrequencyProblem(line); !problem.empty()) return at(i) + problem;
+    } else {
+      const bool characterName = line.starts_with("Mapping of character;");
+      const bool taxonName = line.starts_with("Mapping of taxon;");
+      const bool taxonInformation = line.starts_with("Other information of taxon;");
+      if (characterName || taxonName || taxonInformation) {
+        naming = true;
+        const std::optional<std::string> key = NamingKey(line);
+        if (key && characterName) namedCharacters.insert(*key);
+        if (key && taxonName) namedTaxa.insert(*key);
+      }
     }
   }
   if (inLinks)
@@ -500,20 +552,23 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
   if (lastFrequency > 0 && std::max(lastFrequency, lastWeight) > lastStar)
     return std::string("The file is cut off: its ") +
            (lastWeight > lastFrequency ? "weights have" : "frequencies have") + " no closing star line.";
+  if (ends.empty()) return "The file holds no links.";
+  // Names need not be there; when they are, the file must not end inside them.
+  if (naming) {
+    for (const std::string& character : weighted)
+      if (!namedCharacters.contains(character))
+        return "The file is cut off: character " + character + " is weighted but not named.";
+    for (const std::string& taxon : taxa)
+      if (!namedTaxa.contains(taxon)) return "The file is cut off: taxon " + NoBlanks(taxon) + " is not named.";
+  }
   if (!nodes.empty())
     for (const auto& [end, i] : ends)
       if (!nodes.contains(end)) return at(i) + "the link end " + NoBlanks(end) + " is no node of the file.";
+  if (std::all_of(ends.begin(), ends.end(), [](const auto& e) { return IsMedianName(TrimBlanks(e.first)); }))
+    return "The file holds no taxon: every link joins median vectors.";
   for (const auto& [position, i] : positions)
-    if (!weighted.contains(position))
+    if (!weightedSet.contains(position))
       return at(i) + "character " + position + " of the link has no weight line.";
-  if (stars >= 3) {
-    if (characterNames < weighted.size())
-      return "The file is cut off: " + std::to_string(weighted.size()) +
-             " characters are weighted but only " + std::to_string(characterNames) + " are named.";
-    for (const std::string& taxon : taxa)
-      if (!IsMedianName(NoBlanks(taxon)) && !namedTaxa.contains(taxon))
-        return "The file is cut off: taxon " + NoBlanks(taxon) + " is not named.";
-  }
   return {};
 }
 
@@ -544,10 +599,12 @@ bool LoadOutFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
   std::vector<std::string> lines;
   bool cutLine = false;
   if (!ReadLines(fileName, lines, cutLine, error)) return false;
-  // Every line the writers write ends in a line end: a last line without one was cut off.
-  std::string problem = cutLine ? "The file is cut off: its last line (" +
-                                      std::to_string(lines.size()) + ") has no line end."
-                                : OutNetworkProblem(lines, 0, NetworkEnd(lines, 0));
+  // Every line the writers write ends in a line end: a last line without one was cut off unless
+  // it shows itself whole.
+  std::string problem = cutLine && !LastLineWhole(lines.back())
+                            ? "The file is cut off: its last line (" + std::to_string(lines.size()) +
+                                  ") has no line end."
+                            : OutNetworkProblem(lines, 0, NetworkEnd(lines, 0));
   if (!problem.empty()) {
     if (error) *error = fileName + ": " + problem;
     return false;
@@ -583,6 +640,8 @@ bool LoadStoFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
         IntegerOrThrow(ColumnsFrom(line, 13), index);
         ReadStoSubnetwork(d, lines, pos, refs);
       } else if (line.starts_with("Section Network")) {
+        // One result holds one network: a second would be drawn over the first.
+        if (network) throw LineError(index, "a second network section.");
         const std::size_t end = NetworkEnd(lines, pos);
         if (end == lines.size()) throw Unclosed("Network");
         const std::string problem = OutNetworkProblem(lines, pos, end);

@@ -13,11 +13,13 @@
 // afterwards. Shows the long-links warning when mutation lists were cut. False with `error` set,
 // naming the line where there is one, when the file cannot be read, is empty or binary, or does
 // not agree with itself as the solver requires it to: link numbers out of step, a node named
-// twice or a link end that is no node, a link line outside the link list, a weight outside
-// 0..1600000000 or a mutated character without one; or when it was cut off (its last line without
-// a line end, the link list, frequencies or weights without their closing star line, characters
-// or taxa left unnamed after its weights), holds a negative frequency, one past an int, or a
-// frequency total past an int. Node keys longer than their 6 columns are read whole.
+// twice or a link end that is no node, a link line outside the link list, no links or no taxon
+// among their ends, a weight outside 0..1600000000, a character weighted twice or a mutated
+// character without weight; or when it was cut off (its last line without a line end unless that
+// line shows itself whole, the link list, frequencies or weights without their closing star line,
+// characters or taxa left unnamed in a file that names them), holds a negative frequency, one past an int, or a frequency total past an int.
+// Names and information lines are optional. Node keys longer than their 6 columns are read whole.
+// The solver takes and refuses the same files.
 bool LoadOutFile(TNetwork_Diagramm& diagram, const std::string& fileName,
                  std::string* error = nullptr);
 
@@ -25,8 +27,8 @@ bool LoadOutFile(TNetwork_Diagramm& diagram, const std::string& fileName,
 // network. False with `error` set when the file cannot be read, a count or link number is not an
 // integer, a section has no "End" line or no network section exists (a cut-off file), a tree's
 // link count disagrees with its link lines, a tree or network link is no link of the network or
-// names other ends than the network's link of that number, or the embedded network is refused as
-// a .out file is.
+// names other ends than the network's link of that number, the file holds a second network
+// section, or the embedded network is refused as a .out file is.
 bool LoadStoFile(TNetwork_Diagramm& diagram, const std::string& fileName,
                  std::string* error = nullptr);
 

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -20,6 +22,11 @@ constexpr std::string_view weightStart = "Weight of character";
 // "Frequ. of taxon   " + the node's key from column 19 + " : " + its frequency.
 constexpr std::string_view frequencyStart = "Freq";
 constexpr std::size_t frequencyKey = 18;
+
+// The text of columns [col, col+len) (1-based), cut at the line end, as it stands.
+std::string_view rawColumn(std::string_view line, std::size_t col, std::size_t len) {
+  return line.size() < col ? std::string_view() : line.substr(col - 1, len);
+}
 
 // The text of columns [col, col+len) (1-based), cut at the line end, trimmed of blanks.
 std::string_view column(std::string_view line, std::size_t col, std::size_t len) {
@@ -56,7 +63,8 @@ std::string where(const Line& l, const std::string& path) {
   return "line " + std::to_string(l.number) + " of " + path;
 }
 
-// Weight line: "Weight of character " + position in columns 21-26 + " : " + the weight.
+// Weight line: "Weight of character " + position in columns 21-26 + " : " + the weight, a whole
+// number between blanks or tabs.
 bool readWeight(const Line& l, const std::string& path, std::string_view& position, int& weight,
                 std::string& error) {
   const std::string_view line = l.text;
@@ -66,9 +74,9 @@ bool readWeight(const Line& l, const std::string& path, std::string_view& positi
     return false;
   }
   std::size_t i = 28;
-  while (i < line.size() && line[i] == ' ') ++i;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
   const bool negative = i < line.size() && line[i] == '-';
-  if (negative) ++i;
+  if (i < line.size() && (line[i] == '-' || line[i] == '+')) ++i;
   const std::size_t digitsStart = i;
   std::int64_t value = 0;
   while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
@@ -79,7 +87,7 @@ bool readWeight(const Line& l, const std::string& path, std::string_view& positi
     error = "malformed weight " + where(l, path);
     return false;
   }
-  if (negative || value > maxint) {
+  if ((negative && value > 0) || value > maxint) {
     error = "weight out of range 0..1600000000 in " + where(l, path);
     return false;
   }
@@ -87,17 +95,105 @@ bool readWeight(const Line& l, const std::string& path, std::string_view& positi
   return true;
 }
 
-// Calls visit(line) for every "Link" line of every link list; returns the "*" line or the end.
+// The frequency of a frequency line: the first 10 characters after " : ", a whole number between
+// blanks or tabs with an optional '+'. A text that is no number at all counts 1; one that is a
+// number outside 0..2147483647 is refused.
+std::optional<std::int64_t> readFrequency(const Line& l, std::string_view text, const std::string& path,
+                                          std::string& error) {
+  const std::string_view raw = text.substr(0, 10);
+  text = column(raw, 1, raw.size());
+  std::string_view number = text;
+  if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+  const bool negative = !number.empty() && number.front() == '-';
+  const std::string_view digits = negative ? number.substr(1) : number;
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    // Signs and digits in a wrong order are a number gone wrong, anything else no number.
+    const bool numeric = raw.find_first_not_of(' ') != std::string_view::npos &&
+                         raw.find_first_not_of("+-0123456789 ") == std::string_view::npos;
+    if (!numeric) return 1;
+    error = "frequency '" + std::string(text) + "' is no number of 0..2147483647 in " + where(l, path);
+    return std::nullopt;
+  }
+  std::int64_t value = 0;
+  for (const char c : digits) value = std::min<std::int64_t>(value * 10 + (c - '0'), std::int64_t{1} << 40);
+  if (negative && value > 0) {
+    error = "negative frequency -" + std::string(digits) + " in " + where(l, path);
+    return std::nullopt;
+  }
+  if (value > std::numeric_limits<std::int32_t>::max()) {
+    error = "frequency " + std::string(digits) + " larger than 2147483647 in " + where(l, path);
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The taxa and the counted median vectors add up their frequencies, and each equivalent taxon's
+// frequency is added to its representative's, one pair after the other; every sum must stay an int.
+bool frequencyTotalFits(std::unordered_map<std::string_view, std::int64_t>& frequencies,
+                        const std::vector<std::pair<std::string_view, std::string_view>>& equivalents) {
+  constexpr std::int64_t limit = std::numeric_limits<std::int32_t>::max();
+  std::int64_t total = 0;
+  for (const auto& [name, frequency] : frequencies) total += frequency;  // none is negative
+  if (total > limit) return false;
+  for (const auto& [representative, taxon] : equivalents) {
+    const auto r = frequencies.find(representative), t = frequencies.find(taxon);
+    if (r == frequencies.end() || t == frequencies.end()) continue;
+    r->second += t->second;
+    if (r->second > limit) return false;
+  }
+  return true;
+}
+
+// The key of a "Mapping of ..." or "Other information of taxon" line: the text between its first
+// and second ';', trimmed; nothing when the second ';' is missing.
+std::optional<std::string_view> namingKey(std::string_view line) {
+  const std::size_t first = line.find(';');
+  const std::size_t second = first == std::string_view::npos ? first : line.find(';', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  const std::string_view key = line.substr(first + 1, second - first - 1);
+  return column(key, 1, key.size());
+}
+
+// A last line without its line end may have been cut anywhere; it is taken only when it shows
+// itself whole: the star line that closes the weights, or the last taxon's information line,
+// which ends with its Group3 field.
+bool lastLineWhole(std::string_view line) {
+  if (line.size() >= 50 && line.find_first_not_of('*') == std::string_view::npos) return true;
+  if (!startsWith(line, "Other information of taxon;") || line.back() != ';') return false;
+  line.remove_suffix(1);
+  const std::string_view kind = line.substr(0, line.rfind(';'));
+  const std::size_t kindStart = kind.rfind(';');
+  return kindStart != std::string_view::npos && kind.substr(kindStart + 1) == "Group3";
+}
+
+// Calls visit(line) for every "Link" line of a link list and other(index) for each of its other
+// lines; returns the index of the "*" line that ends it, the end, or past the end when a call
+// returned false.
+template <class Visit, class Other>
+std::size_t walkLinkList(const std::vector<Line>& lines, std::size_t i, Visit visit, Other other) {
+  for (; i < lines.size() && !startsWith(lines[i].text, "*"); ++i)
+    if (!(startsWith(lines[i].text, "Link") ? visit(lines[i]) : other(i))) return lines.size() + 1;
+  return i;
+}
 template <class Visit>
 std::size_t walkLinkList(const std::vector<Line>& lines, std::size_t i, Visit visit) {
-  for (; i < lines.size() && !startsWith(lines[i].text, "*"); ++i)
-    if (startsWith(lines[i].text, "Link")) {
-      if (!visit(lines[i])) return lines.size() + 1;
-    }
-  return i;
+  return walkLinkList(lines, i, visit, [](std::size_t) { return true; });
 }
 
 }  // namespace
+
+std::vector<std::string_view> splitOutLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
 
 // "Link", the number right-justified in 5 (longer numbers whole), a blank, the state, " Seq. ",
 // the first key, " with Seq. ", the second key, ", mutations at " and one 9-column field per
@@ -131,6 +227,8 @@ std::optional<OutLink> parseLinkLine(std::string_view line) {
   };
   link.a = trim(fieldA);
   link.b = trim(fieldB);
+  link.rawA = fieldA;
+  link.rawB = fieldB;
   if (link.a.empty() || link.b.empty() || !keyFits(fieldA) || !keyFits(fieldB)) return std::nullopt;
   link.mutations = secondEnd + 16;
   return link;
@@ -152,30 +250,65 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
     error = "incorrect input: the out file is binary, not text: " + path;
     return false;
   }
-  // Every line the writer writes ends in a line end; a last line without one was cut off.
-  if (content.back() != '\n') {
-    error = "out file cut short: its last line (" +
-            std::to_string(std::count(content.begin(), content.end(), '\n') + 1) +
-            ") has no line end (" + path + ")";
-    return false;
-  }
   std::vector<Line> lines;
-  for (std::size_t start = 0; start < content.size();) {
-    std::size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string_view text(content.data() + start, end - start);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  for (const std::string_view text : splitOutLines(content)) {
+    // The network ends at an "End" line, as it does inside a .sto file.
+    if (startsWith(text, "End")) break;
     lines.push_back(Line{text, static_cast<int>(lines.size()) + 1});
-    start = end + 1;
+  }
+  // Every line the writer writes ends in a line end; a last line without one was cut off unless
+  // it shows itself whole.
+  if (content.back() != '\n' && content.back() != '\r') {
+    const std::vector<std::string_view> all = splitOutLines(content);
+    if (!lastLineWhole(all.back())) {
+      error = "out file cut short: its last line (" + std::to_string(all.size()) + ") has no line end (" +
+              path + ")";
+      return false;
+    }
   }
 
   // Pass 1: node names in order of first appearance, link count, character weights; the nodes
   // of the frequency lines, which every link end must be one of.
   NameSpace weights(7, 100, true);
-  std::unordered_set<std::string_view> nodes;
+  std::unordered_set<std::string_view> nodes, nodeKeys;  // trimmed, and as written
+  std::vector<std::pair<std::string_view, int>> ends;    // link ends as written, with their line
+  std::vector<std::string_view> taxa;  // the nodes of the frequency lines that are no median vectors
+  // The names part: characters and taxa named, taxa with an information line.
+  std::unordered_set<std::string_view> namedCharacters, namedTaxa;
+  bool naming = false;
+  // Frequencies, which the drawing window adds up: the sum must stay an int there.
+  std::unordered_map<std::string_view, std::int64_t> frequencies;
+  std::vector<std::pair<std::string_view, std::string_view>> equivalents;
   int linkCount = 0;
-  const Line* firstLink = nullptr;
   std::size_t lastFrequency = 0, lastWeight = 0, lastStar = 0;  // line numbers, 0 for none
+  // Frequency and equivalent-taxon lines define the nodes wherever they stand, in the link list
+  // too, as the drawing window reads them. A node key is compared as written (the window finds
+  // link ends so) and must differ from the others also when trimmed (the solver's names are).
+  const auto nodeLine = [&](std::size_t i) {
+    const std::string_view text = lines[i].text;
+    if (startsWith(text, "Taxa") || startsWith(text, "Tax."))
+      equivalents.emplace_back(rawColumn(text, 6, 6), rawColumn(text, 23, 6));
+    if (!startsWith(text, frequencyStart)) return true;
+    const std::size_t end = keyEnd(text, frequencyKey, " : ");
+    const std::string_view field =
+        end == std::string_view::npos ? std::string_view() : text.substr(frequencyKey, end - frequencyKey);
+    const std::string_view name = column(field, 1, field.size());
+    if (field.find_first_not_of(' ') == std::string_view::npos || !keyFits(field)) {
+      error = "malformed frequency " + where(lines[i], path);
+      return false;
+    }
+    if (!nodes.insert(name).second) {
+      error = "a second node named '" + std::string(name) + "' in " + where(lines[i], path);
+      return false;
+    }
+    nodeKeys.insert(field);
+    if (!startsWith(name, "mv")) taxa.push_back(name);
+    const std::optional<std::int64_t> frequency = readFrequency(lines[i], text.substr(end + 3), path, error);
+    if (!frequency) return false;
+    frequencies.emplace(field, *frequency);
+    lastFrequency = i + 1;
+    return true;
+  };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (startsWith(lines[i].text, linkListStart)) {
       i = walkLinkList(lines, i + 1, [&](const Line& l) {
@@ -194,7 +327,6 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
           return false;
         }
         ++linkCount;
-        if (!firstLink) firstLink = &l;
         for (const std::string_view name : {link->a, link->b}) {
           if (name.size() >= static_cast<std::size_t>(names.width())) {
             error = "node name '" + std::string(name) + "' longer than " +
@@ -203,8 +335,10 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
           }
           if (names.find(name) == 0) names.add(name);
         }
+        ends.emplace_back(link->rawA, l.number);
+        ends.emplace_back(link->rawB, l.number);
         return true;
-      });
+      }, nodeLine);
       if (i > lines.size()) return false;
       if (i == lines.size()) {
         error = "out file cut short: the link list has no closing star line (" + path + ")";
@@ -217,31 +351,26 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
       error = "link line outside the link list in " + where(lines[i], path);
       return false;
     }
-    if (startsWith(text, frequencyStart)) {
-      const std::size_t end = keyEnd(text, frequencyKey, " : ");
-      const std::string_view field =
-          end == std::string_view::npos ? std::string_view() : text.substr(frequencyKey, end - frequencyKey);
-      const std::string_view name = column(field, 1, field.size());
-      if (name.empty() || !keyFits(field)) {
-        error = "malformed frequency " + where(lines[i], path);
-        return false;
-      }
-      if (!nodes.insert(name).second) {
-        error = "a second node named '" + std::string(name) + "' in " + where(lines[i], path);
-        return false;
-      }
-      lastFrequency = i + 1;
-    }
+    if (!nodeLine(i)) return false;
     if (startsWith(text, weightStart)) {
       std::string_view position;
       int weight = 0;
       if (!readWeight(lines[i], path, position, weight, error)) return false;
-      const int k = weights.find(position);
-      if (k)
-        weights.setValue(k, weight);
-      else
-        weights.add(position, weight);
+      if (weights.find(position)) {
+        error = "a second weight line for character '" + std::string(position) + "' in " + where(lines[i], path);
+        return false;
+      }
+      weights.add(position, weight);
       lastWeight = i + 1;
+    }
+    const bool characterName = startsWith(text, "Mapping of character;");
+    const bool taxonName = startsWith(text, "Mapping of taxon;");
+    const bool taxonInformation = startsWith(text, "Other information of taxon;");
+    if (characterName || taxonName || taxonInformation) {
+      naming = true;
+      const std::optional<std::string_view> key = namingKey(text);
+      if (key && characterName) namedCharacters.insert(*key);
+      if (key && taxonName) namedTaxa.insert(*key);
     }
   }
   // A file of the full layout closes its frequency and weight lines with a star line each; one
@@ -252,25 +381,43 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
             " no closing star line (" + path + ")";
     return false;
   }
-  if (!nodes.empty()) {
-    for (int v = 1; v <= names.count(); ++v)
-      if (!nodes.contains(names.name(v))) {
-        // The first link line naming it, for the message.
-        int line = firstLink ? firstLink->number : 0;
-        for (std::size_t i = 0; i < lines.size(); ++i)
-          if (const auto link = parseLinkLine(lines[i].text); link && (link->a == names.name(v) || link->b == names.name(v))) {
-            line = lines[i].number;
-            break;
-          }
-        error = "link end '" + std::string(names.name(v)) + "' in line " + std::to_string(line) + " of " +
-                path + " is no node of the file's frequency lines";
+  if (!frequencyTotalFits(frequencies, equivalents)) {
+    error = "the frequencies add up to more than 2147483647 in " + path;
+    return false;
+  }
+  if (linkCount == 0) {
+    error = "incorrect input or file not found.";
+    return false;
+  }
+  // Names need not be there; when they are, the file must not end inside them.
+  if (naming) {
+    for (int c = 1; c <= weights.count(); ++c)
+      if (!namedCharacters.contains(weights.name(c))) {
+        error = "out file cut short: character '" + std::string(weights.name(c)) + "' is weighted but not named (" +
+                path + ")";
+        return false;
+      }
+    for (const std::string_view taxon : taxa)
+      if (!namedTaxa.contains(taxon)) {
+        error = "out file cut short: taxon '" + std::string(taxon) + "' is not named (" + path + ")";
         return false;
       }
   }
+  if (!nodes.empty())
+    for (const auto& [end, line] : ends)
+      if (!nodeKeys.contains(end)) {
+        error = "link end '" + std::string(column(end, 1, end.size())) + "' in line " + std::to_string(line) + " of " +
+                path + " is no node of the file's frequency lines";
+        return false;
+      }
 
   int terminalCount = 0;
   for (int v = 1; v <= names.count(); ++v)
     if (!startsWith(names.name(v), "mv")) ++terminalCount;
+  if (terminalCount == 0) {
+    error = "incorrect input or file not found.";
+    return false;
+  }
   g.allocate(names.count(), linkCount, terminalCount);
   g.R = 0;
   for (int v = 1; v <= names.count(); ++v)
@@ -291,7 +438,8 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
       const int a = names.find(link.a);
       const int b = names.find(link.b);
       std::int64_t cost = 0;
-      for (std::size_t col = link.mutations; line.size() + 1 >= col + 4; col += 9) {
+      // A last, shorter field counts too: the drawing window shows it as a mutation.
+      for (std::size_t col = link.mutations; col <= line.size(); col += 9) {
         const std::string_view position = column(line, col, 6);
         if (position.empty()) continue;  // trailing blanks name no position
         const int w = weights.find(position);

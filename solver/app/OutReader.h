@@ -9,23 +9,31 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tesmo {
 
-// One "Link" line of the link list: its number, its two node names (trimmed) and the column
-// (1-based) of its first mutation field. Keys longer than their 6 columns, like link numbers
-// longer than 5 digits, push the rest of the line to the right.
+// One "Link" line of the link list: its number, its two node names (trimmed, and as written) and
+// the column (1-based) of its first mutation field. Keys longer than their 6 columns, like link
+// numbers longer than 5 digits, push the rest of the line to the right.
 struct OutLink {
   int number = 0;
   std::string_view a, b;
+  std::string_view rawA, rawB;  // as written, blanks included
   std::size_t mutations = 0;
 };
 // Nothing when the line is not a well-formed link line.
 std::optional<OutLink> parseLinkLine(std::string_view line);
 
+// The lines of an .out file's text: CR LF, LF and a lone CR each end a line; a last line without
+// a line end is a line too.
+std::vector<std::string_view> splitOutLines(std::string_view text);
+
 // Fills g (arc pairs 2k-1/2k for the k-th link, ID = k, terminals) and names, without building
-// the adjacency. Returns false with a message for an unreadable or malformed file; mutation
-// positions without weight are also logged one by one.
+// the adjacency. Returns false with a message for an unreadable, malformed or cut-short file, on
+// the same rules as the drawing window's reader, so that both take and refuse the same files; the
+// network ends at an "End" line as in a .sto file. Mutation positions without weight are also
+// logged one by one.
 bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::string& error);
 
 // parseOutFile, then buildAdjacency and the size line; any failure ends the run with status 1.

@@ -30,17 +30,12 @@ void StoWriter::readNetwork(const std::string& outPath) const {
   outEnds_.assign(1, {});
   std::ifstream in(outPath, std::ios::binary);
   network_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  for (std::size_t start = 0; start < network_.size();) {
-    std::size_t end = network_.find('\n', start);
-    if (end == std::string::npos) end = network_.size();
-    std::string_view line(network_.data() + start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (const std::string_view line : splitOutLines(network_)) {
     // Link numbers count 1, 2, ... (the reader refused any other file); a gap leaves the later
     // links unknown, so that every link written from them is refused.
     if (const std::optional<OutLink> link = parseLinkLine(line);
         link && static_cast<std::size_t>(link->number) == outEnds_.size())
       outEnds_.emplace_back(std::string(link->a), std::string(link->b));
-    start = end + 1;
   }
 }
 
@@ -113,7 +108,9 @@ bool StoWriter::finish(const std::string& stoPath, const std::string& text) cons
     error_ = "cannot write sto file: " + stoPath;
     return false;
   }
-  out << text << "Section Network\n" << network_ << "End\n\n" << "EOF\n";
+  // A network whose last line has no line end still ends before the "End" line.
+  const bool unended = !network_.empty() && network_.back() != '\n' && network_.back() != '\r';
+  out << text << "Section Network\n" << network_ << (unended ? "\n" : "") << "End\n\n" << "EOF\n";
   out.flush();
   const bool ok = out.good();
   out.close();

@@ -1,6 +1,7 @@
 // The main road, end to end and headless: a data file -> median joining -> .out -> the real solver
 // -> .sto -> the diagram with its shortest trees.
 #include "Dia_File.h"
+#include "OutFileCases.h"
 #include "MJDataFile.h"
 #include "Median_joining.h"
 #include "OutFile.h"
@@ -91,6 +92,28 @@ long long checkTree(const TNetwork_Diagramm& d, const SubTree& tree,
 }
 
 class Road : public ::testing::TestWithParam<RoadCase> {};
+
+// A network in any line-end style, with its last line end or without it, reaches the solver and
+// comes back whole in its result: the .sto copies the network and ends it before its "End" line.
+TEST(RoadLineEnds, EveryLineEndStyleAndAnUnendedLastLineSolveAndDrawAlike) {
+  for (const outcases::LineEnd end : {outcases::LineEnd::CrLf, outcases::LineEnd::Lf, outcases::LineEnd::Cr})
+    for (const bool unended : {false, true}) {
+      const outcases::Variant v{outcases::cases().front(), end, unended};
+      SCOPED_TRACE(::testing::PrintToString(v));
+      ScriptedDialogsScope scope;
+      testpaths::TempDir dir;
+      const std::string out = dir.file("n.out"), text = outcases::text(v);
+      testpaths::writeFile(out, text);
+      const TNetwork_Diagramm d = solve(dir.path(), out, 4);
+      EXPECT_EQ(d.LinkCount(), 3);
+      EXPECT_EQ(d.NodeCount(), 5);
+      EXPECT_EQ(d.SteinerLength, 5);  // 1 + 1 + 3: every link
+      EXPECT_EQ(d.SteinerNetwork.size(), 3u);
+      EXPECT_EQ(d.Taxa.back().Info[0].InfoValue, "pmv1");  // the last line read whole
+      const std::string sto = testpaths::readFile(dir.path() / "p4.sto");
+      EXPECT_NE(sto.find("Section Network\n" + text + (unended ? "\n" : "") + "End\n\nEOF\n"), std::string::npos);
+    }
+}
 
 }  // namespace
 

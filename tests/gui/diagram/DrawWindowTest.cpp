@@ -155,7 +155,7 @@ TEST_F(DrawWindow, FilesWithoutANetworkAreRefused) {
        {"The chosen file has the wrong format or contains no data.\n{file}: The file is cut off: the link "
         "list from line 1 has no closing star line."}},
       {"nolinks.out", "Final links : \r\n\r\n*****\r\nFrequ. of taxon        1 :    3\r\n*****\r\n",
-       {"The chosen file has the wrong format or contains no data."}},
+       {"The chosen file has the wrong format or contains no data.\n{file}: The file holds no links."}},
       {"notes.fdi", "Network of the Danish samples\r\ndrawn on Monday\r\n",
        {"The file {file} is not a formatted diagram file (.fdi): line 1 begins with \"Network of "
         "the Danish samples\", and no line holds a diagram item such as SHOW_NODENAMES or "

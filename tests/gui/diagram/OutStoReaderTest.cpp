@@ -1,11 +1,13 @@
 // Reading .out network files and .sto solver results into a diagram.
 #include "Dia_File.h"
 #include "DiagramText.h"
+#include "OutFileCases.h"
 #include "ScriptedDialogs.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -191,6 +193,9 @@ TEST(OutReader, FrequencyMappingAndInformationEdgeCases) {
   ScriptedDialogsScope scope;
   testpaths::TempDir dir;
   testpaths::writeFile(dir.file("e.out"),
+                       "Final links : \n"
+                       "Link    1 0 Seq.      1 with Seq.      3, mutations at \n"
+                       "*****\n"
                        "Frequ. of taxon        1 :  abc\n"
                        "Frequ. of taxon   mv   2 :    0\n"
                        "Frequ. of taxon        3 :    2\n"
@@ -200,6 +205,7 @@ TEST(OutReader, FrequencyMappingAndInformationEdgeCases) {
                        "Mapping of taxon;     9;nobody\n"
                        "Other information of taxon;     1;EthnicGroup;e;Bogus;Region;r;Group2;two;Group7;x;Haplogroup;hg;\n"
                        "Other information of taxon;     9;Region;r;\n"
+                       "Mapping of taxon;     3;C\n"
                        "Tax.      1 with tax.      9\n"
                        "End\n"
                        "Frequ. of taxon        4 :    1\n");
@@ -253,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
     Frequencies, OutRefused,
     testing::Values(
         RefusedCase{"Negative", "diagram/negative_frequency.out",
-                    "Line 2: the frequency -1 is negative."},
+                    "Line 5: the frequency -1 is negative."},
         RefusedCase{"TotalPastAnInt", "diagram/frequency_total_overflow.out", kFrequencyTotal},
         // A taxon named equivalent to itself twice doubles its frequency twice.
         RefusedCase{"EquivalentMergePastAnInt", "diagram/equivalent_frequency_overflow.out",
@@ -465,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"OutInMidLine", "demo.out", "of character 5 ", nullptr, nullptr,
                    "has no line end"},
         BrokenFile{"OutInCharacterNames", "demo.out", "Mapping of character;    14", nullptr, nullptr,
-                   "20 characters are weighted but only 13 are named"},
+                   "character 14 is weighted but not named"},
         BrokenFile{"OutBeforeTaxonNames", "demo.out", "Mapping of taxon;     1", nullptr, nullptr,
                    "taxon 1 is not named"},
         BrokenFile{"OutInTaxonNames", "demo.out", "Mapping of taxon;     4", nullptr, nullptr,
@@ -515,20 +521,87 @@ TEST(OutReader, NamesFindTheirCharactersAndNodesInALargeNetwork) {
   EXPECT_EQ(d.Taxa[3005].Label, "mv   1");
 }
 
-TEST(OutReader, AWholeFileWithoutItsLastLineEndIsRefusedAsCut) {
+TEST(OutReader, ALastLineWithoutItsLineEndIsTakenOnlyWhenItShowsItselfWhole) {
   // Every writer ends its last line; without its line end the last line may have lost characters
-  // (a weight "12" cut to "1" reads as another weight).
+  // (a weight "12" cut to "1" reads as another weight). The information line that ends the file
+  // ends with its Group3 field: whole, it is read as if it had its line end.
   ScriptedDialogsScope scope;
   std::string text = testpaths::readFile(testpaths::testData("diagram/demo.out"));
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   testpaths::TempDir dir;
   testpaths::writeFile(dir.file("edited.out"), text);
-  TNetwork_Diagramm d;
+  TNetwork_Diagramm d, ended;
   std::string error;
+  ASSERT_TRUE(LoadOutFile(d, dir.file("edited.out"), &error)) << error;
+  ASSERT_TRUE(LoadOutFile(ended, testpaths::testData("diagram/demo.out").string(), &error)) << error;
+  EXPECT_EQ(d.NodeCount(), ended.NodeCount());
+  EXPECT_EQ(d.LinkCount(), ended.LinkCount());
+  EXPECT_EQ(d.Taxa.back().Info, ended.Taxa.back().Info);
+  // One character less and it is cut.
+  text.pop_back();
+  testpaths::writeFile(dir.file("edited.out"), text);
   EXPECT_FALSE(LoadOutFile(d, dir.file("edited.out"), &error));
   EXPECT_NE(error.find("is cut off: its last line (75) has no line end."), std::string::npos) << error;
   EXPECT_EQ(d.NodeCount(), 0);
 }
+
+TEST(StoReader, TwoNetworkSectionsAreRefused) {
+  // One result holds one network; two would be drawn as one network of both.
+  ScriptedDialogsScope scope;
+  std::string text = testpaths::readFile(testpaths::testData("diagram/demo.sto"));
+  const std::size_t network = text.find("Section Network");
+  const std::size_t eof = text.find("EOF");
+  ASSERT_NE(network, std::string::npos);
+  ASSERT_NE(eof, std::string::npos);
+  text.insert(eof, text.substr(network, eof - network));
+  testpaths::TempDir dir;
+  testpaths::writeFile(dir.file("twice.sto"), text);
+  TNetwork_Diagramm d;
+  std::string error;
+  EXPECT_FALSE(LoadStoFile(d, dir.file("twice.sto"), &error));
+  EXPECT_NE(error.find(": a second network section."), std::string::npos) << error;
+  EXPECT_EQ(d.NodeCount(), 0);
+  EXPECT_EQ(d.LinkCount(), 0);
+}
+
+// ---- The table shared with the solver's reader ----
+
+class WindowReaderOnTheSharedTable : public ::testing::TestWithParam<outcases::Variant> {};
+
+TEST_P(WindowReaderOnTheSharedTable, TakesOrRefusesAsTheSolverDoesAndReadsTheSameNetwork) {
+  const outcases::Variant& v = GetParam();
+  ScriptedDialogsScope scope;
+  testpaths::TempDir dir;
+  const std::string path = dir.file("n.out");
+  testpaths::writeFile(path, outcases::text(v));
+  TNetwork_Diagramm d;
+  std::string error;
+  const bool taken = LoadOutFile(d, path, &error);
+  ASSERT_EQ(taken, v.taken()) << error;
+  if (!taken) {
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(d.NodeCount(), 0);
+    EXPECT_EQ(d.LinkCount(), 0);
+    return;
+  }
+  ASSERT_EQ(static_cast<std::size_t>(d.LinkCount()), v.c.links.size());
+  static const auto trimmed = [](const std::string& s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
+  };
+  for (std::size_t k = 0; k < v.c.links.size(); ++k) {
+    const LinkType& link = d.Links[k];
+    EXPECT_EQ(trimmed(link.Taxon1), v.c.links[k].a) << "link " << k + 1;
+    EXPECT_EQ(trimmed(link.Taxon2), v.c.links[k].b) << "link " << k + 1;
+    // A field of blanks at the line's end is drawn as a blank mutation that mutates nothing.
+    const auto mutations = std::count_if(link.Mutations.begin(), link.Mutations.end(),
+                                         [](const MutationType& m) { return !trimmed(m.Character).empty(); });
+    EXPECT_EQ(mutations, v.c.links[k].mutations) << "link " << k + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowReaderOnTheSharedTable, ::testing::ValuesIn(outcases::variants()),
+                         [](const auto& info) { return outcases::testName(info.param); });
 
 TEST(StoReader, AFileCutAfterItsEndLinesStillReads) {
   // The closing "EOF" line adds nothing to read.

@@ -1,6 +1,7 @@
 #include "OutReader.h"
 
 #include "LogCapture.h"
+#include "OutFileCases.h"
 
 #include <gtest/gtest.h>
 
@@ -74,18 +75,28 @@ TEST_F(OutReaderTest, ReadsTheStarFixture) {
   EXPECT_EQ(graph.IDcount, 8);
 }
 
-TEST_F(OutReaderTest, WeightsAnywhereAndTheLastOneWins) {
-  ASSERT_TRUE(parse(join({weightLine("7", 5), "Final links : ", "", linkLine(1, "1", "2", {"7", "8"}),
-                          linkLine(2, "2", "mv3", {}), "*****", weightLine("8", 2), weightLine("7", 4)})))
-      << error;
-  EXPECT_EQ(costs(), (std::vector<int>{6, 0}));
+TEST_F(OutReaderTest, WeightsStandAnywhereButOnlyOncePerCharacter) {
+  const std::vector<std::string> lines = {weightLine("7", 5), "Final links : ", "", linkLine(1, "1", "2", {"7", "8"}),
+                                          linkLine(2, "2", "mv3", {}), "*****", weightLine("8", 2)};
+  ASSERT_TRUE(parse(join(lines))) << error;
+  EXPECT_EQ(costs(), (std::vector<int>{7, 0}));
+  // A second weight line for a character is refused, not decided by the last one.
+  std::vector<std::string> twice = lines;
+  twice.push_back(weightLine("7", 4));
+  graph = Graph();
+  names = NameSpace(9, 100, false);
+  EXPECT_FALSE(parse(join(twice)));
+  EXPECT_NE(error.find("a second weight line for character '7' in line 8 of "), std::string::npos) << error;
 }
 
-TEST_F(OutReaderTest, MutationFieldsNeedFourCharacters) {
+// The drawing window shows a last, shorter field as a mutation; the solver costs it.
+TEST_F(OutReaderTest, AShortLastMutationFieldCounts) {
   std::string exactlyFour = linkLine(1, "1", "2", {}) + "12  ";
   std::string three = linkLine(2, "1", "3", {}) + "12 ";
-  ASSERT_TRUE(parse(join({"Final links : ", exactlyFour, three, "*", weightLine("12", 9)}))) << error;
-  EXPECT_EQ(costs(), (std::vector<int>{9, 0}));
+  std::string one = linkLine(3, "1", "3", {"12"}) + "4";
+  ASSERT_TRUE(parse(join({"Final links : ", exactlyFour, three, one, "*", weightLine("12", 9), weightLine("4", 2)})))
+      << error;
+  EXPECT_EQ(costs(), (std::vector<int>{9, 9, 11}));
 }
 
 TEST_F(OutReaderTest, LineEndsAndLongLines) {
@@ -337,3 +348,34 @@ TEST(NameSpaceTest, GrowsFindsNewestAndChecksIndices) {
 }
 
 }  // namespace
+
+// ---- The table shared with the drawing window's reader ----
+
+class SolverReaderOnTheSharedTable : public ::testing::TestWithParam<outcases::Variant> {};
+
+TEST_P(SolverReaderOnTheSharedTable, TakesOrRefusesAsTheWindowDoesAndReadsTheSameNetwork) {
+  const outcases::Variant& v = GetParam();
+  tesmotest::LogCapture capture{2};
+  const std::string path = capture.dir().file("n.out");
+  testpaths::writeFile(path, outcases::text(v));
+  Graph graph;
+  NameSpace names{9, 100, false};
+  std::string error;
+  const bool taken = tesmo::parseOutFile(path, graph, names, error);
+  ASSERT_EQ(taken, v.taken()) << error;
+  if (!taken) {
+    EXPECT_FALSE(error.empty());
+    return;
+  }
+  ASSERT_EQ(static_cast<std::size_t>(graph.E), v.c.links.size());
+  for (int k = 1; k <= graph.E; ++k) {
+    const tesmo::Arc& arc = graph.arcs[2 * k - 1];
+    const outcases::Link& want = v.c.links[static_cast<std::size_t>(k - 1)];
+    EXPECT_EQ(std::string(names.name(arc.tail)), want.a) << "link " << k;
+    EXPECT_EQ(std::string(names.name(arc.head)), want.b) << "link " << k;
+    EXPECT_EQ(arc.cost, want.cost) << "link " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SolverReaderOnTheSharedTable, ::testing::ValuesIn(outcases::variants()),
+                         [](const auto& info) { return outcases::testName(info.param); });

@@ -88,14 +88,21 @@ TEST_F(StoWriterTest, ProgramsThreeAndFourWriteTheNetworkOfOptimalTrees) {
                 "Section Subnetworks\nNumber 1\nCost 3\nCommand 'Optimal tree'\nEnd\n\n" + network());
 }
 
-TEST_F(StoWriterTest, TheNetworkIsCopiedByteForByte) {
+TEST_F(StoWriterTest, TheNetworkIsCopiedByteForByteAndEndsBeforeItsEndLine) {
   const std::string bytes = "Final links : \r\nLink \x01\xff" "without end";
   const std::string odd = capture.dir().file("odd.out");
   testpaths::writeFile(odd, bytes);
   tesmo::StoWriter writer(graph, labels, names);
   ASSERT_TRUE(writer.writeTree(stoPath, odd, '1', 0, IntArray{0}));
   const std::string sto = testpaths::readFile(stoPath);
-  EXPECT_EQ(sto.substr(sto.find("Section Network\n")), "Section Network\n" + bytes + "End\n\nEOF\n");
+  // A last line without its line end gets one, so that "End" stands on a line of its own.
+  EXPECT_EQ(sto.substr(sto.find("Section Network\n")), "Section Network\n" + bytes + "\nEnd\n\nEOF\n");
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    testpaths::writeFile(odd, bytes + end);
+    ASSERT_TRUE(writer.writeTree(stoPath, odd, '1', 0, IntArray{0}));
+    const std::string ended = testpaths::readFile(stoPath);
+    EXPECT_EQ(ended.substr(ended.find("Section Network\n")), "Section Network\n" + bytes + end + "End\n\nEOF\n");
+  }
   // A missing network copies nothing.
   ASSERT_TRUE(writer.writeTree(stoPath, odd + ".none", '1', 0, IntArray{0}));
   EXPECT_NE(testpaths::readFile(stoPath).find("Section Network\nEnd\n\nEOF\n"), std::string::npos);
