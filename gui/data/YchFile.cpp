@@ -136,20 +136,23 @@ bool YchRepeatKeptAsWritten(std::string_view Text) {
   return Text.empty() || ByteNumber(Text).has_value();
 }
 
-std::string ych_messages::RepeatsReadAsUndetermined(const std::vector<TYchRepeatNote>& notes) {
+namespace {
+// "T5 at DYS19 (12.2); T7 at DYS19 (?)", capped.
+std::string ListedNotes(const std::vector<TYchRepeatNote>& notes) {
   std::vector<std::string> entries;
   for (const TYchRepeatNote& n : notes) entries.push_back(n.Entry());
+  return import_text::Listed(entries) + ".";
+}
+}  // namespace
+
+std::string ych_messages::RepeatsReadAsUndetermined(const std::vector<TYchRepeatNote>& notes) {
   return "Warning: These repeat values are not whole numbers of repeats and are read as 99 "
-         "(undetermined); saving the file writes 99 in their place: " +
-         import_text::Listed(entries) + ".";
+         "(undetermined); saving the file writes 99 in their place: " + ListedNotes(notes);
 }
 
 std::string ych_messages::RepeatsCodedAsMissing(const std::vector<TYchRepeatNote>& notes) {
-  std::vector<std::string> entries;
-  for (const TYchRepeatNote& n : notes) entries.push_back(n.Entry());
   return "Warning: These repeat values are not whole numbers of repeats from 0 to 98 and have been "
-         "coded as missing data ('?') in the rdf file, as the value 99 is: " +
-         import_text::Listed(entries) + ".";
+         "coded as missing data ('?') in the rdf file, as the value 99 is: " + ListedNotes(notes);
 }
 
 uint8_t YchRepeatValue(std::string_view Text) {
