@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -685,6 +686,59 @@ std::string LocusStates(const Trdf_DataSet& set, const std::string& taxon, const
   return states;
 }
 }  // namespace
+
+// The .rdf file each shared data set imports to, as a 64-bit FNV-1a digest of its bytes, taken
+// before the imports learnt to refuse and name what they once dropped or changed without a word:
+// none of the real data sets changes by it, and a later change to what they import to shows here.
+TEST(ImportRealData, RdfFilesStayAsTheyWere) {
+  struct Case {
+    const char* file;
+    bool binary;
+    uint64_t digest;
+  };
+  const Case cases[] = {
+      {"danes_ystr.ych", false, 0xa3911d0b01504148ULL},
+      {"dolphin_dloop.nex", false, 0x0c783e7446a5c58eULL},
+      {"dolphin_dloop.nex", true, 0xbfb82e0b5c24ed36ULL},
+      {"dolphin_dloop.phy", false, 0x0c783e7446a5c58eULL},
+      {"dolphin_dloop.phy", true, 0xbfb82e0b5c24ed36ULL},
+      {"h1n1_na_usa.phy", false, 0x2768cd84c749fb5fULL},
+      {"h1n1_na_usa.phy", true, 0x9cebcdf9f9e879a0ULL},
+      {"ovomucoid_aa.nex", false, 0xee173e369f22a3dfULL},
+      {"ovomucoid_aa.nex", true, 0x8ad8ff41080a471eULL},
+      {"ovomucoid_aa.phy", false, 0xee173e369f22a3dfULL},
+      {"ovomucoid_aa.phy", true, 0x8ad8ff41080a471eULL},
+      {"peru_ystr.ych", false, 0xa2586e897ea648d9ULL},
+      {"ringe_ie_binary.phy", false, 0x188c426bd8b659f0ULL},
+      {"ringe_ie_binary.phy", true, 0x11d5580ff01d73fcULL},
+      {"toy_binary_4x9.phy", false, 0x860501f07dd39528ULL},
+      {"toy_binary_4x9.phy", true, 0x860501f07dd39528ULL},
+      {"toy_dna_6x12.phy", false, 0xaa8c7a1851603e01ULL},
+      {"toy_dna_6x12.phy", true, 0xe54305008703e550ULL},
+      {"woodmouse_cytb.nex", false, 0x52aa3e17a4cfac6aULL},
+      {"woodmouse_cytb.nex", true, 0xeb9f2f8a7fa04d7fULL},
+      {"woodmouse_cytb.phy", false, 0x52aa3e17a4cfac6aULL},
+      {"woodmouse_cytb.phy", true, 0xeb9f2f8a7fa04d7fULL},
+  };
+  const auto fnv = [](const std::string& bytes) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ULL;
+    return h;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.binary ? " binary" : ""));
+    const std::string rel = std::string("mj/") + c.file;
+    if (!fs::exists(testpaths::sharedData(rel))) GTEST_SKIP() << "no shared data";
+    ScriptedDialogsScope s;
+    testpaths::TempDir dir;
+    const std::string input = dir.file(c.file);
+    fs::copy_file(testpaths::sharedData(rel), input);
+    const std::optional<TImportedFile> imported = ImportDataFile(input, c.binary);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(fnv(testpaths::readFile(imported->RdfName)), c.digest);
+    EXPECT_EQ(testpaths::readFile(input), testpaths::readFile(testpaths::sharedData(rel)));
+  }
+}
 
 TEST(ImportRealData, YStrTablesKeepTheirLociApart) {
   struct Case {
