@@ -328,7 +328,7 @@ bool CutNamesUnique(const std::vector<std::string>& cut, const std::vector<std::
     same.push_back(i);
   }
   if (order.empty()) return true;
-  // In file order of their first taxa; the Part's message names the first such pair.
+  // In file order of their first taxa; the message's first sentence names the first such pair.
   std::sort(order.begin(), order.end(), [&](std::string_view a, std::string_view b) {
     return positions[a][0] < positions[b][0];
   });

@@ -55,6 +55,13 @@ std::string Column(const Trdf_DataSet& set, int character) {
   return column;
 }
 
+// A copy of a shared data file in `dir`, for an import to write its .rdf beside.
+std::string CopyShared(const testpaths::TempDir& dir, const std::string& rel) {
+  const std::string copy = dir.file(fs::path(rel).filename().string());
+  fs::copy_file(testpaths::sharedData(rel), copy);
+  return copy;
+}
+
 using Import = std::function<bool(const std::string&)>;
 bool Phylip(const std::string& f) { return ImportPhylipFile(f, false); }
 bool PhylipBinary(const std::string& f) { return ImportPhylipFile(f, true); }
@@ -731,8 +738,7 @@ TEST(ImportRealData, RdfFilesStayAsTheyWere) {
     if (!fs::exists(testpaths::sharedData(rel))) GTEST_SKIP() << "no shared data";
     ScriptedDialogsScope s;
     testpaths::TempDir dir;
-    const std::string input = dir.file(c.file);
-    fs::copy_file(testpaths::sharedData(rel), input);
+    const std::string input = CopyShared(dir, rel);
     const std::optional<TImportedFile> imported = ImportDataFile(input, c.binary);
     ASSERT_TRUE(imported);
     EXPECT_EQ(fnv(testpaths::readFile(imported->RdfName)), c.digest);
@@ -758,8 +764,7 @@ TEST(ImportRealData, YStrTablesKeepTheirLociApart) {
     if (!fs::exists(testpaths::sharedData(rel))) GTEST_SKIP() << "no shared data";
     ScriptedDialogsScope s;
     testpaths::TempDir dir;
-    const std::string input = dir.file(c.file);
-    fs::copy_file(testpaths::sharedData(rel), input);
+    const std::string input = CopyShared(dir, rel);
     ASSERT_TRUE(ImportYchFile(input));
     std::string renamed = "Warning: The first six characters of locus names must differ. Renamed:";
     for (std::size_t i = 0; i < c.renames.size(); ++i)
