@@ -208,6 +208,19 @@ std::string ReplaceCharByString(std::string_view text, char c, std::string_view 
   return result;
 }
 
+std::string CutAtCharacter(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return std::string(text);
+  const auto continuation = [&](std::size_t i) {
+    return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+  };
+  // The first byte left out continues a character: go back to that character's lead byte, at most
+  // three bytes, and only when there is one (else the text is no UTF-8 and the byte cut stands).
+  std::size_t cut = maxBytes;
+  while (cut > 0 && maxBytes - cut < 3 && continuation(cut)) --cut;
+  if (cut < maxBytes && static_cast<unsigned char>(text[cut]) < 0xC0) cut = maxBytes;
+  return std::string(text.substr(0, cut));
+}
+
 int RoundEven(double value) {
   // nearbyint follows the default rounding mode, which is to nearest with halves to even.
   const double r = std::nearbyint(value);

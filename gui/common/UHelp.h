@@ -12,6 +12,10 @@
 // CR LF, LF and a lone CR each end a line). The stream is then reset to its start.
 int CountTextFileLines(std::istream& file);
 
+// `text` cut to at most `maxBytes` bytes without splitting a UTF-8 character: a cut that would
+// fall inside one goes back to its first byte. Text that is not UTF-8 is cut at `maxBytes`.
+std::string CutAtCharacter(std::string_view text, std::size_t maxBytes);
+
 // Splits text into lines; CR LF, LF and a lone CR each end a line. A line end at the very end of the
 // text does not start another (empty) line.
 std::vector<std::string> SplitTextLines(std::string_view text);

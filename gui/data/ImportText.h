@@ -67,4 +67,13 @@ inline std::vector<std::string_view> SplitList(std::string_view text, char separ
   return pieces;
 }
 
+// Entries joined by "; ", at most `cap` of them, the rest counted ("a; b; c and 4 more"), so that
+// a file with many of them still gets one readable message.
+inline std::string Listed(const std::vector<std::string>& entries, std::size_t cap = 10) {
+  std::string text;
+  for (std::size_t i = 0; i < entries.size() && i < cap; ++i) text += (i == 0 ? "" : "; ") + entries[i];
+  if (entries.size() > cap) text += " and " + std::to_string(entries.size() - cap) + " more";
+  return text;
+}
+
 }  // namespace import_text

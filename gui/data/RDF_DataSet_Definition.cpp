@@ -2,10 +2,12 @@
 
 #include "Dialogs.h"
 #include "RdfMessages.h"
+#include "UHelp.h"
 
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -49,8 +51,19 @@ const CompatibilityTable& Compatibility() {
   return table;
 }
 
+// The 1-based positions of the first record whose name an earlier one has, and of that earlier one.
+template <class Records>
+std::optional<std::pair<int, int>> FirstSameNames(const Records& records) {
+  std::unordered_map<std::string, int> first;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto [at, added] = first.emplace(records[i].Name, static_cast<int>(i) + 1);
+    if (!added) return std::pair{at->second, static_cast<int>(i) + 1};
+  }
+  return std::nullopt;
+}
+
 std::string Cut(const std::string& text, std::size_t length) {
-  return text.size() > length ? text.substr(0, length) : text;
+  return CutAtCharacter(text, length);
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -111,19 +124,20 @@ void Trdf_DataSet::CheckBinaryCharacters(bool& NotBinary) {
 
 bool Trdf_DataSet::CheckDuplicateNames(bool CheckTaxa, bool CheckCharacters,
                                        bool ShowMessage) const {
-  const auto hasDuplicate = [](const auto& records) {
-    std::unordered_set<std::string> seen;
-    for (const auto& r : records)
-      if (!seen.insert(r.Name).second) return true;
-    return false;
-  };
-  const std::string* message = nullptr;
-  if (CheckTaxa && hasDuplicate(Taxa))
-    message = &rdf_messages::DuplicateTaxa;
-  else if (CheckCharacters && hasDuplicate(Characters))
-    message = &rdf_messages::DuplicateCharacters;
-  if (message == nullptr) return true;
-  if (ShowMessage) dialogs().showMessage(*message, DialogKind::Error);
+  std::string message;
+  if (CheckTaxa) {
+    if (const auto pair = FirstSameNames(Taxa))
+      message = rdf_messages::DuplicateTaxa + " " +
+                rdf_messages::BothNamed("Taxa", pair->first, pair->second, Taxon(pair->first).Name);
+  }
+  if (message.empty() && CheckCharacters) {
+    if (const auto pair = FirstSameNames(Characters))
+      message = rdf_messages::DuplicateCharacters + " " +
+                rdf_messages::BothNamed("Characters", pair->first, pair->second,
+                                        Character(pair->first).Name);
+  }
+  if (message.empty()) return true;
+  if (ShowMessage) dialogs().showMessage(message, DialogKind::Error);
   return false;
 }
 

@@ -4,12 +4,14 @@
 #include "RDF_DataSet_Definition.h"
 
 #include "Dialogs.h"
+#include "ImportText.h"
 #include "RdfMessages.h"
 #include "UHelp.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <unordered_map>
 
 namespace {
 
@@ -41,7 +43,7 @@ std::vector<std::string> CutFields(std::string_view line) {
 }
 
 std::string Cut(std::string_view text, std::size_t length) {
-  return std::string(text.substr(0, length));
+  return CutAtCharacter(text, length);
 }
 
 bool IsLetterOrDigit(char c) {
@@ -180,8 +182,8 @@ private:
         return false;
       }
       if (!aminoAcids && (s == '?' || s == 'N')) {
+        (s == 'N' ? sawN_ : sawMissing_) = true;
         s = 'N';
-        sawN_ = true;
       }
       states.push_back(s);
     }
@@ -229,7 +231,7 @@ private:
       if (taxon.Name.size() + 1 >= rdf_limits::TaxonNameLength) {
         const std::string counter = std::to_string(++renamed);
         const std::string oldName = taxon.Name;
-        taxon.Name = oldName.substr(0, rdf_limits::TaxonNameLength - counter.size()) + counter;
+        taxon.Name = Cut(oldName, rdf_limits::TaxonNameLength - counter.size()) + counter;
         Warn(rdf_messages::Renamed(oldName, taxon.Name));
       }
       int frequency = 0;
@@ -318,9 +320,24 @@ private:
   }
 
   void Finish(bool checkNames) {
+    // Said only as it is true: a binary file of 0, 1 and '?' holds no N.
     if (!error_ && sawN_) Warn(rdf_messages::ContainsN);
+    if (!error_ && !sawN_ && sawMissing_) Warn(rdf_messages::ContainsMissing);
     if (!error_ && checkNames && !set_.CheckDuplicateNames(true, true, show_)) error_ = true;
+    // The network calculations that do not refuse equal names still say which taxa share one.
+    if (!error_ && !checkNames && (tag_ == "MJ" || tag_ == "SC")) WarnSameNames();
     if (!error_ && set_.TaxaCount() < 3) Fail(rdf_messages::LessThanThree);
+  }
+
+  void WarnSameNames() {
+    std::unordered_map<std::string_view, int> first;
+    std::vector<std::string> pairs;
+    for (int i = 1; i <= set_.TaxaCount(); ++i) {
+      const std::string& name = set_.Taxon(i).Name;
+      const auto [at, added] = first.emplace(name, i);
+      if (!added) pairs.push_back(std::to_string(at->second) + " and " + std::to_string(i) + " (" + name + ")");
+    }
+    if (!pairs.empty()) Warn(rdf_messages::SameTaxonNames(import_text::Listed(pairs)));
   }
 
   Trdf_DataSet& set_;
@@ -329,6 +346,7 @@ private:
   std::string_view tag_;
   bool error_ = false;
   bool sawN_ = false;
+  bool sawMissing_ = false;
 };
 
 }  // namespace

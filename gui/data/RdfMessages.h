@@ -76,6 +76,10 @@ inline std::string Renamed(const std::string& oldName, const std::string& newNam
 inline const std::string ContainsN =
     "This file contains at least one N. The more Ns a file contains the less reliable the "
     "phylogenetic analysis will be.";
+// The same warning when the file holds no N but '?' (missing data), which the reader keeps as N.
+inline const std::string ContainsMissing =
+    "This file contains at least one '?' (missing data). The more missing data a file contains the "
+    "less reliable the phylogenetic analysis will be.";
 inline const std::string LessThanThree =
     "This file contains less than 3 different sequences. Return to Data Entry and add further "
     "sequences.";
@@ -112,6 +116,18 @@ inline std::string OldFrequency(int taxon) {
 inline std::string OldWeightNotNumber(int character) {
   return "The data file contains an error concerning the weight of character number " +
          std::to_string(character) + " The weight has now been set to 10.";
+}
+
+// Which records share a name: "Taxa 3 and 7 are both named T1." (`kind` "Taxa" or "Characters").
+inline std::string BothNamed(const std::string& kind, int first, int second, const std::string& name) {
+  return kind + " " + std::to_string(first) + " and " + std::to_string(second) + " are both named " +
+         name + ".";
+}
+// Taxa that share a name where the names are not checked: the data are kept, the names said.
+// `pairs` are entries such as "3 and 7 (T1)".
+inline std::string SameTaxonNames(const std::string& pairs) {
+  return "Warning: Some taxa of this file have the same name: taxa " + pairs +
+         ". All of them are kept, and the network shows each such pair under one name.";
 }
 
 // Our own texts for faults the format leaves open.

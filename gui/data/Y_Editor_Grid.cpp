@@ -271,7 +271,7 @@ bool TYEditor::RenameTaxon(int taxon, const std::string& text) {
   if (!ValidTaxon(taxon)) return false;
   return Change([&] {
     data_.Sequences[static_cast<std::size_t>(taxon - 1)].Name =
-        text.substr(0, ych_limits::TaxonNameLength);
+        CutAtCharacter(text, ych_limits::TaxonNameLength);
     return true;
   });
 }
@@ -291,7 +291,7 @@ bool TYEditor::SetInfo(int field, int taxon, const std::string& text) {
   if (!ValidTaxon(taxon) || field < 1 || field > ych_limits::InfoCount) return false;
   return Change([&] {
     data_.Sequences[static_cast<std::size_t>(taxon - 1)].Info[static_cast<std::size_t>(field - 1)] =
-        text.substr(0, ych_limits::InfoLength);
+        CutAtCharacter(text, ych_limits::InfoLength);
     return true;
   });
 }
@@ -299,7 +299,7 @@ bool TYEditor::SetInfo(int field, int taxon, const std::string& text) {
 bool TYEditor::RenameLocus(int locus, const std::string& text) {
   if (!ValidLocus(locus)) return false;
   return Change([&] {
-    data_.Loci[static_cast<std::size_t>(locus - 1)].Name = text.substr(0, ych_limits::LocusNameLength);
+    data_.Loci[static_cast<std::size_t>(locus - 1)].Name = CutAtCharacter(text, ych_limits::LocusNameLength);
     return true;
   });
 }

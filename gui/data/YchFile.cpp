@@ -71,7 +71,7 @@ bool ReadHeader(const std::vector<std::string>& lines, TDataSet& data) {
 // Reads one three-line taxon block, its repeat values on the 1-based line `repeatsLine`; false after
 // a fatal message.
 bool ReadTaxon(const std::string& head, const std::string& repeats, std::size_t repeatsLine,
-               const std::string& frequency, TDataSet& data) {
+               const std::string& frequency, TDataSet& data, std::vector<TYchRepeatNote>& notes) {
   if (head.empty() || head.front() == ' ') {
     dialogs().showMessage(ych_messages::DataFormat, DialogKind::Error);
     return false;
@@ -85,9 +85,9 @@ bool ReadTaxon(const std::string& head, const std::string& repeats, std::size_t 
   taxon.Repeats.assign(data.Loci.size(), 0);
 
   const std::vector<std::string_view> fields = SplitAt(head, ';');
-  taxon.Name = std::string(fields[0].substr(0, ych_limits::TaxonNameLength));
+  taxon.Name = CutAtCharacter(fields[0], ych_limits::TaxonNameLength);
   for (int f = 0; f < ych_limits::InfoCount && f + 1 < static_cast<int>(fields.size()); ++f)
-    taxon.Info[f] = std::string(fields[f + 1].substr(0, ych_limits::InfoLength));
+    taxon.Info[f] = CutAtCharacter(fields[f + 1], ych_limits::InfoLength);
 
   // Every ',' ends a value; a last value counts only when it is not empty, so a trailing comma
   // changes nothing.
@@ -105,7 +105,11 @@ bool ReadTaxon(const std::string& head, const std::string& repeats, std::size_t 
     dialogs().showMessage(ych_messages::LocusCount(position), DialogKind::Error);
     return false;
   }
-  for (std::size_t i = 0; i < count; ++i) taxon.Repeats[i] = YchRepeatValue(values[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    taxon.Repeats[i] = YchRepeatValue(values[i]);
+    if (!YchRepeatKeptAsWritten(values[i]))
+      notes.push_back({taxon.Name, data.Loci[i].Name, std::string(TrimBlanks(values[i]))});
+  }
 
   if (!TrimBlanks(frequency).empty()) {
     if (const std::optional<int32_t> value = Int32Number(frequency))
@@ -127,6 +131,30 @@ bool IsYchRepeatValue(std::string_view Text) {
          AllDigits(Text.substr(dot + 1));
 }
 
+bool YchRepeatKeptAsWritten(std::string_view Text) {
+  Text = TrimBlanks(Text);
+  return Text.empty() || ByteNumber(Text).has_value();
+}
+
+namespace {
+// "T5 at DYS19 (12.2); T7 at DYS19 (?)", capped.
+std::string ListedNotes(const std::vector<TYchRepeatNote>& notes) {
+  std::vector<std::string> entries;
+  for (const TYchRepeatNote& n : notes) entries.push_back(n.Entry());
+  return import_text::Listed(entries) + ".";
+}
+}  // namespace
+
+std::string ych_messages::RepeatsReadAsUndetermined(const std::vector<TYchRepeatNote>& notes) {
+  return "Warning: These repeat values are not whole numbers of repeats and are read as 99 "
+         "(undetermined); saving the file writes 99 in their place: " + ListedNotes(notes);
+}
+
+std::string ych_messages::RepeatsCodedAsMissing(const std::vector<TYchRepeatNote>& notes) {
+  return "Warning: These repeat values are not whole numbers of repeats from 0 to 98 and have been "
+         "coded as missing data ('?') in the rdf file, as the value 99 is: " + ListedNotes(notes);
+}
+
 uint8_t YchRepeatValue(std::string_view Text) {
   if (TrimBlanks(Text).empty()) return 0;
   return ByteNumber(Text).value_or(ych_limits::Undetermined);
@@ -144,14 +172,19 @@ bool ReadYchText(std::string_view Text, TDataSet& Data) {
   // Blocks of three lines per taxon; a remainder of one or two lines holding text is a taxon cut
   // off (blank lines at the end are passed over).
   std::size_t block = 3;
+  std::vector<TYchRepeatNote> notes;
   for (; block + 3 <= lines.size(); block += 3)
-    if (!ReadTaxon(lines[block], lines[block + 1], block + 2, lines[block + 2], read)) return false;
+    if (!ReadTaxon(lines[block], lines[block + 1], block + 2, lines[block + 2], read, notes))
+      return false;
   for (std::size_t i = block; i < lines.size(); ++i)
     if (!TrimBlanks(lines[i]).empty()) {
       const std::string_view name = SplitAt(lines[block], ';')[0];
       dialogs().showMessage(ych_messages::CutTaxon(name, block + 1), DialogKind::Error);
       return false;
     }
+  // Values the data set cannot hold as written are said once, all of them in one message.
+  if (!notes.empty())
+    dialogs().showMessage(ych_messages::RepeatsReadAsUndetermined(notes), DialogKind::Warning);
   Data = std::move(read);
   return true;
 }
@@ -169,7 +202,7 @@ std::string YchText(const TDataSet& Data) {
   std::string out;
   for (std::size_t i = 0; i < Data.Loci.size(); ++i) {
     if (i > 0) out += ',';
-    out += Data.Loci[i].Name.substr(0, ych_limits::LocusNameLength);
+    out += CutAtCharacter(Data.Loci[i].Name, ych_limits::LocusNameLength);
   }
   out += "\r\n";
   for (std::size_t i = 0; i < Data.Loci.size(); ++i) {
@@ -178,8 +211,8 @@ std::string YchText(const TDataSet& Data) {
   }
   out += "\r\n\r\n";
   for (const TGridSequence& taxon : Data.Sequences) {
-    out += taxon.Name.substr(0, ych_limits::TaxonNameLength) + ';';
-    for (const std::string& info : taxon.Info) out += info.substr(0, ych_limits::InfoLength) + ';';
+    out += CutAtCharacter(taxon.Name, ych_limits::TaxonNameLength) + ';';
+    for (const std::string& info : taxon.Info) out += CutAtCharacter(info, ych_limits::InfoLength) + ';';
     out += "\r\n";
     for (std::size_t i = 0; i < taxon.Repeats.size(); ++i) {
       if (i > 0) out += ',';

@@ -24,6 +24,14 @@ inline constexpr uint8_t Undetermined = 99;  // repeat value of an unknown repea
 inline constexpr uint8_t DefaultWeight = 10;
 }  // namespace ych_limits
 
+// A repeat value that is not kept as it is written: its taxon, locus and text.
+struct TYchRepeatNote {
+  std::string Taxon;
+  std::string Locus;
+  std::string Value;
+  std::string Entry() const { return Taxon + " at " + Locus + " (" + (Value.empty() ? "empty" : Value) + ")"; }
+};
+
 // The texts the reader shows (a weight that is not a number shows the rdf reader's text); the
 // import of .ych files shares some of them.
 namespace ych_messages {
@@ -55,6 +63,8 @@ inline std::string CutTaxon(std::string_view taxon, std::size_t line) {
   return "The data file ends inside the taxon " + std::string(taxon) + " (line " + std::to_string(line) +
          "): its repeat values or its frequency are missing. Please correct the data file and then try again.";
 }
+std::string RepeatsReadAsUndetermined(const std::vector<TYchRepeatNote>& notes);
+std::string RepeatsCodedAsMissing(const std::vector<TYchRepeatNote>& notes);
 }  // namespace ych_messages
 
 // One taxon (haplotype).
@@ -96,6 +106,10 @@ bool ReadYchText(std::string_view Text, TDataSet& Data);
 bool WriteYchFile(const std::string& FileName, const TDataSet& Data);
 // The text WriteYchFile writes.
 std::string YchText(const TDataSet& Data);
+
+// Whether the editor's reading of a repeat value (YchRepeatValue) keeps what it says: false for a
+// '?', a microvariant or a number above 255, all of which become Undetermined.
+bool YchRepeatKeptAsWritten(std::string_view Text);
 
 // One repeat value of a .ych repeat line (blanks around it ignored): a whole number 0..255 is
 // itself, an empty value 0, "-1" 255; anything else (a microvariant such as "12.2", a value above

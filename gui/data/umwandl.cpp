@@ -99,6 +99,32 @@ std::string RenamedLoci(const std::vector<std::string>& renames) {
   return text;
 }
 
+// A NUL byte would reach the .out file, which then reads as binary rather than text.
+std::string NulInName(const std::string& name, std::size_t line) {
+  std::string shown = name;
+  std::replace(shown.begin(), shown.end(), '\0', '?');
+  return "The taxon name \"" + shown + "\" in line " + std::to_string(line) +
+         " holds a NUL byte (character code 0), which no name may hold. No data file has been "
+         "written.";
+}
+std::string NoClosingLine(const std::string& lastTaxon) {
+  return "The RFLP file ends after the taxon " + lastTaxon +
+         " without its closing line \"-1\", so taxa after it may have been cut off. No data file "
+         "has been written.";
+}
+// The header announces fewer taxa or characters than the data hold.
+std::string MoreTaxa(std::size_t held, std::size_t announced, const std::string& where) {
+  return "Error concerning the number of sequences. The file holds " + std::to_string(held) +
+         " sequences, but " + where + " specifies " + std::to_string(announced) +
+         ". No data file has been written.";
+}
+std::string LongSequence(int taxon, const std::string& name, std::size_t held, std::size_t announced,
+                         const std::string& where) {
+  return "Sequence number " + std::to_string(taxon) + " (" + name + ") holds " +
+         std::to_string(held) + " characters, but " + where + " specifies " +
+         std::to_string(announced) + ". No data file has been written.";
+}
+
 void Show(const std::string& text) { dialogs().showMessage(text, DialogKind::Error); }
 
 // --- shared steps ---
@@ -215,6 +241,7 @@ std::string Suffix(int index) {
 // A repeat value the recoding can use: the editor's reading of the value, 99 and above (also the
 // microvariants and other values the editor keeps as undetermined) being undetermined.
 std::optional<int> DeterminedRepeat(std::string_view text) {
+  if (TrimBlanks(text).empty()) return std::nullopt;  // no number at all: not 0 repeats
   const int value = YchRepeatValue(text);
   if (value >= ych_limits::Undetermined) return std::nullopt;
   return value;
@@ -223,8 +250,9 @@ std::optional<int> DeterminedRepeat(std::string_view text) {
 // --- PHYLIP and NEXUS ---
 
 struct Sequence {
-  std::string name;
+  std::string name;  // cut to six characters
   std::string states;
+  std::string fullName;  // as the file writes it
 };
 
 // A kept column: its 1-based number in the source, and its states (recoded in binary mode).
@@ -287,18 +315,46 @@ std::vector<Column> VariableColumns(const std::vector<Sequence>& taxa, std::size
   return kept;
 }
 
-// The first taxon (in file order) whose name comes again is named with its first repetition.
-bool NamesUnique(const std::vector<Sequence>& taxa) {
+// Taxon names cut to six characters (the first six signs are all the rdf file keeps of them) must
+// stay apart. Else the first taxon (in file order) whose cut name comes again is named with its
+// first repetition, and every group of names that the cut makes equal is listed with the full
+// names, so that none of them takes another's place unnoticed.
+bool CutNamesUnique(const std::vector<std::string>& cut, const std::vector<std::string>& full) {
   std::unordered_map<std::string_view, std::vector<std::size_t>> positions;
-  for (std::size_t i = 0; i < taxa.size(); ++i) positions[taxa[i].name].push_back(i);
-  for (std::size_t i = 0; i < taxa.size(); ++i) {
-    const std::vector<std::size_t>& same = positions[taxa[i].name];
-    if (same.size() > 1) {
-      Show(SameNames(static_cast<int>(i + 1), static_cast<int>(same[1] + 1)));
-      return false;
-    }
+  std::vector<std::string_view> order;
+  for (std::size_t i = 0; i < cut.size(); ++i) {
+    std::vector<std::size_t>& same = positions[cut[i]];
+    if (same.size() == 1) order.push_back(cut[i]);
+    same.push_back(i);
   }
-  return true;
+  if (order.empty()) return true;
+  // In file order of their first taxa; the message's first sentence names the first such pair.
+  std::sort(order.begin(), order.end(), [&](std::string_view a, std::string_view b) {
+    return positions[a][0] < positions[b][0];
+  });
+  const std::size_t i = positions[order.front()][0], j = positions[order.front()][1];
+  std::vector<std::string> groups;
+  for (std::string_view name : order) {
+    const std::vector<std::size_t>& same = positions[name];
+    std::string group = "taxa ";
+    for (std::size_t k = 0; k < same.size(); ++k) {
+      if (k > 0) group += k + 1 == same.size() ? " and " : ", ";
+      group += std::to_string(same[k] + 1) + " (" + full[same[k]] + ")";
+    }
+    groups.push_back(group + " become " + std::string(name));
+  }
+  Show(SameNames(static_cast<int>(i + 1), static_cast<int>(j + 1)) + " Cut to six characters, " +
+       import_text::Listed(groups) + ".");
+  return false;
+}
+
+bool NamesUnique(const std::vector<Sequence>& taxa) {
+  std::vector<std::string> cut, full;
+  for (const Sequence& t : taxa) {
+    cut.push_back(t.name);
+    full.push_back(t.fullName);
+  }
+  return CutNamesUnique(cut, full);
 }
 
 // The old fixed-column rdf layout: six lines of column numbers written vertically, one line per
@@ -442,7 +498,8 @@ bool ImportTorFile(const std::string& FileName) {
     }
     taxa.push_back({lines[i], SiteTokens(lines[i + 1]), frequency});
   }
-  if (i < lines.size() && TrimBlanks(lines[i]) != "-1")
+  const bool ended = i < lines.size() && TrimBlanks(lines[i]) == "-1";
+  if (!ended)
     for (std::size_t k = i; k < lines.size(); ++k)
       if (!TrimBlanks(lines[k]).empty()) {
         Show(TorBlockError(i + 1, "the taxon " + lines[i] + " is cut off."));
@@ -452,6 +509,21 @@ bool ImportTorFile(const std::string& FileName) {
     Show(NoData);
     return false;
   }
+  // Without the closing line the file may have been cut between two taxa.
+  if (!ended) {
+    Show(NoClosingLine(taxa.back().name));
+    return false;
+  }
+  std::vector<std::string> cutNames, fullNames;
+  for (std::size_t t = 0; t < taxa.size(); ++t) {
+    if (taxa[t].name.find('\0') != std::string::npos) {
+      Show(NulInName(taxa[t].name, 3 * t + 1));
+      return false;
+    }
+    cutNames.push_back(CutAtCharacter(taxa[t].name, 6));
+    fullNames.push_back(taxa[t].name);
+  }
+  if (!CutNamesUnique(cutNames, fullNames)) return false;
 
   if (!WithinLimits(taxa.size(), 0)) return false;
 
@@ -485,7 +557,7 @@ bool ImportTorFile(const std::string& FileName) {
   }
   for (const TorTaxon& taxon : taxa) {
     Trdf_Sequence sequence;
-    sequence.Name = taxon.name.substr(0, 6);
+    sequence.Name = CutAtCharacter(taxon.name, 6);
     sequence.Frequency = taxon.frequency.empty() ? 1 : *Int32Number(taxon.frequency);
     // The rdf reader refuses it; refused here, no .rdf is written from it.
     if (sequence.Frequency < 0) {
@@ -558,24 +630,26 @@ bool ImportYchFile(const std::string& FileName) {
       return false;
     }
 
-  // Taxa in complete three-line groups; a taxon with '?' in its repeats, or whose repeats do not
-  // start with a digit, is left out.
+  // Taxa in complete three-line groups. Every taxon is kept: a value that is no whole number of
+  // repeats from 0 to 98 (a '?', a microvariant such as 12.2, an empty value) is coded as missing
+  // data, as 99 is, and all of them are named in one message.
   struct Taxon {
     std::size_t line;  // its name line
     std::vector<std::optional<int>> repeats;
   };
   std::vector<Taxon> taxa;
+  std::vector<TYchRepeatNote> notes;
   for (std::size_t i = 3; i + 3 <= lines.size(); i += 3) {
-    const std::string& repeats = lines[i + 1];
-    if (repeats.find('?') != std::string::npos || repeats.empty() ||
-        !std::isdigit(static_cast<unsigned char>(repeats[0])))
-      continue;
-    const std::vector<std::string_view> values = SplitList(repeats, ',');
+    const std::string& head = lines[i];
+    const std::string name = head.substr(0, head.find(';'));
+    if (name.find('\0') != std::string::npos) {
+      Show(NulInName(name, i + 1));
+      return false;
+    }
+    const std::vector<std::string_view> values = SplitList(lines[i + 1], ',');
     for (std::size_t l = 0; l < values.size() && l < loci.size(); ++l)
       if (!IsYchRepeatValue(values[l])) {
-        const std::string& head = lines[i];
-        Show(ych_messages::BadRepeat(TrimBlanks(values[l]), head.substr(0, head.find(';')), i + 2,
-                                     fullNames[l]));
+        Show(ych_messages::BadRepeat(TrimBlanks(values[l]), name, i + 2, fullNames[l]));
         return false;
       }
     if (values.size() != loci.size()) {
@@ -589,6 +663,9 @@ bool ImportYchFile(const std::string& FileName) {
       if (v) {
         loci[l].minimum = std::min(loci[l].minimum, *v);
         loci[l].maximum = std::max(loci[l].maximum, *v);
+      } else if (const std::string_view text = TrimBlanks(values[l]);
+                 !(import_text::AllDigits(text) && Int32Number(text) == 99)) {
+        notes.push_back({name, fullNames[l], std::string(text)});  // 99 itself says "unknown"
       }
       taxon.repeats.push_back(v);
     }
@@ -618,7 +695,7 @@ bool ImportYchFile(const std::string& FileName) {
       const std::vector<std::string_view> info =
           import_text::SplitAt(std::string_view(head).substr(semicolon + 1), ';');
       for (std::size_t f = 0; f < info.size() && f < sequence.Info.size(); ++f)
-        sequence.Info[f] = std::string(info[f].substr(0, rdf_limits::InfoLength));
+        sequence.Info[f] = CutAtCharacter(info[f], rdf_limits::InfoLength);
     }
     const std::optional<int32_t> frequency = Int32Number(lines[taxon.line + 2]);
     if (frequency && *frequency >= 1 && *frequency <= rdf_limits::MaxFrequency) {
@@ -634,6 +711,8 @@ bool ImportYchFile(const std::string& FileName) {
     }
     data.Taxa.push_back(std::move(sequence));
   }
+  if (!notes.empty())
+    dialogs().showMessage(ych_messages::RepeatsCodedAsMissing(notes), DialogKind::Warning);
   return WriteRdf(rdfName, data.RdfText(true, true));
 }
 
@@ -664,6 +743,7 @@ bool ImportPhylipFile(const std::string& FileName, bool Binary, bool* AminoAcids
 
   std::vector<Sequence> taxa;
   std::size_t nameWidth = 0;  // the name field: the first data line's first word and its blanks
+  std::size_t extraTaxa = 0;  // named lines after the last announced taxon was complete
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (TrimBlanks(line).empty()) continue;
@@ -673,12 +753,18 @@ bool ImportPhylipFile(const std::string& FileName, bool Binary, bool* AminoAcids
       while (nameWidth < line.size() && IsBlank(line[nameWidth])) ++nameWidth;
     }
     const std::string name = WithoutBlanks(std::string_view(line).substr(0, nameWidth));
+    if (name.find('\0') != std::string::npos) {
+      Show(NulInName(name, i + 1));
+      return false;
+    }
     if (!name.empty() && taxa.size() < taxaCount) {
       if (!taxa.empty() && taxa.back().states.size() < characters) {
         Show(ShortSequence(static_cast<int>(taxa.size())));
         return false;
       }
-      taxa.push_back({name.substr(0, 6), {}});
+      taxa.push_back({CutAtCharacter(name, 6), {}, name});
+    } else if (!name.empty() && taxa.back().states.size() >= characters) {
+      ++extraTaxa;
     }
     if (line.size() > nameWidth) taxa.back().states += WithoutBlanks(line.substr(nameWidth));
   }
@@ -691,6 +777,17 @@ bool ImportPhylipFile(const std::string& FileName, bool Binary, bool* AminoAcids
     Show(SequenceCount);
     return false;
   }
+  // Data beyond what the first line announces would be dropped: refused, with the counts.
+  if (extraTaxa > 0) {
+    Show(MoreTaxa(taxaCount + extraTaxa, taxaCount, "the first line"));
+    return false;
+  }
+  for (std::size_t t = 0; t < taxa.size(); ++t)
+    if (taxa[t].states.size() > characters) {
+      Show(LongSequence(static_cast<int>(t + 1), taxa[t].fullName, taxa[t].states.size(), characters,
+                        "the first line"));
+      return false;
+    }
   // Capped as for NEXUS: a binary reading of a large multistate file would otherwise show one box
   // per column, thousands of them.
   return WriteSequences(FileName, taxa, characters, Binary, 5, AminoAcids);
@@ -759,13 +856,27 @@ bool ImportNexusFile(const std::string& FileName, bool Binary, bool* AminoAcids)
 
   // Matrix: one line per taxon, the sequence after the line's last blank. The ';' that closes the
   // matrix ends it.
+  // The ';' that closes the matrix may also end its last row. Rows past NTAX, up to that ';' (or
+  // the END of the block), are counted so that they are refused rather than dropped.
   std::vector<Sequence> taxa;
-  for (; row < lines.size() && taxa.size() < taxaCount; ++row) {
+  std::size_t extraRows = 0;
+  bool closed = false;
+  for (; row < lines.size() && !closed; ++row) {
     std::string_view text = lines[row];
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.back() == ';') {
+      closed = true;
+      text.remove_suffix(1);
+      while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    }
     const std::string_view content = TrimBlanks(text);
     if (content.empty() || content[0] == '[') continue;
-    if (content[0] == ';') break;
+    if (taxa.size() == taxaCount) {
+      const std::string word = Upper(content.substr(0, content.find_first_of(" \t;")));
+      if (word == "END" || word == "ENDBLOCK" || word == "BEGIN") break;
+      ++extraRows;
+      continue;
+    }
     const int number = static_cast<int>(taxa.size()) + 1;
     const std::size_t lastBlank = text.find_last_of(" \t");
     const std::size_t start = lastBlank == std::string_view::npos ? 0 : lastBlank + 1;
@@ -773,15 +884,27 @@ bool ImportNexusFile(const std::string& FileName, bool Binary, bool* AminoAcids)
       Show(ShortSequence(number));
       return false;
     }
-    const std::string_view name = TrimBlanks(text.substr(0, start));
+    const std::string name(TrimBlanks(text.substr(0, start)));
     if (name.empty()) {
       Show(MissingName(number));
       return false;
     }
-    taxa.push_back({std::string(name.substr(0, 6)), std::string(text.substr(start, characters))});
+    if (name.find('\0') != std::string::npos) {
+      Show(NulInName(name, row + 1));
+      return false;
+    }
+    if (text.size() - start > characters) {
+      Show(LongSequence(number, name, text.size() - start, characters, "NCHAR"));
+      return false;
+    }
+    taxa.push_back({CutAtCharacter(name, 6), std::string(text.substr(start, characters)), name});
   }
   if (taxa.size() < taxaCount) {
     Show(FewerRows(taxa.size(), taxaCount));
+    return false;
+  }
+  if (extraRows > 0) {
+    Show(MoreTaxa(taxaCount + extraRows, taxaCount, "NTAX"));
     return false;
   }
   return WriteSequences(FileName, taxa, characters, Binary, 5, AminoAcids);

@@ -376,7 +376,10 @@ TEST(CheckDuplicateNames, ChecksTaxaFirst) {
     ScriptedDialogsScope s;
     EXPECT_FALSE(set.CheckDuplicateNames(true, true));
     EXPECT_FALSE(set.CheckDuplicateNames(false, true));
-    EXPECT_EQ(s.dialogs.messages(), (std::vector<std::string>{taxa, characters}));
+    // Each names the first two records that share a name.
+    EXPECT_EQ(s.dialogs.messages(),
+              (std::vector<std::string>{taxa + " Taxa 1 and 2 are both named T1.",
+                                        characters + " Characters 1 and 2 are both named c1."}));
   }
   {
     ScriptedDialogsScope s;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -52,6 +53,13 @@ std::string Column(const Trdf_DataSet& set, int character) {
   std::string column;
   for (const Trdf_Sequence& t : set.Taxa) column += t.States[static_cast<std::size_t>(character - 1)];
   return column;
+}
+
+// A copy of a shared data file in `dir`, for an import to write its .rdf beside.
+std::string CopyShared(const testpaths::TempDir& dir, const std::string& rel) {
+  const std::string copy = dir.file(fs::path(rel).filename().string());
+  fs::copy_file(testpaths::sharedData(rel), copy);
+  return copy;
 }
 
 using Import = std::function<bool(const std::string&)>;
@@ -155,7 +163,8 @@ const std::string FirstLine =
     "Error detected in first line concerning the number of taxa or the number of nucleotides.";
 const std::string SameName =
     "Error concerning the sequence names: Sequence number 1 and 3 have the same name within the "
-    "first six characters. The first six signs must be unique.";
+    "first six characters. The first six signs must be unique. Cut to six characters, taxa 1 "
+    "(Seqnce1) and 3 (Seqnce2) become Seqnce.";
 
 std::string Multistate(int column) {
   return "The specified file contains a multistate character at position " +
@@ -182,7 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SameNamesInOrder",
                   "4 4\r\nAaaaaa1 ACGT\r\nBbbbbb1 ACGA\r\nBbbbbb2 ACGG\r\nAaaaaa2 ACGC\r\n", Phylip,
                   {"Error concerning the sequence names: Sequence number 1 and 4 have the same "
-                   "name within the first six characters. The first six signs must be unique."}},
+                   "name within the first six characters. The first six signs must be unique. Cut "
+                   "to six characters, taxa 1 (Aaaaaa1) and 4 (Aaaaaa2) become Aaaaaa; taxa 2 "
+                   "(Bbbbbb1) and 3 (Bbbbbb2) become Bbbbbb."}},
         // A sign is no character to pass over: "-3" taxa are not 3.
         ErrorCase{"NegativeTaxa", "-3 4\r\nA ACGT\r\nB ACGA\r\nC ACGG\r\n", Phylip,
                   {"Error detected in first line concerning the number of taxa: -3 is not a valid "
@@ -200,7 +211,7 @@ namespace {
 std::string ManySites() {
   std::string list;
   for (int i = 1; i <= 10001; ++i) list += "+" + std::to_string(i) + " ";
-  return "A\r\n" + list + "-1\r\n1\r\nB\r\n-1\r\n1\r\nC\r\n-1\r\n1\r\n";
+  return "A\r\n" + list + "-1\r\n1\r\nB\r\n-1\r\n1\r\nC\r\n-1\r\n1\r\n-1\r\n";
 }
 
 // 200 loci whose values 0 and 60 give 60 characters each: 12000 in all.
@@ -224,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
     TorAndYch, ImportErrors,
     testing::Values(ErrorCase{"TorTooManySites", ManySites(), ImportTorFile, {MaxCharacters}},
                     ErrorCase{"TorNegativeFrequency",
-                              "A\r\n+1 -1\r\n1\r\nB\r\n+2 -1\r\n-3\r\nC\r\n-1\r\n1\r\n",
+                              "A\r\n+1 -1\r\n1\r\nB\r\n+2 -1\r\n-3\r\nC\r\n-1\r\n1\r\n-1\r\n",
                               ImportTorFile,
                               {"Sequence B has the frequency -3, but a frequency cannot be "
                                "negative. Please correct the data file and then try again."}},
@@ -495,19 +506,27 @@ TEST(ImportYch, RecodesRepeatsIntoThresholdCharacters) {
                 "DYS389II -> DYS38I",
                 "The data file contains an error concerning the weight of character number DYS38I "
                 "The weight has been set to 10.",
-                "Wrong frequency format of sequence 3. Frequency has been set to 1."}));
-  // Locus DYS19: values 12, 13, 15, 99 (and 12.2 undetermined, as -1 at DYS389I) with minimum 12 and maximum 15
-  // give aa, ab, ac: 13 is 011, 12 is 111, 15 is 000, undetermined ???. DYS389I (29/30) and
-  // DYS389II (31/32) give one character each, under distinct names. T7 ('?') and T8 (no digit
-  // first) are left out.
+                "Wrong frequency format of sequence 3. Frequency has been set to 1.",
+                "Warning: These repeat values are not whole numbers of repeats from 0 to 98 and "
+                "have been coded as missing data ('?') in the rdf file, as the value 99 is: T5 at "
+                "DYS19 (12.2); T6 at DYS389I (-1); T7 at DYS19 (?)."}));
+  // Locus DYS19: values 12, 13, 15, 99 (and 12.2, '?' undetermined, as -1 at DYS389I) with
+  // minimum 12 and maximum 15 give aa, ab, ac: 13 is 011, 12 is 111, 15 is 000, undetermined ???.
+  // DYS389I (20 to 30) and DYS389II (31 to 40) give ten and nine characters, under distinct
+  // names. T7 ('?' first) and T8 (a blank first) are kept with the others.
   EXPECT_EQ(testpaths::readFile(dir.path() / "thresholds.rdf"),
-            "  ;1.0\r\nDYS19aa;DYS19ab;DYS19ac;DYS389aa;DYS38Iaa;\r\n5;5;5;0;10;\r\n"
-            ">T1;1;Pheno;Geo;;;;;\r\n01111\r\n"
-            ">T2;1;;;;;;;\r\n11100\r\n"
-            ">T3;2;;;;;;;\r\n00001\r\n"
-            ">T4;1;;;;;;;\r\n???10\r\n"
-            ">T5;1;;;;;;;\r\n???01\r\n"
-            ">T6;1;;;;;;;\r\n011?1\r\n");
+            "  ;1.0\r\nDYS19aa;DYS19ab;DYS19ac;DYS389aa;DYS389ab;DYS389ac;DYS389ad;DYS389ae;"
+            "DYS389af;DYS389ag;DYS389ah;DYS389ai;DYS389aj;DYS38Iaa;DYS38Iab;DYS38Iac;DYS38Iad;"
+            "DYS38Iae;DYS38Iaf;DYS38Iag;DYS38Iah;DYS38Iai;\r\n"
+            "5;5;5;0;0;0;0;0;0;0;0;0;0;10;10;10;10;10;10;10;10;10;\r\n"
+            ">T1;1;Pheno;Geo;;;;;\r\n0110000000001111111111\r\n"
+            ">T2;1;;;;;;;\r\n1110000000000011111111\r\n"
+            ">T3;2;;;;;;;\r\n0000000000000111111111\r\n"
+            ">T4;1;;;;;;;\r\n???0000000001011111111\r\n"
+            ">T5;1;;;;;;;\r\n???0000000000111111111\r\n"
+            ">T6;1;;;;;;;\r\n011??????????111111111\r\n"
+            ">T7;1;;;;;;;\r\n???1111111111000000000\r\n"
+            ">T8;1;;;;;;;\r\n0111111111111000000000\r\n");
 }
 
 TEST(ImportYch, TooManyLociAreRefused) {
@@ -675,27 +694,84 @@ std::string LocusStates(const Trdf_DataSet& set, const std::string& taxon, const
 }
 }  // namespace
 
+// The .rdf file each shared data set imports to, as a 64-bit FNV-1a digest of its bytes, taken
+// before the imports learnt to refuse and name what they once dropped or changed without a word:
+// none of the real data sets changes by it, and a later change to what they import to shows here.
+TEST(ImportRealData, RdfFilesStayAsTheyWere) {
+  struct Case {
+    const char* file;
+    bool binary;
+    uint64_t digest;
+  };
+  const Case cases[] = {
+      {"danes_ystr.ych", false, 0xa3911d0b01504148ULL},
+      {"dolphin_dloop.nex", false, 0x0c783e7446a5c58eULL},
+      {"dolphin_dloop.nex", true, 0xbfb82e0b5c24ed36ULL},
+      {"dolphin_dloop.phy", false, 0x0c783e7446a5c58eULL},
+      {"dolphin_dloop.phy", true, 0xbfb82e0b5c24ed36ULL},
+      {"h1n1_na_usa.phy", false, 0x2768cd84c749fb5fULL},
+      {"h1n1_na_usa.phy", true, 0x9cebcdf9f9e879a0ULL},
+      {"ovomucoid_aa.nex", false, 0xee173e369f22a3dfULL},
+      {"ovomucoid_aa.nex", true, 0x8ad8ff41080a471eULL},
+      {"ovomucoid_aa.phy", false, 0xee173e369f22a3dfULL},
+      {"ovomucoid_aa.phy", true, 0x8ad8ff41080a471eULL},
+      {"peru_ystr.ych", false, 0xa2586e897ea648d9ULL},
+      {"ringe_ie_binary.phy", false, 0x188c426bd8b659f0ULL},
+      {"ringe_ie_binary.phy", true, 0x11d5580ff01d73fcULL},
+      {"toy_binary_4x9.phy", false, 0x860501f07dd39528ULL},
+      {"toy_binary_4x9.phy", true, 0x860501f07dd39528ULL},
+      {"toy_dna_6x12.phy", false, 0xaa8c7a1851603e01ULL},
+      {"toy_dna_6x12.phy", true, 0xe54305008703e550ULL},
+      {"woodmouse_cytb.nex", false, 0x52aa3e17a4cfac6aULL},
+      {"woodmouse_cytb.nex", true, 0xeb9f2f8a7fa04d7fULL},
+      {"woodmouse_cytb.phy", false, 0x52aa3e17a4cfac6aULL},
+      {"woodmouse_cytb.phy", true, 0xeb9f2f8a7fa04d7fULL},
+  };
+  const auto fnv = [](const std::string& bytes) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ULL;
+    return h;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.binary ? " binary" : ""));
+    const std::string rel = std::string("mj/") + c.file;
+    if (!fs::exists(testpaths::sharedData(rel))) GTEST_SKIP() << "no shared data";
+    ScriptedDialogsScope s;
+    testpaths::TempDir dir;
+    const std::string input = CopyShared(dir, rel);
+    const std::optional<TImportedFile> imported = ImportDataFile(input, c.binary);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(fnv(testpaths::readFile(imported->RdfName)), c.digest);
+    EXPECT_EQ(testpaths::readFile(input), testpaths::readFile(testpaths::sharedData(rel)));
+  }
+}
+
 TEST(ImportRealData, YStrTablesKeepTheirLociApart) {
   struct Case {
     const char* file;
     int taxa;
     std::vector<std::string> renames;
+    std::vector<std::string> more;  // further messages
   };
   for (const Case& c :
-       {Case{"danes_ystr.ych", 136, {"DYS389II -> DYS38I"}},
-        Case{"peru_ystr.ych", 76, {"DYS385b -> DYS38b", "DYS389II -> DYS38I"}}}) {
+       {Case{"danes_ystr.ych", 136, {"DYS389II -> DYS38I"}, {}},
+        Case{"peru_ystr.ych", 76, {"DYS385b -> DYS38b", "DYS389II -> DYS38I"},
+             {"Warning: These repeat values are not whole numbers of repeats from 0 to 98 and have "
+              "been coded as missing data ('?') in the rdf file, as the value 99 is: PIU02 at "
+              "DYS392 (12.2); PIU12 at DYS392 (12.2)."}}}) {
     SCOPED_TRACE(c.file);
     const std::string rel = std::string("mj/") + c.file;
     if (!fs::exists(testpaths::sharedData(rel))) GTEST_SKIP() << "no shared data";
     ScriptedDialogsScope s;
     testpaths::TempDir dir;
-    const std::string input = dir.file(c.file);
-    fs::copy_file(testpaths::sharedData(rel), input);
+    const std::string input = CopyShared(dir, rel);
     ASSERT_TRUE(ImportYchFile(input));
     std::string renamed = "Warning: The first six characters of locus names must differ. Renamed:";
     for (std::size_t i = 0; i < c.renames.size(); ++i)
       renamed += (i == 0 ? " " : "; ") + c.renames[i];
-    EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{renamed});
+    std::vector<std::string> messages{renamed};
+    messages.insert(messages.end(), c.more.begin(), c.more.end());
+    EXPECT_EQ(s.dialogs.messages(), messages);
 
     // Names are checked for duplicates by the reader: DYS389I and DYS389II stay distinct.
     const Trdf_DataSet set = ReadRdf(fs::path(input).replace_extension(".rdf").string());

@@ -290,17 +290,30 @@ TEST(ReadRdf, FewerThanThreeTaxaIsAnError) {
   EXPECT_EQ(r.messages, std::vector<std::string>{LessThanThree});
 }
 
-TEST(ReadRdf, DuplicateNamesFailOnlyWhenChecked) {
+TEST(ReadRdf, DuplicateNamesFailOnlyWhenCheckedAndAreNamedEitherWay) {
   const std::string text = Lines({"  ;1.0", "a;a;", "10;10;", ">T1;1;;;;;;;", "AC",
                                   ">T2;1;;;;;;;", "AG", ">T1;1;;;;;;;", "AT"});
   const TextRead checked = ReadText(text);
   EXPECT_TRUE(checked.error);
   ASSERT_EQ(checked.messages.size(), 1u);
   EXPECT_EQ(checked.messages[0].rfind("The dataset contains at least two taxa", 0), 0u);
+  EXPECT_NE(checked.messages[0].find("Taxa 1 and 3 are both named T1."), std::string::npos);
+  // Unchecked, the median-joining reading keeps both taxa and says which share the name; the
+  // readings that show no names (mismatch, simulation) and the editor, which checks on its own,
+  // say nothing.
   const TextRead unchecked = ReadText(text, "MJ", rdf_states::NucleotideAllowed,
                                       rdf_states::NucleotideAmbiguous, false);
   EXPECT_FALSE(unchecked.error);
-  EXPECT_TRUE(unchecked.messages.empty());
+  EXPECT_EQ(unchecked.messages,
+            std::vector<std::string>{"Warning: Some taxa of this file have the same name: taxa 1 and "
+                                     "3 (T1). All of them are kept, and the network shows each such "
+                                     "pair under one name."});
+  for (const char* tag : {"Mismatch", "Editor"}) {
+    const TextRead quiet = ReadText(text, tag, rdf_states::NucleotideAllowed,
+                                    rdf_states::NucleotideAmbiguous, false);
+    EXPECT_FALSE(quiet.error) << tag;
+    EXPECT_TRUE(quiet.messages.empty()) << tag;
+  }
 }
 
 TEST(ReadRdf, BadStatesGiveTheMessageOfTheTag) {

@@ -219,7 +219,11 @@ TEST(YEditorForm, SaveThenOpenThroughTheEditor) {
     s.dialogs.saveFile(dir.file("copy"));
     Click(form.get(), "SaveButton");
     EXPECT_EQ(s.dialogs.lastFileRequest()->fileName, Fixture("small.ych"));
-    EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{Saved});
+    // Opening said that the microvariant of small.ych is held as 99; saving writes it so.
+    const std::string microvariant =
+        "Warning: These repeat values are not whole numbers of repeats and are read as 99 "
+        "(undetermined); saving the file writes 99 in their place: B2 at DYS389I (12.2).";
+    EXPECT_EQ(s.dialogs.messages(), (std::vector<std::string>{microvariant, Saved}));
     saved = form->Editor().DataSet();
     s.dialogs.clear();
     Click(form.get(), "ExitButton");

@@ -121,7 +121,12 @@ TEST(YEditorTaxa, LastTaxonAndLastLocusCannotBeDeleted) {
   ASSERT_TRUE(editor.DeleteLocus(3));
   ASSERT_TRUE(editor.DeleteLocus(1));
   EXPECT_FALSE(editor.DeleteLocus(1));
-  EXPECT_EQ(s.dialogs.messages(), (std::vector<std::string>{CannotDeleteTaxon, CannotDeleteLocus}));
+  // Opening says that the microvariant of small.ych is held as 99.
+  const std::string microvariant =
+      "Warning: These repeat values are not whole numbers of repeats and are read as 99 "
+      "(undetermined); saving the file writes 99 in their place: B2 at DYS389I (12.2).";
+  EXPECT_EQ(s.dialogs.messages(),
+            (std::vector<std::string>{microvariant, CannotDeleteTaxon, CannotDeleteLocus}));
   EXPECT_EQ(editor.TaxaCount(), 1);
   EXPECT_EQ(editor.LociCount(), 1);
   EXPECT_EQ(editor.Taxon(1).Repeats, std::vector<uint8_t>{99});  // the microvariant's column
@@ -390,7 +395,12 @@ TEST(YEditorOpen, RealDataKeepsLongLocusNamesAndMarksMicrovariants) {
   TYEditor danes("ychrom"), peru("mixed");
   ASSERT_TRUE(danes.Open(testpaths::sharedData("mj/danes_ystr.ych").string()));
   ASSERT_TRUE(peru.Open(testpaths::sharedData("mj/peru_ystr.ych").string()));
-  EXPECT_TRUE(s.dialogs.messages().empty());
+  // The microvariant is held as 99, and the editor says so for each taxon and locus.
+  EXPECT_EQ(s.dialogs.messages(),
+            std::vector<std::string>{
+                "Warning: These repeat values are not whole numbers of repeats and are read as 99 "
+                "(undetermined); saving the file writes 99 in their place: PIU02 at DYS392 (12.2); "
+                "PIU12 at DYS392 (12.2)."});
   EXPECT_EQ(danes.Locus(2).Name, "DYS389I");
   EXPECT_EQ(danes.Locus(3).Name, "DYS389II");
   EXPECT_EQ(danes.TaxaCount(), 136);

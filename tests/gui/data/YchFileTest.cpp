@@ -78,7 +78,12 @@ TEST(YchFile, ReadsRepeatValues) {
   // wrapped; an empty value is 0; a comma after the last value changes nothing.
   EXPECT_EQ(data.Sequences[0].Repeats, (std::vector<uint8_t>{12, 255, 99, 99, 0, 99, 7}));
   EXPECT_EQ(data.Sequences[1].Repeats, (std::vector<uint8_t>{255, 99, 99, 99, 99, 0, 13}));
-  EXPECT_TRUE(s.dialogs.texts().empty());
+  // Every value read as 99 that says something else is named, in one message.
+  EXPECT_EQ(s.dialogs.messages(),
+            std::vector<std::string>{
+                "Warning: These repeat values are not whole numbers of repeats and are read as 99 "
+                "(undetermined); saving the file writes 99 in their place: T1 at c (12.2); T1 at d "
+                "(300); T2 at b (256); T2 at c (1.25); T2 at d (1234); T2 at e (?)."});
 }
 
 TEST(YchFile, ReadsLocusNamesAndWeights) {
@@ -222,7 +227,16 @@ TEST(YchFile, RealFilesReadAndRoundTrip) {
     ScriptedDialogsScope s;
     TDataSet data;
     ASSERT_TRUE(ReadYchFile(testpaths::sharedData(name).string(), data));
-    EXPECT_TRUE(s.dialogs.texts().empty());
+    // Only the microvariant 12.2 of peru_ystr (PIU02 and PIU12 at DYS392) is not kept as written.
+    if (std::string(name) == "mj/peru_ystr.ych")
+      EXPECT_EQ(s.dialogs.messages(),
+                std::vector<std::string>{
+                    "Warning: These repeat values are not whole numbers of repeats and are read as "
+                    "99 (undetermined); saving the file writes 99 in their place: PIU02 at DYS392 "
+                    "(12.2); PIU12 at DYS392 (12.2)."});
+    else
+      EXPECT_TRUE(s.dialogs.texts().empty());
+    s.dialogs.clear();
     TDataSet again;
     ASSERT_TRUE(ReadYchText(YchText(data), again));
     EXPECT_EQ(again, data);

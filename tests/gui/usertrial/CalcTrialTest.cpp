@@ -37,6 +37,10 @@ const QSize kLaptopScreen(1366, 768);
 const std::string kNNote =
     "This file contains at least one N. The more Ns a file contains the less reliable the "
     "phylogenetic analysis will be.";
+// The same note for a file whose missing data are all "?": it holds no N, so it is not said to.
+const std::string kMissingNote =
+    "This file contains at least one '?' (missing data). The more missing data a file contains the "
+    "less reliable the phylogenetic analysis will be.";
 
 template <class W>
 W* Child(QObject* parent, const char* name) {
@@ -169,7 +173,7 @@ TEST(UserTrialReducedMedian, AThirdStateBesideMissingDataIsStillMultistate) {
             (std::vector<std::string>{"The specified file contains a multistate character at "
                                       "position 2. The character will be ignored in further "
                                       "analyses.",
-                                      kNNote}));
+                                      kMissingNote}));
   ASSERT_NE(rm.DataSet(), nullptr);
   EXPECT_EQ(rm.DataSet()->CharacterCount(), 2);
   EXPECT_EQ(rm.DataSet()->Taxon(3).States, "N1");
@@ -204,7 +208,7 @@ TEST(UserTrialReducedMedian, TheSharedBinarySetOpensWithoutLosingColumns) {
     varying += zero && one;
   }
   const OpenedRm rm(s, phy);
-  EXPECT_EQ(rm.messages, std::vector<std::string>{kNNote});
+  EXPECT_EQ(rm.messages, std::vector<std::string>{kMissingNote});
   ASSERT_NE(rm.DataSet(), nullptr);
   EXPECT_EQ(rm.DataSet()->TaxaCount(), static_cast<int>(rows.size()));
   EXPECT_EQ(rm.DataSet()->CharacterCount(), varying);
