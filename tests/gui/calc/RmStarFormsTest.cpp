@@ -207,8 +207,9 @@ TEST(TRM_Menue, MultistateFileClosesTheWindow) {
   EXPECT_EQ(s.dialogs.messages().back(), rm_messages::Multistate);
 }
 
-// While the calculation runs the window refuses to close: its keep-alive step lets a close
-// request through, which must not free the data set under the calculation.
+// While the calculation runs a close asks first; No keeps the window and the calculation: its
+// keep-alive step lets a close request through, which must not free the data set under the
+// calculation.
 TEST(TRM_Menue, RefusesToCloseWhileCalculating) {
   ScriptedDialogsScope s;
   TempDir dir;
@@ -222,12 +223,14 @@ TEST(TRM_Menue, RefusesToCloseWhileCalculating) {
   SetKeepAliveClock([&] { return clock -= 1.0; });  // a clock set back lets the pump run
   SetKeepAlivePump([&] {
     if (!w) return;
+    s.dialogs.answer(DialogAnswer::No);
     w->close();
     if (w->isVisible() && w->Calculating()) ++refused;
   });
   s.dialogs.saveFile(std::nullopt);
   s.dialogs.saveFile(std::nullopt);
   w->Calculation1Click();
+  EXPECT_TRUE(s.dialogs.allUsed());
   SetKeepAliveClock({});
   SetKeepAlivePump({});
   FlushDeletes();
