@@ -249,6 +249,8 @@ void primTree(DualAscentState& state) {
 
 }  // namespace
 
+int saturationStamp(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, 1, never)); }
+
 void buildDualTree(DualAscentState& state) {
   if (state.r < 1 || state.rootVertex == 0) return;
   if (state.upperBi == 0)
@@ -298,7 +300,7 @@ void stampWithinBottlenecks(DualAscentState& state, const IntArray& dist, const 
     const std::int64_t c = R.arcs[a].cost;
     std::int64_t slack;
     if (base[t] == base[h]) {
-      if (dist[t] == c + dist[h] && twice(dist[t]) <= highEdge) stampEdge(state, a, clampKey(twice(dist[t])));
+      if (dist[t] == c + dist[h] && twice(dist[t]) <= highEdge) stampEdge(state, a, saturationStamp(twice(dist[t])));
       // Measured away from the region's terminal, toward it in the root's region.
       const bool rootRegion = base[t] == state.rootVertex;
       const int qTail = rootRegion ? h : t, qHead = rootRegion ? t : h;
@@ -308,11 +310,11 @@ void stampWithinBottlenecks(DualAscentState& state, const IntArray& dist, const 
       const std::int64_t g = regions.d(R.isReq[base[t]], R.isReq[base[h]], maxint);
       if (!directed) {
         const std::int64_t w = std::int64_t{dist[h]} + dist[t] + c;
-        if (w <= g) stampEdge(state, a, clampKey(w));
+        if (w <= g) stampEdge(state, a, saturationStamp(w));
         slack = w <= g ? 0 : w - g;
       } else {
         const std::int64_t w = c + dist[h];
-        if (g >= w) stampEdge(state, a, clampKey(twice(w)));
+        if (g >= w) stampEdge(state, a, saturationStamp(twice(w)));
         slack = g < w ? 2 * (w - g) : 0;
       }
     }
@@ -354,7 +356,7 @@ void voronoiGmstBound(DualAscentState& state) {
       base[v] = base[p];
       for (int s = R.firstArc[v]; s < R.firstArc[v] + R.degree[v]; ++s) {
         if (R.delE[s] || R.arcs[s].head != p || std::int64_t{dist[v]} - dist[p] != R.arcs[s].cost) continue;
-        stampEdge(state, s, clampKey(2 * std::int64_t{dist[v]}));
+        stampEdge(state, s, saturationStamp(2 * std::int64_t{dist[v]}));
         break;
       }
       log(6) << "i" << ":" << v << ", " << "p[i]" << ":" << p << ", " << "2*d[i]" << ":" << 2 * std::int64_t{dist[v]}
@@ -382,7 +384,7 @@ void voronoiGmstBound(DualAscentState& state) {
       std::int64_t weight;
       if (directed == 0) {
         weight = std::int64_t{dist[v]} + dist[w] + c;
-        stampEdge(state, s, clampKey(weight));
+        stampEdge(state, s, saturationStamp(weight));
         log(6) << "rec.a" << ":" << v << ", " << "rec.b" << ":" << w << ", " << "link.w" << ":" << weight << ", "
                << "\t";
       } else {
@@ -567,7 +569,7 @@ void dualAscentMstPrune(DualAscentState& state) {
     for (int a : cut) {
       rc[a] = static_cast<int>(rc[a] - delta);
       if (rc[a] != 0) continue;
-      if (state.upperStamp[a] == 0) state.upperStamp[a] = static_cast<int>(std::clamp<std::int64_t>(lower, 1, maxint));
+      if (state.upperStamp[a] == 0) state.upperStamp[a] = saturationStamp(lower);
       inList[R.arcs[a].head].push_back(R.arcs[a].tail);
       saturated.push_back(a);
     }

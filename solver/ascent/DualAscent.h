@@ -33,6 +33,12 @@ struct DualAscentState {
 // root still reaches every terminal; otherwise a Prim growth over the stamps with preferences.
 void buildDualTree(DualAscentState& state);
 
+// The stamp for an arc saturated at time (or distance) value. Stamp 0 means never saturated, so
+// an arc taken at time 0 (a zero-cost link the ascent crosses at once) gets 1: left at 0, it
+// would drop out of the tree and the stamped arcs would no longer join the terminals. Large
+// values stay below maxint.
+int saturationStamp(std::int64_t value);
+
 // The Voronoi-region bound: regions of the terminals, the cheapest link between neighbouring
 // regions, their minimum spanning tree; (sum + largest link) / 2 is a bound. With option
 // directed (0) a root is chosen instead and no bound is offered. Option doReduction (0) stamps

@@ -150,7 +150,7 @@ public:
         if (active_[k]) reach_[k][0] = clampTime(dual_[k]);
       expect_[a] = -2;
       pendingState_[a] = 0;
-      if (s_.upperStamp[a] == 0) s_.upperStamp[a] = clampTime(clock_);
+      if (s_.upperStamp[a] == 0) s_.upperStamp[a] = saturationStamp(clock_);
       const int tail = R.arcs[a].tail, head = R.arcs[a].head;
       log(4) << "iter" << ":" << iter << ", " << "activeCount" << ":" << activeCount_ << ", " << "b: "
              << twoDecimals(clock_, factor_) << ", lo: " << twoDecimals(lower_, factor_) + R.contractCost << ", "
@@ -517,7 +517,7 @@ void mayBeRootAscent(DualAscentState& s) {
       alive[owner[tail]] = 0;
     }
     scan(head, groups.find(tail));
-    s.upperStamp[a] = s.upperStamp[R.partner[a]] = clampTime(t);
+    s.upperStamp[a] = s.upperStamp[R.partner[a]] = saturationStamp(t);
     groups.join(tail, head);
   }
   log(3) << "lower: " << twoDecimals(lower, 2) + R.contractCost << "\n";

@@ -104,6 +104,36 @@ TEST(DualGrouping, OneTerminalOffersTheContractedCost) {
   EXPECT_EQ(R.lowerValue, 4);
 }
 
+// Zero-cost links saturate before any raise. Every variant must still build its own tree from the
+// arcs it saturated (no seeded tree to fall back on): those links once kept stamp 0, read as never
+// saturated, and the tree builder found the terminals apart (failed check, no tree).
+TEST(DualVariants, ZeroCostLinksStillGiveATree) {
+  std::vector<steinertest::GeneratedInstance> instances;
+  const steinertest::Shape shapes[] = {steinertest::Shape::Sparse, steinertest::Shape::Dense,
+                                       steinertest::Shape::Grid};
+  for (unsigned i = 0; i < 60; ++i)
+    instances.push_back(
+        steinertest::generateInstance(7000 + i, shapes[i % 3], steinertest::Costs::WithZero, 10 + i % 25, 2 + i % 8));
+  steinertest::SafetyOptions options;
+  options.seedTree = false;
+  options.requireTree = true;
+  for (const char* simple : {"-1", "0", "1", "2"}) {
+    for (const char* upperBi : {"0", "1"}) {
+      SCOPED_TRACE(std::string("simple=") + simple + " upperBi=" + upperBi);
+      LogCapture log{0};
+      applySettings({{"simple", simple}, {"upperBi", upperBi}});
+      const auto failures = steinertest::checkSafetyOn(
+          [](ReduceGraph& R) {
+            reduceByString("d", R, 0);
+            shell.phase = 0;
+          },
+          instances, options);
+      EXPECT_TRUE(failures.empty()) << steinertest::join(failures);
+      EXPECT_EQ(log.text().find("(!k)"), std::string::npos);
+    }
+  }
+}
+
 // The ascent that raises the smallest component: safe with and without the boundary lists, with
 // both ways to the tree.
 TEST(DualMstPrune, StaysBelowTheOptimumWithValidTrees) {

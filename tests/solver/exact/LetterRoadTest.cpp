@@ -92,6 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         // random amounts of the path's edges (up to 9 each) outweighed its one unit of lead
         // (301 proven before).
         RoadCase{"blowUpTies", testpaths::testData("solver/faults/blowup_ties.stp"), {"R-first=1"}, 300},
+        // Links of cost 0 between the terminals: letter d stamped them 0, read as never
+        // saturated, and its tree builder failed its check with the terminals apart.
+        RoadCase{"dualZeroCostLinks", testpaths::testData("solver/faults/dual_zero_links.stp"), {"R-first=d"}, 2},
         RoadCase{"sharedXTree49", testpaths::sharedData("steiner/faults/x_tree49_gMaxDeg16.stp"),
                  {"R-first=x", "gMaxDeg=16"}, 15},
         RoadCase{"sharedXDefault277", testpaths::sharedData("steiner/faults/x_default_277.stp"), {"R-first=x"}, 69},
