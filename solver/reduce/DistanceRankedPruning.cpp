@@ -1,6 +1,7 @@
 #include "DistanceRankedPruning.h"
 
 #include "EdgeDeletion.h"
+#include "JoiningVertices.h"
 #include "LiveEdgeIterator.h"
 #include "LogStream.h"
 #include "Shell.h"
@@ -40,6 +41,13 @@ void rankingData(ReduceGraph& R) {
 }
 
 bool candidate(const ReduceGraph& R, int v) { return R.isReq[v] == 0 && R.hasLiveSlot(v); }
+// A candidate still once the vertices marked in gone are deleted (it keeps a link besides them).
+bool candidateBeside(const ReduceGraph& R, int v, const IntArray& gone) {
+  if (R.isReq[v] != 0) return false;
+  for (int s = R.nextLiveSlot(v, 0); s != 0; s = R.nextLiveSlot(v, s))
+    if (gone[R.arcs[s].head] == 0) return true;
+  return false;
+}
 bool onMstTree(const ReduceGraph& R, int v) { return R.vertexValue[v] != 0; }
 bool onUpperTree(const ReduceGraph& R, int v) { return R.treeDegree[v] != 0; }
 
@@ -49,6 +57,25 @@ int liveDegree(const ReduceGraph& R, int v) {
   while (nextLiveEdge(R, it))
     if (!R.delE[it.slot]) ++d;
   return d;
+}
+
+// Clears the marks of the vertices the terminals need (see JoiningVertices) and logs how many.
+void keepTerminalsJoined(JoiningVertices& joining, IntArray& marked) {
+  const int kept = joining.spare(marked);
+  if (kept > 0) log(3) << "kept to join the terminals: " << kept << "\n";
+}
+
+// Replacing v by a link for every pair of its neighbours stores them all: there is room for
+// them, and no pair's path costs more than a link may.
+bool everyLinkFits(const ReduceGraph& R, int v) {
+  if (R.lacksEdgeSpace(v)) return false;
+  std::int64_t dearest = 0, second = 0;
+  for (int s = R.nextLiveSlot(v, 0); s != 0; s = R.nextLiveSlot(v, s)) {
+    const std::int64_t c = R.arcs[s].cost;
+    if (c > dearest) second = dearest, dearest = c;
+    else if (c > second) second = c;
+  }
+  return dearest + second <= maxint;
 }
 
 // Sorts keys[1..V] ascending (stable); order[i] is the vertex at rank i.
@@ -122,13 +149,23 @@ void reduce(ReduceGraph& R) {
   }
   if (number == 0) return;
 
-  int deleted = 0;
-  for (int i = 1; i <= R.V && deleted < number; ++i) {
+  // The vertices chosen, in the order of the walk; those that join the terminals stay (the
+  // spared trees may not: a stored tree destroyed since, or none spared at all).
+  IntArray chosen(vertices, 0), gone(vertices, 0);
+  for (int i = 1; i <= R.V && chosen[0] < number; ++i) {
     const int v = order[i];
-    if (!candidate(R, v)) continue;
+    if (!candidateBeside(R, v, gone)) continue;
     if (useUpper && onUpperTree(R, v)) continue;
     if (useTree && onMstTree(R, v)) continue;
-    R.markVertexDeleted(v);
+    chosen[++chosen[0]] = v;
+    gone[v] = 1;
+  }
+  JoiningVertices joining(R);
+  keepTerminalsJoined(joining, gone);
+  int deleted = 0;
+  for (int i = 1; i <= chosen[0]; ++i) {
+    if (gone[chosen[i]] == 0) continue;
+    R.markVertexDeleted(chosen[i]);
     ++deleted;
   }
   log(3) << "deleted vertices:  " << deleted << "\n";
@@ -215,10 +252,19 @@ void WCreduce(ReduceGraph& R) {
   }
   if (number == 0) return;
 
-  int deleted = 0, deletedDegrees = 0;
+  // With the generalized-MST tree given up (reduceUseTree 0), the vertices that join the
+  // terminals stay.
+  IntArray marked(vertices, 0);
   for (int v = 1; v <= R.V; ++v) {
     if (!candidate(R, v) || (onMstTree(R, v) && useTree != 0)) continue;
     if (rankB[v] > number || rankA[v] > number) continue;
+    marked[v] = 1;
+  }
+  JoiningVertices joining(R);
+  keepTerminalsJoined(joining, marked);
+  int deleted = 0, deletedDegrees = 0;
+  for (int v = 1; v <= R.V; ++v) {
+    if (marked[v] == 0 || !candidate(R, v)) continue;
     deletedDegrees += liveDegree(R, v);
     R.markVertexDeleted(v);
     ++deleted;
@@ -226,13 +272,29 @@ void WCreduce(ReduceGraph& R) {
   R.compactEdges(nullptr);
   R.deleteUnreachable();
 
+  // A replacement skips the links its bottleneck test calls useless, judged by distances taken
+  // before the deletions: on a path the terminals need (with the tree given up, reduceUseTree
+  // below 2) it could cut them apart. The vertices of such a path (mark 2) are replaced by
+  // every link (a path through them stays a path), or kept when those links could not be stored.
+  std::fill(marked.begin(), marked.end(), 0);
+  for (int v = 1; v <= R.V; ++v) {
+    if (!candidate(R, v) || (onMstTree(R, v) && useTree >= 2)) continue;
+    if (rankB[v] > number || rankA[v] <= number) continue;
+    marked[v] = 1;
+  }
+  joining.spare(marked);
+  const IntArray& onJoiningPath = joining.spared();
+  for (int i = 1; i <= onJoiningPath[0]; ++i) marked[onJoiningPath[i]] = 2;
+  if (onJoiningPath[0] > 0) log(3) << "replaced by every link to join the terminals: " << onJoiningPath[0] << "\n";
+
   int replaced = 0, replacedDegrees = 0, added = 0;
   for (int v = 1; v <= R.V; ++v) {
     if (checkOverflow && R.lacksEdgeSpace(v) && deleted + replaced > 0) break;
-    if (!candidate(R, v) || (onMstTree(R, v) && useTree >= 2)) continue;
-    if (rankB[v] > number || rankA[v] <= number) continue;
+    if (marked[v] == 0 || !candidate(R, v)) continue;
+    const bool joins = marked[v] == 2;
+    if (joins && !everyLinkFits(R, v)) continue;
     replacedDegrees += liveDegree(R, v);
-    added += R.replaceVertex(v, true);
+    added += R.replaceVertex(v, !joins);
     ++replaced;
   }
   R.rebuildAdjacency();
