@@ -65,10 +65,15 @@ void keepTerminalsJoined(JoiningVertices& joining, IntArray& marked) {
   if (kept > 0) log(3) << "kept to join the terminals: " << kept << "\n";
 }
 
-// Replacing v by a link for every pair of its neighbours stores them all: there is room for
-// them, and no pair's path costs more than a link may.
-bool everyLinkFits(const ReduceGraph& R, int v) {
-  if (R.lacksEdgeSpace(v)) return false;
+// The link store has room for a link between every pair of v's neighbours: a replacement that
+// runs out of room ends the whole run with a failed check.
+bool roomForEveryLink(const ReduceGraph& R, int v) {
+  const std::int64_t d = liveDegree(R, v);
+  return R.E + d * (d - 1) / 2 + 1 < R.Emax;
+}
+
+// No pair of v's links costs more together than one link may (such a pair gets no link).
+bool everyPairFits(const ReduceGraph& R, int v) {
   std::int64_t dearest = 0, second = 0;
   for (int s = R.nextLiveSlot(v, 0); s != 0; s = R.nextLiveSlot(v, s)) {
     const std::int64_t c = R.arcs[s].cost;
@@ -276,6 +281,8 @@ void WCreduce(ReduceGraph& R) {
   // before the deletions: on a path the terminals need (with the tree given up, reduceUseTree
   // below 2) it could cut them apart. The vertices of such a path (mark 2) are replaced by
   // every link (a path through them stays a path), or kept when those links could not be stored.
+  // Any vertex whose links might not all find room in the store is kept, whatever
+  // reduceCheckOverflow says.
   std::fill(marked.begin(), marked.end(), 0);
   for (int v = 1; v <= R.V; ++v) {
     if (!candidate(R, v) || (onMstTree(R, v) && useTree >= 2)) continue;
@@ -292,7 +299,7 @@ void WCreduce(ReduceGraph& R) {
     if (checkOverflow && R.lacksEdgeSpace(v) && deleted + replaced > 0) break;
     if (marked[v] == 0 || !candidate(R, v)) continue;
     const bool joins = marked[v] == 2;
-    if (joins && !everyLinkFits(R, v)) continue;
+    if (!roomForEveryLink(R, v) || (joins && !everyPairFits(R, v))) continue;
     replacedDegrees += liveDegree(R, v);
     added += R.replaceVertex(v, !joins);
     ++replaced;

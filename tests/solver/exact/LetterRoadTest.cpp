@@ -102,4 +102,42 @@ INSTANTIATE_TEST_SUITE_P(
                  2000000}),
     [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
 
+// Letters that delete without proof (r, R) may lose every optimal tree, but they must leave the
+// terminals joined: a tree is always delivered, never below the optimum, and no bound above it
+// is claimed.
+class HeuristicLetterRoad : public testing::TestWithParam<RoadCase> {};
+
+TEST_P(HeuristicLetterRoad, DeliversATreeAndNoFalseProof) {
+  const RoadCase& c = GetParam();
+  if (!std::filesystem::exists(c.file)) GTEST_SKIP() << "shared data not present: " << c.file;
+  const RoadResult r = runRoad(c);
+  ASSERT_NE(r.cost, -1) << r.log;
+  EXPECT_GE(r.cost, c.optimum) << r.log;
+  if (r.log.find("final Lower: ") != std::string::npos) {
+    EXPECT_LE(r.exact.lower, c.optimum) << r.log;
+  }
+  EXPECT_EQ(r.log.find("no tree found"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("Graph is not connected anymore"), std::string::npos) << r.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, HeuristicLetterRoad,
+    testing::Values(
+        // 14 vertices in a path: R without its tree deleted the middle one (no tree before).
+        RoadCase{"wcPrunePath", testpaths::testData("solver/faults/prune_cut_path.stp"), {"R-first=R", "reduceUseTree=0"}, 13},
+        // The same letter sparing the tree, and r with neither tree spared (the same hole).
+        RoadCase{"wcPrunePathTreeReplaced", testpaths::testData("solver/faults/prune_cut_path.stp"),
+                 {"R-first=R", "reduceUseTree=1"}, 13},
+        RoadCase{"prunePathNothingSpared", testpaths::testData("solver/faults/prune_cut_path.stp"),
+                 {"R-first=r", "reduceUseUpper=0", "reduceUseTree=0"}, 13},
+        // A generated instance of 1,000 vertices (seed 6) shrunk to the tree that still lost a
+        // terminal.
+        RoadCase{"wcPruneSeed6", testpaths::testData("solver/faults/prune_cut_seed6.stp"), {"R-first=R", "reduceUseTree=0"}, 54},
+        RoadCase{"pruneSeed6NothingSpared", testpaths::testData("solver/faults/prune_cut_seed6.stp"),
+                 {"R-first=r", "reduceUseUpper=0", "reduceUseTree=0"}, 54},
+        RoadCase{"sharedPrune47", testpaths::sharedData("steiner/faults/r_heuristic_47.stp"), {"R-first=r"}, 156},
+        RoadCase{"sharedWcPrune47", testpaths::sharedData("steiner/faults/r_heuristic_47.stp"),
+                 {"R-first=R", "reduceUseTree=0"}, 156}),
+    [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -263,6 +263,31 @@ TEST(ProgramOne, SecondAlgorithmRunsAfterTheReduction) {
   EXPECT_NE(unknown.log.find("Error: algorithm Exact not implemented!"), std::string::npos) << unknown.log;
 }
 
+// The pruning letters with their spared trees switched off once cut a path of median vectors
+// between the two taxa at its middle, and the run ended without a tree ("no tree joining all
+// taxa found"); the script is the user's, on the command line.
+TEST(ProgramOne, PruningWithoutItsTreesLeavesTheTaxaJoined) {
+  testpaths::TempDir dir;
+  const std::string out = dir.file("path.out");
+  std::vector<OutLink> links;
+  std::vector<std::string> taxa = {"1", "2"};
+  std::string previous = "1";
+  for (int k = 1; k <= 12; ++k) {
+    taxa.push_back("mv" + std::to_string(k));
+    links.push_back({previous, taxa.back(), 1});
+    previous = taxa.back();
+  }
+  links.push_back({previous, "2", 1});
+  writeOutFile(out, links, taxa);
+  for (const std::vector<std::string>& script :
+       {std::vector<std::string>{"R-first=R", "reduceUseTree=0"}, {"R-first=r", "reduceUseUpper=0", "reduceUseTree=0"}}) {
+    SCOPED_TRACE(script[0]);
+    const ProgramRun r = runProgram(out, "1", script);
+    ASSERT_EQ(r.result.status, 0) << r.log;
+    EXPECT_NE(r.sto.find("Cost 13\n"), std::string::npos) << r.sto;
+  }
+}
+
 TEST(ProgramTwo, BranchesWhereEnumerationAloneWouldBeRefused) {
   // With the enumeration of small nodes cut down to one vertex, every other vertex is branched on.
   const Network n = readNetwork(testpaths::testData("solver/network.out").string());

@@ -3,12 +3,15 @@
 
 #include "DistanceRankedPruning.h"
 #include "AscentEngine.h"
+#include "ReduceByString.h"
+#include "ScriptLetterSetup.h"
 #include "Shell.h"
 
 #include "ConsistencyCheck.h"
 #include "InstanceBuilders.h"
 #include "ReductionSafety.h"
 #include "LogCapture.h"
+#include "SafetyTest.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +144,7 @@ TEST(DistanceRankedPruning, ReduceLeavesValidTreesNoCheaperThanTheOptimum) {
       ASSERT_EQ(InstanceChecker().check(R), "");
       ASSERT_EQ(safetytest::storedTreeProblem(R), "");
       ASSERT_GE(R.upperValue, optimum);
-      if (R.upperOpt == -1) continue;  // a heuristic deletion may cut a terminal off
+      ASSERT_NE(R.upperOpt, -1) << "a terminal was cut off";
       const auto left = R.toGraph();
       const long long rest = tesmotest::bruteForce(*left).optimum;
       if (rest >= 0) ASSERT_GE(rest + left->contractCost, optimum);
@@ -172,5 +175,53 @@ TEST(DistanceRankedPruning, WCreduceOnLargerInstancesKeepsTreesAboveTheBound) {
     ASSERT_GE(R.upperValue, bound);
   }
 }
+
+// Every setting that switches a spared structure of r or R off, and R at half the vertices, as
+// script letters through the safety test: what they leave may have lost every optimal tree, but
+// the terminals stay joined, no tree is below the optimum, no lower bound above it, and a stored
+// tree is a tree of the instance.
+struct PruneVariant {
+  const char* name;
+  const char* letter;
+  std::vector<std::string> settings;
+};
+
+class PruneVariants : public testing::TestWithParam<PruneVariant> {
+protected:
+  void TearDown() override { shell.clearVariables(); }
+};
+
+TEST_P(PruneVariants, KeepTheTerminalsJoinedAndNoTreeBelowTheOptimum) {
+  const PruneVariant& c = GetParam();
+  shell.clearVariables();
+  registerScriptLetters();
+  shell.setAssignments(c.settings);
+  steinertest::SafetyOptions options;
+  options.deletesWithoutProof = true;
+  const std::string script = c.letter;
+  const auto failures = steinertest::checkSafety(
+      [&script](ReduceGraph& R) {
+        reduceByString(script.c_str(), R, 0);
+        shell.phase = 0;
+      },
+      options);
+  EXPECT_TRUE(failures.empty()) << steinertest::join(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PruneVariants,
+    testing::Values(PruneVariant{"r", "r", {}}, PruneVariant{"rNoUpper", "r", {"reduceUseUpper=0"}},
+                    PruneVariant{"rNoTree", "r", {"reduceUseTree=0"}},
+                    PruneVariant{"rNothingSpared", "r", {"reduceUseUpper=0", "reduceUseTree=0"}},
+                    PruneVariant{"rHalfNothingSpared", "r", {"reduceUseUpper=0", "reduceUseTree=0", "reduceMin=50"}},
+                    PruneVariant{"R", "R", {}}, PruneVariant{"RTreeDeleted", "R", {"reduceUseTree=0"}},
+                    PruneVariant{"RTreeReplaced", "R", {"reduceUseTree=1"}},
+                    PruneVariant{"RCheckOverflow", "R", {"reduceCheckOverflow=1"}},
+                    PruneVariant{"RHalfTreeDeleted", "R", {"reduceUseTree=0", "reduceMin=50", "reduceMax=50"}},
+                    PruneVariant{"RHalfTreeReplaced", "R", {"reduceUseTree=1", "reduceMin=50", "reduceMax=50"}},
+                    // Room for 6 more links only: the replacements must not run out of it.
+                    PruneVariant{"RSmallStore", "R", {"E++=3"}},
+                    PruneVariant{"RSmallStoreTreeReplaced", "R", {"E++=3", "reduceUseTree=1"}}),
+    [](const testing::TestParamInfo<PruneVariant>& info) { return std::string(info.param.name); });
 
 }  // namespace

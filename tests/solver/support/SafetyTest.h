@@ -35,6 +35,9 @@ struct SafetyOptions {
   int maxFailures = 5;  // stop collecting after this many
   // Heuristics: the method must leave a tree of at most the seeded tree's value.
   bool requireTree = false;
+  // Letters that delete without proof (r, R): what they leave may lose every optimal tree, so
+  // its optimum may be higher, never lower; the terminals must still be joined.
+  bool deletesWithoutProof = false;
 };
 
 inline std::string join(const std::vector<std::string>& lines) {
@@ -74,7 +77,8 @@ inline bool terminalsJoined(const tesmo::ReduceGraph& R) {
 
 // What is wrong with R after the method, judged against the original graph g and its optimum;
 // empty when nothing is.
-inline std::string judgeInstance(const tesmo::Graph& g, const tesmo::ReduceGraph& R, std::int64_t optimum) {
+inline std::string judgeInstance(const tesmo::Graph& g, const tesmo::ReduceGraph& R, std::int64_t optimum,
+                                 bool deletesWithoutProof = false) {
   std::ostringstream why;
   const std::string checker = tesmo::InstanceChecker().check(R);
   if (!checker.empty()) why << "checker: " << checker << "; ";
@@ -88,7 +92,8 @@ inline std::string judgeInstance(const tesmo::Graph& g, const tesmo::ReduceGraph
       tesmo::ReduceGraph copy = tesmo::ReduceGraph::copyGraph(R, 2);
       copy.updateContract(nullptr, true);
       const std::int64_t reduced = dreyfusWagner(copy) + copy.contractCost;
-      if (reduced != optimum) why << "optimum of the reduced instance " << reduced << " (with contracted cost) differs; ";
+      if (reduced < optimum || (reduced > optimum && !deletesWithoutProof))
+        why << "optimum of the reduced instance " << reduced << " (with contracted cost) differs; ";
     }
   }
   if (R.upperOk && R.upperValue < tesmo::maxint) {
@@ -121,7 +126,7 @@ inline std::vector<std::string> checkSafetyOn(const std::function<void(tesmo::Re
       R.setUpper(tree, "seed", 0);
     }
     method(R);
-    std::string why = judgeInstance(g, R, optimum);
+    std::string why = judgeInstance(g, R, optimum, options.deletesWithoutProof);
     if (options.requireTree && (R.upperValue >= tesmo::maxint || !R.upperOk)) why += "no tree found; ";
     if (!why.empty()) {
       failures.push_back(instances[i].description + " (optimum " + std::to_string(optimum) + "): " + why);
