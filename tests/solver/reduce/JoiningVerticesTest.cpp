@@ -5,6 +5,7 @@
 #include "ReduceGraph.h"
 
 #include "InstanceBuilders.h"
+#include "SafetyTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,24 +23,6 @@ IntArray marks(int V, const std::vector<int>& marked) {
   IntArray m(static_cast<std::size_t>(V) + 1, 0);
   for (int v : marked) m[v] = 1;
   return m;
-}
-
-// The terminals are joined by live links between unmarked vertices.
-bool joinedWithoutMarked(const ReduceGraph& R, const IntArray& marked) {
-  std::vector<char> seen(static_cast<std::size_t>(R.V) + 1, 0);
-  std::vector<int> stack{R.terminals[1]};
-  seen[R.terminals[1]] = 1;
-  while (!stack.empty()) {
-    const int v = stack.back();
-    stack.pop_back();
-    for (int s = R.nextLiveSlot(v, 0); s != 0; s = R.nextLiveSlot(v, s)) {
-      const int w = R.arcs[s].head;
-      if (marked[w] == 0 && !seen[w]) seen[w] = 1, stack.push_back(w);
-    }
-  }
-  for (int k = 1; k <= R.R; ++k)
-    if (!seen[R.terminals[k]]) return false;
-  return true;
 }
 
 struct SpareCase {
@@ -114,7 +97,7 @@ TEST(JoiningVertices, JoinsTheTerminalsOfRandomGraphs) {
     IntArray marked = marks(R.V, chosen);
     JoiningVertices joining(R);
     const int spared = joining.spare(marked);
-    ASSERT_TRUE(joinedWithoutMarked(R, marked));
+    ASSERT_TRUE(steinertest::terminalsJoined(R, &marked));
     const IntArray& list = joining.spared();
     ASSERT_EQ(list[0], spared);
     for (int i = 1; i <= list[0]; ++i)

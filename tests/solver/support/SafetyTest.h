@@ -58,8 +58,9 @@ inline std::int64_t steinerTreeCost(const tesmo::Graph& g, const tesmo::IntArray
   return tesmotest::isSteinerTree(g, list) ? cost : -1;
 }
 
-// The terminals of R are joined by live edges.
-inline bool terminalsJoined(const tesmo::ReduceGraph& R) {
+// The terminals of R are joined by live edges (not passing the vertices marked non-zero in
+// leftOut, when given).
+inline bool terminalsJoined(const tesmo::ReduceGraph& R, const tesmo::IntArray* leftOut = nullptr) {
   if (R.R <= 1) return true;
   std::vector<char> seen(static_cast<std::size_t>(R.V) + 1, 0);
   std::vector<int> stack{R.terminals[1]};
@@ -68,7 +69,8 @@ inline bool terminalsJoined(const tesmo::ReduceGraph& R) {
     const int v = stack.back();
     stack.pop_back();
     for (int s = R.nextLiveSlot(v, 0); s != 0; s = R.nextLiveSlot(v, s))
-      if (!seen[R.arcs[s].head]) seen[R.arcs[s].head] = 1, stack.push_back(R.arcs[s].head);
+      if (!seen[R.arcs[s].head] && !(leftOut && (*leftOut)[R.arcs[s].head] != 0))
+        seen[R.arcs[s].head] = 1, stack.push_back(R.arcs[s].head);
   }
   for (int k = 1; k <= R.R; ++k)
     if (!seen[R.terminals[k]]) return false;
