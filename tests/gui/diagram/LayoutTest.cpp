@@ -693,6 +693,15 @@ TEST(LayoutQuality, CountsCrossingsOverlapsGrazesAndWhatIsOffTheSurface) {
        {{"A", "B"}}, {.Grazes = 1}},
       {"a node and its link off the surface", {{"A", 100, 100, 1}, {"B", 800, 100, 1}}, {{"A", "B"}},
        {.Outside = 2}},
+      // The nodes beside the line lie in cells of the link's box that its line does not pass.
+      {"a long diagonal link through nodes on it, past nodes beside it",
+       {{"A", 20, 20, 1}, {"B", 620, 420, 1}, {"C", 170, 120, 1}, {"D", 320, 220, 1}, {"E", 470, 320, 1},
+        {"F", 320, 250, 1}, {"G", 470, 290, 1}, {"H", 600, 40, 1}, {"I", 40, 400, 1}},
+       {{"A", "B"}}, {.Grazes = 3}},
+      {"a steep link through nodes on it", {{"A", 100, 20, 1}, {"B", 130, 500, 1}, {"C", 115, 260, 1}, {"D", 120, 340, 1}},
+       {{"A", "B"}}, {.Grazes = 2}},
+      {"a link leaving the surface through a node beyond its edge",
+       {{"A", 100, 100, 1}, {"B", 100, 900, 1}, {"C", 101, 850, 1}}, {{"A", "B"}}, {.Grazes = 1, .Outside = 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
