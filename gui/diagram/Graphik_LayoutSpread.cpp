@@ -10,10 +10,12 @@
 // model over the placed positions: every link keeps its length, and every node keeps its distance
 // to its nearest neighbours, except that a pair that overlaps asks for a little more (at most half
 // as much again per round), so the network opens where it is crowded and keeps its relative
-// positions. Where the surface cannot hold the network without overlaps at one scale, the overlaps
-// stay: a result that costs the shape (links far off their lengths, new crossings) is drawn back
-// towards the placement until it keeps it. Last, leaves turn about their node where that clears
-// an overlap, their links keeping their lengths.
+// positions. A result that costs the shape (links far off their lengths, new crossings) is drawn
+// back towards the placement until it keeps it. Last, leaves turn about their node where that
+// clears an overlap, their links keeping their lengths. Where the surface cannot hold the network
+// without overlaps at one scale, the step is done again on a larger surface, the drawing growing
+// past the window by the smallest of a few factors that clears them (the window scrolls); where
+// none does, the overlaps stay.
 
 #include "Graphik_LayoutInternal.h"
 #include "Graphik_Programm.h"
@@ -24,6 +26,7 @@
 #include <limits>
 #include <numbers>
 #include <numeric>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -50,6 +53,13 @@ constexpr double kStretchShare = 0.7;
 // million segment pairs at most); larger networks are checked by their lengths alone.
 constexpr std::size_t kMostCheckedLinks = 3000;
 constexpr int kTurnSteps = 36;  // turns tried: every 5 degrees of a half turn
+// Growths past the window tried, smallest first, when overlaps remain on the window's surface.
+// At three times the window's width and height the drawing is about nine screens, still read by
+// scrolling; a network crowded beyond that is drawn at the window's size, whole at one look.
+constexpr std::array<double, 8> kGrowths{1.25, 1.5, 1.75, 2, 2.5, 3, 4, 5};
+constexpr std::size_t kMostGrowthWork = 3 * kMaxWork;  // all tries together, the window's spread included
+// Overlaps the window's spread may keep when grown by the largest factor, for the tries to be made.
+constexpr std::size_t kFewOverlaps = 5;
 constexpr double kTurnGain = 1.05;  // a turn must enlarge the scale by this much to be taken
 
 // What must not overlap: a node (its circle and name) or a mutation label, as a box around a
@@ -78,6 +88,31 @@ double Growth(const TItem& a, const TItem& b) {
   const double tx = std::abs(dx) > 1e-9 ? needX / std::abs(dx) : std::numeric_limits<double>::max();
   const double ty = std::abs(dy) > 1e-9 ? needY / std::abs(dy) : std::numeric_limits<double>::max();
   return std::max(1.0, std::min(tx, ty));
+}
+
+// Pairs of items that overlap when their centres lie `grow` times as far apart (the items keep
+// their sizes), counted up to `most`. A sweep over the left edges, which gives up after `mostLooked`
+// pairs (a count, so every machine decides alike) and then answers `most`.
+std::size_t CountOverlaps(const std::vector<TItem>& items, double grow, std::size_t most, std::size_t mostLooked) {
+  std::vector<int> order(items.size());
+  std::iota(order.begin(), order.end(), 0);
+  const auto leftOf = [&](int k) { return grow * items[k].x - items[k].left; };
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return leftOf(a) != leftOf(b) ? leftOf(a) < leftOf(b) : a < b; });
+  std::size_t looked = 0, count = 0;
+  for (std::size_t p = 0; p < order.size(); ++p) {
+    TItem a = items[order[p]];
+    a.x *= grow;
+    a.y *= grow;
+    for (std::size_t q = p + 1; q < order.size(); ++q) {
+      TItem b = items[order[q]];
+      b.x *= grow;
+      b.y *= grow;
+      if (b.x - b.left >= a.x + a.right) break;
+      if (++looked > mostLooked) return most;
+      if (Growth(a, b) > 1 && ++count >= most) return most;
+    }
+  }
+  return count;
 }
 
 // Pairs of links without a common end whose straight lines cross, the nodes at (xs, ys).
@@ -114,9 +149,63 @@ long long CountCrossings(const std::vector<TTerm>& links, const std::vector<doub
 
 void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   TDrawNetwork_Diagramm& d = diagram_;
-  const int n = d.NodeCount();
-  if (n == 0 || d.LinkCount() == 0) return;
+  DrawingGrowth = 1;
+  if (d.NodeCount() == 0 || d.LinkCount() == 0) return;
+  // The placement, for each growth to start from, and the spread on the window's surface, kept
+  // for when no growth clears more.
+  struct TState {
+    std::vector<std::pair<double, double>> nodes;
+    std::vector<std::vector<HelpPoint>> bends;
+    double unit = 0;
+  };
+  const auto save = [&] {
+    TState s;
+    for (const TaxonType& t : d.Taxa) s.nodes.push_back({t.X, t.Y});
+    for (const HelpPointLinkType& h : d.HelpPointLinks) s.bends.push_back(h.Points);
+    s.unit = UnitLength;
+    return s;
+  };
+  const auto restore = [&](const TState& s) {
+    for (std::size_t k = 0; k < d.Taxa.size(); ++k) std::tie(d.Taxa[k].X, d.Taxa[k].Y) = s.nodes[k];
+    for (std::size_t k = 0; k < d.HelpPointLinks.size(); ++k) d.HelpPointLinks[k].Points = s.bends[k];
+    UnitLength = s.unit;
+  };
+  const TState placed = save();
   const int W = Width(), H = Height();
+  const TSpread window = SpreadOn(finished, W, H);
+  if (!window.overlapping) return;
+  // Overlaps the window's surface cannot clear at one scale: the drawing grows past the window by
+  // the smallest of a few factors that clears them all, spread afresh on a surface that much
+  // larger (one scale again, the shape kept as on the window, circles and texts keeping their
+  // pixel sizes). The surface grows with it; the window scrolls over it. A network no growth
+  // clears keeps the window's size and its overlaps. The tries stop at a count of work, so a
+  // large network stays quick and every machine draws the same picture.
+  // The tries are for drawings that a growth clears: those whose spread on the window, grown by
+  // the largest factor without moving anything, keeps only a few overlaps (which a spread on the
+  // larger surface then clears). A network crowded throughout keeps the window's size at once.
+  if (window.atMostGrowth > kFewOverlaps) return;
+  const TState onWindow = save();
+  std::size_t work = window.work;
+  for (const double grow : kGrowths) {
+    if (work >= kMostGrowthWork) break;
+    restore(placed);
+    const int grownW = static_cast<int>(std::ceil(grow * W)), grownH = static_cast<int>(std::ceil(grow * H));
+    const TSpread grown = SpreadOn(finished, grownW, grownH);
+    work += grown.work;
+    if (!grown.overlapping) {
+      DrawingGrowth = grow;
+      impl_->canvas.reset();  // a new image must not replace one under an open painter
+      surface_ = QImage(grownW, grownH, surface_.format());
+      surface_.fill(Qt::white);
+      return;
+    }
+  }
+  restore(onWindow);
+}
+
+TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finished, int W, int H) {
+  TDrawNetwork_Diagramm& d = diagram_;
+  const int n = d.NodeCount();
   RebuildIndex();
 
   // The names' and labels' boxes as the finished drawing lays them out; drawn on a surface of no
@@ -159,7 +248,7 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
     items.push_back(x);
   }
   const int nodeItems = static_cast<int>(items.size());
-  if (nodeItems == 0) return;
+  if (nodeItems == 0) return {};
 
   // One scale for both axes, and the turn that lets it grow most: the drawing fills the surface
   // in its tighter direction, within the margin.
@@ -279,7 +368,12 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   // drawn where they fall.
   double textArea = 0;
   for (const TItem& x : items) textArea += (x.left + x.right) * (x.top + x.bottom);
-  if (textArea > kMostTextShare * W * H) items.resize(nodeItems);
+  // Kept aside for the growth past the window (last), which must clear them too.
+  std::vector<TItem> crowdedLabels;
+  if (textArea > kMostTextShare * W * H) {
+    crowdedLabels.assign(items.begin() + nodeItems, items.end());
+    items.resize(nodeItems);
+  }
   const auto follow = [&](TItem& x) {
     if (x.e < 0) return;
     const TItem &s = items[itemOf[x.s]], &e = items[itemOf[x.e]];
@@ -365,6 +459,22 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   // Little against a mutation's length, so that the links of their neighbours keep theirs.
   const double apart = std::min(kApart, 0.1 * UnitLength);
   {
+    // Each node's links in their order, so that a group's neighbours are found without going
+    // through all links for each of its nodes.
+    std::vector<int> linkStart(nodeItems + 1, 0), linksAt(2 * links.size());
+    for (const TTerm& t : links) {
+      ++linkStart[t.a + 1];
+      ++linkStart[t.b + 1];
+    }
+    for (int k = 0; k < nodeItems; ++k) linkStart[k + 1] += linkStart[k];
+    {
+      std::vector<int> fill(linkStart.begin(), linkStart.end() - 1);
+      for (int t = 0; t < static_cast<int>(links.size()); ++t) {
+        linksAt[fill[links[t].a]++] = t;
+        linksAt[fill[links[t].b]++] = t;
+      }
+    }
+    std::vector<std::size_t> groupAt(nodeItems, std::numeric_limits<std::size_t>::max());  // the group a node was found in
     std::vector<int> byPlace(nodeItems);
     std::iota(byPlace.begin(), byPlace.end(), 0);
     std::sort(byPlace.begin(), byPlace.end(), [&](int a, int b) {
@@ -384,12 +494,12 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
         // far as its link is long, the others a little.
         double nx = 0, ny = 0;
         int neighbours = 0;
+        for (std::size_t k = g; k < e; ++k) groupAt[byPlace[k]] = g;
         for (std::size_t k = g; k < e; ++k)
-          for (const TTerm& t : links) {
-            const int other = t.a == byPlace[k] ? t.b : t.b == byPlace[k] ? t.a : -1;
-            if (other < 0 || std::find(byPlace.begin() + static_cast<std::ptrdiff_t>(g), byPlace.begin() + static_cast<std::ptrdiff_t>(e), other) !=
-                                 byPlace.begin() + static_cast<std::ptrdiff_t>(e))
-              continue;
+          for (int m = linkStart[byPlace[k]]; m < linkStart[byPlace[k] + 1]; ++m) {
+            const TTerm& t = links[linksAt[m]];
+            const int other = t.a == byPlace[k] ? t.b : t.a;
+            if (groupAt[other] == g) continue;
             nx += items[other].x;
             ny += items[other].y;
             ++neighbours;
@@ -778,4 +888,12 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
       p.Y = std::clamp(p.Y + dy, kMargin, H - kMargin) - dy;
     }
   }
+
+  // What is left on top of each other, the labels too crowded to be moved for included.
+  for (std::size_t k = nodeItems; k < items.size(); ++k) follow(items[k]);
+  for (TItem& x : crowdedLabels) {
+    follow(x);
+    items.push_back(x);
+  }
+  return {CountOverlaps(items, 1, 1, kMaxWork) > 0, work, CountOverlaps(items, kGrowths.back(), kFewOverlaps + 1, kMaxWork)};
 }
