@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <numeric>
@@ -43,6 +44,7 @@ constexpr double kLinkWeight = 4;  // a link's length counts this much more than
 constexpr std::size_t kMaxWork = 20'000'000;
 constexpr double kMostTextShare = 0.3;  // of the surface, for circles, names and labels together
 constexpr double kApart = 1;  // pixels (at most) between nodes set apart from one point
+constexpr int kApartDirections = 12;  // directions tried for a node set apart
 constexpr int kLeafTurns = 6;  // turns tried each way for a leaf
 constexpr double kLeafTurnStep = std::numbers::pi / 18;  // 10 degrees
 constexpr int kTurnPasses = 2;  // passes over the leaves
@@ -50,8 +52,9 @@ constexpr int kTurnPasses = 2;  // passes over the leaves
 // of the other nodes keep the result within it.
 constexpr double kStretchShare = 0.7;
 // Crossings are counted for the check of the shape up to this many links (a count of a few
-// million segment pairs at most); larger networks are checked by their lengths alone.
+// million segment pairs at most); larger networks are checked on a fixed sample of link pairs.
 constexpr std::size_t kMostCheckedLinks = 3000;
+constexpr int kCrossingSamples = 1'000'000;
 constexpr int kTurnSteps = 36;  // turns tried: every 5 degrees of a half turn
 // Growths past the window tried, smallest first, when overlaps remain on the window's surface.
 // At three times the window's width and height the drawing is about nine screens, still read by
@@ -113,6 +116,15 @@ std::size_t CountOverlaps(const std::vector<TItem>& items, double grow, std::siz
     }
   }
   return count;
+}
+
+// Whether the segments p-q and r-s cross properly (touching or lying on one line does not count).
+bool SegmentsCross(const TItem& p, const TItem& q, const TItem& r, const TItem& s) {
+  const auto side = [](const TItem& o, const TItem& a, const TItem& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  const double d1 = side(r, s, p), d2 = side(r, s, q), d3 = side(p, q, r), d4 = side(p, q, s);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
 }
 
 // Pairs of links without a common end whose straight lines cross, the nodes at (xs, ys).
@@ -475,6 +487,7 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
       }
     }
     std::vector<std::size_t> groupAt(nodeItems, std::numeric_limits<std::size_t>::max());  // the group a node was found in
+    std::size_t apartWork = 0;  // segment pairs tested for the directions
     std::vector<int> byPlace(nodeItems);
     std::iota(byPlace.begin(), byPlace.end(), 0);
     std::sort(byPlace.begin(), byPlace.end(), [&](int a, int b) {
@@ -509,11 +522,53 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
                                 : 0;
         const double others = static_cast<double>(e - g - 1);
         for (std::size_t k = g + 1; k < e; ++k) {
-          const double a = away + 2 * std::numbers::pi * static_cast<double>(k - g - 1) / others;
-          const int t = linkBetween(byPlace[g], byPlace[k]);
+          const int node = byPlace[k];
+          const int t = linkBetween(byPlace[g], node);
           const double r = t >= 0 ? links[t].target : apart;
-          items[byPlace[k]].x = cx + r * std::cos(a);
-          items[byPlace[k]].y = cy + r * std::sin(a);
+          // Towards the node's own neighbours off the point where it has any, else round the
+          // point; of these and a dozen more directions, the one whose links cross fewest others
+          // (while a count of the work allows; a count, so every machine chooses alike).
+          double ox = 0, oy = 0;
+          int own = 0;
+          for (int m = linkStart[node]; m < linkStart[node + 1]; ++m) {
+            const TTerm& l = links[linksAt[m]];
+            const int other = l.a == node ? l.b : l.a;
+            if (groupAt[other] == g) continue;
+            ox += items[other].x;
+            oy += items[other].y;
+            ++own;
+          }
+          std::vector<double> angles;
+          if (own > 0 && std::hypot(ox / own - cx, oy / own - cy) > 1e-9) angles.push_back(std::atan2(oy / own - cy, ox / own - cx));
+          angles.push_back(away + 2 * std::numbers::pi * static_cast<double>(k - g - 1) / others);
+          for (int j = 1; j < kApartDirections; ++j) angles.push_back(angles.front() + 2 * std::numbers::pi * j / kApartDirections);
+          const auto crossingsAt = [&]() {
+            long long count = 0;
+            for (int m = linkStart[node]; m < linkStart[node + 1]; ++m) {
+              const TTerm& l = links[linksAt[m]];
+              apartWork += links.size();
+              for (const TTerm& u : links) {
+                if (u.a == l.a || u.a == l.b || u.b == l.a || u.b == l.b) continue;
+                if (SegmentsCross(items[l.a], items[l.b], items[u.a], items[u.b])) ++count;
+              }
+            }
+            return count;
+          };
+          double best = angles.front();
+          if (apartWork < kMaxWork && linkStart[node + 1] > linkStart[node]) {
+            long long fewest = std::numeric_limits<long long>::max();
+            for (const double a : angles) {
+              items[node].x = cx + r * std::cos(a);
+              items[node].y = cy + r * std::sin(a);
+              const long long count = crossingsAt();
+              if (count < fewest) {
+                fewest = count;
+                best = a;
+              }
+            }
+          }
+          items[node].x = cx + r * std::cos(best);
+          items[node].y = cy + r * std::sin(best);
         }
       }
       g = e;
@@ -736,8 +791,40 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
     if (hi == 0) return 1.0;
     return lo > 1e-9 ? hi / lo : std::numeric_limits<double>::infinity();
   };
+  // Up to kMostCheckedLinks links every pair is tested; beyond, the same fixed sample of pairs
+  // without a common end each time (drawn by a generator of its own, so every machine draws the
+  // same), whose crossings stand for the whole in proportion.
+  const bool checkAll = links.size() <= kMostCheckedLinks;
+  std::vector<std::pair<int, int>> sample;
+  if (!checkAll) {
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    const auto next = [&state] {
+      std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+      return z ^ (z >> 31);
+    };
+    sample.reserve(kCrossingSamples);
+    for (int k = 0; k < kCrossingSamples; ++k) {
+      const int a = static_cast<int>(next() % links.size()), b = static_cast<int>(next() % links.size());
+      const TTerm &s = links[a], &u = links[b];
+      if (s.a == u.a || s.a == u.b || s.b == u.a || s.b == u.b) continue;
+      sample.push_back({a, b});
+    }
+  }
   const auto crossingsOf = [&](const std::vector<double>& xs, const std::vector<double>& ys) {
-    return CountCrossings(links, xs, ys);
+    if (checkAll) return CountCrossings(links, xs, ys);
+    const auto side = [&](int o, int p, int q) {
+      return (xs[p] - xs[o]) * (ys[q] - ys[o]) - (ys[p] - ys[o]) * (xs[q] - xs[o]);
+    };
+    long long count = 0;
+    for (const auto& [a, b] : sample) {
+      const TTerm &s = links[a], &u = links[b];
+      const double d1 = side(u.a, u.b, s.a), d2 = side(u.a, u.b, s.b);
+      const double d3 = side(s.a, s.b, u.a), d4 = side(s.a, s.b, u.b);
+      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) ++count;
+    }
+    return count;
   };
   std::vector<double> endX(nodeItems), endY(nodeItems);
   for (int k = 0; k < nodeItems; ++k) {
@@ -746,8 +833,7 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
   }
   std::vector<double> baseX = fromX, baseY = fromY;
   fitRoom(baseX, baseY);
-  const bool checkCrossings = links.size() <= kMostCheckedLinks;
-  const long long baseCrossings = checkCrossings ? crossingsOf(baseX, baseY) : 0;
+  const long long baseCrossings = crossingsOf(baseX, baseY);
   std::vector<double> tryX(nodeItems), tryY(nodeItems);
   double shrink = 1;
   for (const double share : {1.0, 0.75, 0.5, 0.375, 0.25, 0.125, 0.0}) {
@@ -763,7 +849,7 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
       // apart; others gain few. The count here is of straight lines, which bent links are not, so
       // the allowance is kept small.
       const long long allowed = baseCrossings > 0 || setApart ? std::max<long long>(2, baseCrossings / 20) : 0;
-      if (checkCrossings && crossingsOf(tryX, tryY) > baseCrossings + allowed) continue;
+      if (crossingsOf(tryX, tryY) > baseCrossings + allowed) continue;
     }
     break;
   }

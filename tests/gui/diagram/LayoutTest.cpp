@@ -1057,6 +1057,21 @@ TEST(LayoutSpread, ANetworkNoGrowthClearsKeepsTheWindowsSize) {
   EXPECT_EQ(q.Crossings, 0);
 }
 
+TEST(LayoutSpread, ANodeSetApartGoesTowardsItsOwnNeighbourWithoutACrossing) {
+  // A and B on one point; B's other link runs down to C, A's up to D. Right beside the point a
+  // short link E-F stands across the way to the right, where the group's neighbours (above and
+  // below, balanced) would send B.
+  TDrawNetwork_Diagramm d = Drawn({{"A", 300, 200, 1}, {"B", 300, 200, 1}, {"C", 300, 300, 1}, {"D", 300, 100, 1},
+                                   {"E", 304, 190, 1}, {"F", 304, 210, 1}},
+                                  {{"A", "B"}, {"B", "C"}, {"A", "D"}, {"E", "F"}}, TDrawOptions{});
+  const TLayoutQuality q = Spread(d);
+  EXPECT_EQ(q.Crossings, 0);
+  EXPECT_GT(Distance(d.Taxa[0], d.Taxa[1]), 1);
+  // B lies between A and C.
+  EXPECT_GT(d.Taxa[1].Y, d.Taxa[0].Y);
+  EXPECT_LT(d.Taxa[1].Y, d.Taxa[2].Y);
+}
+
 TEST(LayoutRules, AFirstLayoutFarLargerThanTheSurfaceKeepsAPositiveUnit) {
   Layout l;
   Chain(l.diagram, 1);
