@@ -6,6 +6,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -348,6 +350,16 @@ TLayoutQuality MeasureLayout(const TNetwork_Diagramm& d, int width, int height, 
     TGrid grid(surface, CellSize(surface, circles.size(), 8));
     for (int k = 0; k < static_cast<int>(circles.size()); ++k) grid.Add(circles[k].box, k);
     std::vector<int> lastLink(circles.size(), -1);
+    // Names as numbers, so that whether a link ends at a circle's node is a comparison of two
+    // numbers (a dense network has a link near a circle a billion times).
+    std::unordered_map<std::string_view, int> nameIds;
+    const auto idOf = [&nameIds](const std::string& name) {
+      return nameIds.try_emplace(name, static_cast<int>(nameIds.size())).first->second;
+    };
+    std::vector<int> circleName(circles.size());
+    for (std::size_t k = 0; k < circles.size(); ++k) circleName[k] = idOf(d.Taxa[circles[k].owner].Name);
+    std::vector<std::pair<int, int>> linkNames(links.size());
+    for (std::size_t l = 0; l < links.size(); ++l) linkNames[l] = {idOf(links[l]->Taxon1), idOf(links[l]->Taxon2)};
     // A circle the segment runs through has its centre within `reach` of it; the cells visited
     // are those near the segment itself, row by row, not all of its bounding box (a long
     // diagonal link of a large network covers most of the grid's cells with its box).
@@ -380,8 +392,7 @@ TLayoutQuality MeasureLayout(const TNetwork_Diagramm& d, int width, int height, 
             if (c.box.right + 1 < b.left || c.box.left - 1 > b.right || c.box.bottom + 1 < b.top || c.box.top - 1 > b.bottom)
               continue;
             if (DistanceToSegment(c.centre, seg) >= c.radius + 1) continue;
-            const std::string& name = d.Taxa[c.owner].Name;
-            if (name == links[link]->Taxon1 || name == links[link]->Taxon2) continue;
+            if (circleName[k] == linkNames[link].first || circleName[k] == linkNames[link].second) continue;
             {
               lastLink[k] = link;
               ++q.Grazes;
