@@ -189,12 +189,12 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   // Overlaps the window's surface cannot clear at one scale: the drawing grows past the window by
   // the smallest of a few factors that clears them all, spread afresh on a surface that much
   // larger (one scale again, the shape kept as on the window, circles and texts keeping their
-  // pixel sizes). The surface grows with it; the window scrolls over it. A network no growth
-  // clears keeps the window's size and its overlaps. The tries stop at a count of work, so a
-  // large network stays quick and every machine draws the same picture.
-  // The tries are for drawings that a growth clears: those whose spread on the window, grown by
-  // the largest factor without moving anything, keeps only a few overlaps (which a spread on the
-  // larger surface then clears). A network crowded throughout keeps the window's size at once.
+  // pixel sizes). The surface grows with it; the window scrolls over it. The tries are for
+  // drawings that a growth clears: those whose spread on the window, grown by the largest factor
+  // without moving anything, keeps only a few overlaps (which a spread on the larger surface then
+  // clears). A network crowded throughout keeps the window's size and its overlaps at once. The
+  // tries stop at a count of work, so a large network stays quick and every machine draws the
+  // same picture.
   if (window.atMostGrowth > kFewOverlaps) return;
   const TState onWindow = save();
   std::size_t work = window.work;
