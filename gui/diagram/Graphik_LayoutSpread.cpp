@@ -546,7 +546,6 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
             long long count = 0;
             for (int m = linkStart[node]; m < linkStart[node + 1]; ++m) {
               const TTerm& l = links[linksAt[m]];
-              apartWork += links.size();
               for (const TTerm& u : links) {
                 if (u.a == l.a || u.a == l.b || u.b == l.a || u.b == l.b) continue;
                 if (SegmentsCross(items[l.a], items[l.b], items[u.a], items[u.b])) ++count;
@@ -555,7 +554,9 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
             return count;
           };
           double best = angles.front();
-          if (apartWork < kMaxWork && linkStart[node + 1] > linkStart[node]) {
+          const std::size_t cost = static_cast<std::size_t>(linkStart[node + 1] - linkStart[node]) * links.size() * angles.size();
+          if (cost > 0 && apartWork + cost <= kMaxWork) {
+            apartWork += cost;
             long long fewest = std::numeric_limits<long long>::max();
             for (const double a : angles) {
               items[node].x = cx + r * std::cos(a);
