@@ -643,7 +643,14 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
   // pairs that overlap without being neighbours join the round's wishes.
   std::vector<TTerm> terms;
   std::vector<int> adjStart(nodeItems + 1);
-  std::vector<std::pair<int, int>> adj;  // (other item, term)
+  // A node's wishes in one row each (the other node, its target and weight) and the nodes'
+  // places in two arrays, so that the sweeps of a large network read memory in order.
+  struct TWish {
+    int other;
+    double target, weight;
+  };
+  std::vector<TWish> adj;
+  std::vector<double> px(nodeItems), py(nodeItems);
   std::vector<int> order(items.size());
   std::size_t work = 0;
   for (; round < kRounds && work < kMaxWork; ++round) {
@@ -722,20 +729,23 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
     adj.resize(adjStart[nodeItems]);
     {
       std::vector<int> fill(adjStart.begin(), adjStart.end() - 1);
-      for (int t = 0; t < static_cast<int>(terms.size()); ++t) {
-        adj[fill[terms[t].a]++] = {terms[t].b, t};
-        adj[fill[terms[t].b]++] = {terms[t].a, t};
+      for (const TTerm& t : terms) {
+        adj[fill[t.a]++] = {t.b, t.target, t.weight};
+        adj[fill[t.b]++] = {t.a, t.target, t.weight};
       }
+    }
+    for (int k = 0; k < nodeItems; ++k) {
+      px[k] = items[k].x;
+      py[k] = items[k].y;
     }
     for (int sweep = 0; sweep < kSweeps; ++sweep) {
       work += adj.size();
       for (int k = 0; k < nodeItems; ++k) {
         double sx = 0, sy = 0, sw = 0;
-        TItem& me = items[k];
         for (int m = adjStart[k]; m < adjStart[k + 1]; ++m) {
-          const TItem& other = items[adj[m].first];
-          const TTerm& t = terms[adj[m].second];
-          double ux = me.x - other.x, uy = me.y - other.y;
+          const TWish& t = adj[m];
+          const double ox = px[t.other], oy = py[t.other];
+          double ux = px[k] - ox, uy = py[k] - oy;
           double len = std::hypot(ux, uy);
           if (len < 1e-9) {
             // On one point: apart in a direction of the pair's own.
@@ -744,15 +754,19 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
             uy = std::sin(a);
             len = 1;
           }
-          sx += t.weight * (other.x + t.target * ux / len);
-          sy += t.weight * (other.y + t.target * uy / len);
+          sx += t.weight * (ox + t.target * ux / len);
+          sy += t.weight * (oy + t.target * uy / len);
           sw += t.weight;
         }
         if (sw > 0) {
-          me.x = sx / sw;
-          me.y = sy / sw;
+          px[k] = sx / sw;
+          py[k] = sy / sw;
         }
       }
+    }
+    for (int k = 0; k < nodeItems; ++k) {
+      items[k].x = px[k];
+      items[k].y = py[k];
     }
   }
 
