@@ -9,7 +9,7 @@
 // it writes a synthetic .out network instead.
 //
 //   window_bench <network.out|.sto> [--answer yes|no] [--size WxH] [--png picture.png] [--timeout s]
-//                [--click X,Y] [--png-placed picture.png]
+//                [--click X,Y] [--png-placed picture.png] [--png-drawing picture.png]
 //   window_bench --generate <nodes> <network.out> [--seed n]
 //   window_bench --complete <taxa> <network.out>
 
@@ -158,13 +158,13 @@ struct RunResult {
   int nodes = 0, links = 0, status = 0;
   int surfaceWidth = 0, surfaceHeight = 0;
   double layoutSeconds = 0, placementSeconds = 0, finishingSeconds = 0, finaliseSeconds = 0, measureSeconds = 0;
-  double totalSeconds = 0, longestStallMs = 0, unit = 0, clickMs = -1;
+  double totalSeconds = 0, longestStallMs = 0, unit = 0, clickMs = -1, growth = 1;
   TLayoutQuality quality;
 };
 
 // One user's road through a fresh window, with or without the finishing step.
 RunResult RunWindow(const std::string& file, bool freeStanding, int width, int height, double timeout,
-                    bool finishing, const std::string& png, int clickX, int clickY) {
+                    bool finishing, const std::string& png, const std::string& drawingPng, int clickX, int clickY) {
   RunResult result;
   BenchDialogs answers(file, freeStanding);
   DialogsScope scope(answers);
@@ -247,7 +247,13 @@ RunResult RunWindow(const std::string& file, bool freeStanding, int width, int h
       result.status = 1;
     }
   }
+  // The whole surface, as printing and the bitmap export take it, when it grew past the window.
+  if (!drawingPng.empty() && !w->Surface().save(QString::fromStdString(drawingPng), "PNG")) {
+    std::cerr << "window_bench: cannot write " << drawingPng << '\n';
+    result.status = 1;
+  }
   result.done = done;
+  result.growth = w->DrawingGrowth();
   result.surfaceWidth = w->Surface().width();
   result.surfaceHeight = w->Surface().height();
   result.layoutSeconds = layoutSeconds;
@@ -263,7 +269,7 @@ RunResult RunWindow(const std::string& file, bool freeStanding, int width, int h
 
 int Usage() {
   std::cerr << "usage: window_bench <network.out|.sto> [--answer yes|no] [--size WxH] [--png picture.png] [--timeout s]\n"
-               "                    [--click X,Y] [--png-placed picture.png]\n"
+               "                    [--click X,Y] [--png-placed picture.png] [--png-drawing picture.png]\n"
                "       window_bench --generate <nodes> <network.out> [--seed n]\n"
                "       window_bench --complete <taxa> <network.out>\n";
   return 2;
@@ -285,7 +291,7 @@ int main(int argc, char** argv) {
     return Complete(std::atoi(args[1].c_str()), args[2]) ? 0 : 1;
   }
 
-  std::string png, placedPng;
+  std::string png, placedPng, drawingPng;
   bool freeStanding = true;
   int width = 1366, height = 768;
   double timeout = 600;
@@ -296,6 +302,8 @@ int main(int argc, char** argv) {
       png = args[++i];
     } else if (args[i] == "--png-placed" && value) {
       placedPng = args[++i];
+    } else if (args[i] == "--png-drawing" && value) {
+      drawingPng = args[++i];
     } else if (args[i] == "--answer" && value) {
       const std::string& a = args[++i];
       if (a != "yes" && a != "no") {
@@ -334,12 +342,13 @@ int main(int argc, char** argv) {
   }
   if (!png.empty() && RefuseOutputOverInput("window_bench", png, {file})) return 1;
   if (!placedPng.empty() && RefuseOutputOverInput("window_bench", placedPng, {file})) return 1;
+  if (!drawingPng.empty() && RefuseOutputOverInput("window_bench", drawingPng, {file})) return 1;
 
   QApplication app(argc, argv);
   // The placement as laid out, without the finishing step, first: every figure of the finished
   // drawing is judged against the shape it started from.
-  const RunResult placed = RunWindow(file, freeStanding, width, height, timeout, false, placedPng, -1, -1);
-  const RunResult r = RunWindow(file, freeStanding, width, height, timeout, true, png, clickX, clickY);
+  const RunResult placed = RunWindow(file, freeStanding, width, height, timeout, false, placedPng, "", -1, -1);
+  const RunResult r = RunWindow(file, freeStanding, width, height, timeout, true, png, drawingPng, clickX, clickY);
   const TLayoutQuality& q = r.quality;
   std::fprintf(stderr,
                "surface=%dx%d open_layout_s=%.3f placement_spread_s=%.3f finishing_s=%.3f finalise_s=%.3f "
@@ -350,10 +359,10 @@ int main(int argc, char** argv) {
   const TLayoutQuality& p = placed.quality;
   std::printf("done=%d nodes=%d links=%d crossings=%lld overlaps=%lld label_overlaps=%lld grazes=%lld outside=%lld "
               "text_px=%.0f used=%.3f length_spread=%.3f unit=%.3f seconds=%.3f crossings_placed=%lld "
-              "length_spread_placed=%.3f overlaps_placed=%lld outside_placed=%lld",
+              "length_spread_placed=%.3f overlaps_placed=%lld outside_placed=%lld growth=%.2f",
               r.done ? 1 : 0, r.nodes, r.links, q.Crossings, q.Overlaps, q.LabelOverlaps, q.Grazes, q.Outside,
               q.TextPx, q.Used, q.LengthSpread, r.unit, r.totalSeconds, p.Crossings, p.LengthSpread, p.Overlaps,
-              p.Outside);
+              p.Outside, r.growth);
   if (clickX >= 0) std::printf(" click_ms=%.1f", r.clickMs);
   std::printf("\n");
   std::fflush(stdout);

@@ -10,10 +10,12 @@
 // model over the placed positions: every link keeps its length, and every node keeps its distance
 // to its nearest neighbours, except that a pair that overlaps asks for a little more (at most half
 // as much again per round), so the network opens where it is crowded and keeps its relative
-// positions. Where the surface cannot hold the network without overlaps at one scale, the overlaps
-// stay: a result that costs the shape (links far off their lengths, new crossings) is drawn back
-// towards the placement until it keeps it. Last, leaves turn about their node where that clears
-// an overlap, their links keeping their lengths.
+// positions. A result that costs the shape (links far off their lengths, new crossings) is drawn
+// back towards the placement until it keeps it. Last, leaves turn about their node where that
+// clears an overlap, their links keeping their lengths. Where the surface cannot hold the network
+// without overlaps at one scale, the step is done again on a larger surface, the drawing growing
+// past the window by the smallest of a few factors that clears them (the window scrolls); where
+// none does, the overlaps stay.
 
 #include "Graphik_LayoutInternal.h"
 #include "Graphik_Programm.h"
@@ -21,9 +23,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <numeric>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -40,6 +44,7 @@ constexpr double kLinkWeight = 4;  // a link's length counts this much more than
 constexpr std::size_t kMaxWork = 20'000'000;
 constexpr double kMostTextShare = 0.3;  // of the surface, for circles, names and labels together
 constexpr double kApart = 1;  // pixels (at most) between nodes set apart from one point
+constexpr int kApartDirections = 12;  // directions tried for a node set apart
 constexpr int kLeafTurns = 6;  // turns tried each way for a leaf
 constexpr double kLeafTurnStep = std::numbers::pi / 18;  // 10 degrees
 constexpr int kTurnPasses = 2;  // passes over the leaves
@@ -47,9 +52,17 @@ constexpr int kTurnPasses = 2;  // passes over the leaves
 // of the other nodes keep the result within it.
 constexpr double kStretchShare = 0.7;
 // Crossings are counted for the check of the shape up to this many links (a count of a few
-// million segment pairs at most); larger networks are checked by their lengths alone.
+// million segment pairs at most); larger networks are checked on a fixed sample of link pairs.
 constexpr std::size_t kMostCheckedLinks = 3000;
+constexpr int kCrossingSamples = 1'000'000;
 constexpr int kTurnSteps = 36;  // turns tried: every 5 degrees of a half turn
+// Growths past the window tried, smallest first, when overlaps remain on the window's surface.
+// At three times the window's width and height the drawing is about nine screens, still read by
+// scrolling; a network crowded beyond that is drawn at the window's size, whole at one look.
+constexpr std::array<double, 8> kGrowths{1.25, 1.5, 1.75, 2, 2.5, 3, 4, 5};
+constexpr std::size_t kMostGrowthWork = 3 * kMaxWork;  // all tries together, the window's spread included
+// Overlaps the window's spread may keep when grown by the largest factor, for the tries to be made.
+constexpr std::size_t kFewOverlaps = 5;
 constexpr double kTurnGain = 1.05;  // a turn must enlarge the scale by this much to be taken
 
 // What must not overlap: a node (its circle and name) or a mutation label, as a box around a
@@ -78,6 +91,40 @@ double Growth(const TItem& a, const TItem& b) {
   const double tx = std::abs(dx) > 1e-9 ? needX / std::abs(dx) : std::numeric_limits<double>::max();
   const double ty = std::abs(dy) > 1e-9 ? needY / std::abs(dy) : std::numeric_limits<double>::max();
   return std::max(1.0, std::min(tx, ty));
+}
+
+// Pairs of items that overlap when their centres lie `grow` times as far apart (the items keep
+// their sizes), counted up to `most`. A sweep over the left edges, which gives up after `mostLooked`
+// pairs (a count, so every machine decides alike) and then answers `most`.
+std::size_t CountOverlaps(const std::vector<TItem>& items, double grow, std::size_t most, std::size_t mostLooked) {
+  std::vector<int> order(items.size());
+  std::iota(order.begin(), order.end(), 0);
+  const auto leftOf = [&](int k) { return grow * items[k].x - items[k].left; };
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return leftOf(a) != leftOf(b) ? leftOf(a) < leftOf(b) : a < b; });
+  std::size_t looked = 0, count = 0;
+  for (std::size_t p = 0; p < order.size(); ++p) {
+    TItem a = items[order[p]];
+    a.x *= grow;
+    a.y *= grow;
+    for (std::size_t q = p + 1; q < order.size(); ++q) {
+      TItem b = items[order[q]];
+      b.x *= grow;
+      b.y *= grow;
+      if (b.x - b.left >= a.x + a.right) break;
+      if (++looked > mostLooked) return most;
+      if (Growth(a, b) > 1 && ++count >= most) return most;
+    }
+  }
+  return count;
+}
+
+// Whether the segments p-q and r-s cross properly (touching or lying on one line does not count).
+bool SegmentsCross(const TItem& p, const TItem& q, const TItem& r, const TItem& s) {
+  const auto side = [](const TItem& o, const TItem& a, const TItem& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  const double d1 = side(r, s, p), d2 = side(r, s, q), d3 = side(p, q, r), d4 = side(p, q, s);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
 }
 
 // Pairs of links without a common end whose straight lines cross, the nodes at (xs, ys).
@@ -114,9 +161,63 @@ long long CountCrossings(const std::vector<TTerm>& links, const std::vector<doub
 
 void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   TDrawNetwork_Diagramm& d = diagram_;
-  const int n = d.NodeCount();
-  if (n == 0 || d.LinkCount() == 0) return;
+  DrawingGrowth = 1;
+  if (d.NodeCount() == 0 || d.LinkCount() == 0) return;
+  // The placement, for each growth to start from, and the spread on the window's surface, kept
+  // for when no growth clears more.
+  struct TState {
+    std::vector<std::pair<double, double>> nodes;
+    std::vector<std::vector<HelpPoint>> bends;
+    double unit = 0;
+  };
+  const auto save = [&] {
+    TState s;
+    for (const TaxonType& t : d.Taxa) s.nodes.push_back({t.X, t.Y});
+    for (const HelpPointLinkType& h : d.HelpPointLinks) s.bends.push_back(h.Points);
+    s.unit = UnitLength;
+    return s;
+  };
+  const auto restore = [&](const TState& s) {
+    for (std::size_t k = 0; k < d.Taxa.size(); ++k) std::tie(d.Taxa[k].X, d.Taxa[k].Y) = s.nodes[k];
+    for (std::size_t k = 0; k < d.HelpPointLinks.size(); ++k) d.HelpPointLinks[k].Points = s.bends[k];
+    UnitLength = s.unit;
+  };
+  const TState placed = save();
   const int W = Width(), H = Height();
+  const TSpread window = SpreadOn(finished, W, H);
+  if (!window.overlapping) return;
+  // Overlaps the window's surface cannot clear at one scale: the drawing grows past the window by
+  // the smallest of a few factors that clears them all, spread afresh on a surface that much
+  // larger (one scale again, the shape kept as on the window, circles and texts keeping their
+  // pixel sizes). The surface grows with it; the window scrolls over it. The tries are for
+  // drawings that a growth clears: those whose spread on the window, grown by the largest factor
+  // without moving anything, keeps only a few overlaps (which a spread on the larger surface then
+  // clears). A network crowded throughout keeps the window's size and its overlaps at once. The
+  // tries stop at a count of work, so a large network stays quick and every machine draws the
+  // same picture.
+  if (window.atMostGrowth > kFewOverlaps) return;
+  const TState onWindow = save();
+  std::size_t work = window.work;
+  for (const double grow : kGrowths) {
+    if (work >= kMostGrowthWork) break;
+    restore(placed);
+    const int grownW = static_cast<int>(std::ceil(grow * W)), grownH = static_cast<int>(std::ceil(grow * H));
+    const TSpread grown = SpreadOn(finished, grownW, grownH);
+    work += grown.work;
+    if (!grown.overlapping) {
+      DrawingGrowth = grow;
+      impl_->canvas.reset();  // a new image must not replace one under an open painter
+      surface_ = QImage(grownW, grownH, surface_.format());
+      surface_.fill(Qt::white);
+      return;
+    }
+  }
+  restore(onWindow);
+}
+
+TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finished, int W, int H) {
+  TDrawNetwork_Diagramm& d = diagram_;
+  const int n = d.NodeCount();
   RebuildIndex();
 
   // The names' and labels' boxes as the finished drawing lays them out; drawn on a surface of no
@@ -159,7 +260,7 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
     items.push_back(x);
   }
   const int nodeItems = static_cast<int>(items.size());
-  if (nodeItems == 0) return;
+  if (nodeItems == 0) return {};
 
   // One scale for both axes, and the turn that lets it grow most: the drawing fills the surface
   // in its tighter direction, within the margin.
@@ -279,7 +380,12 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   // drawn where they fall.
   double textArea = 0;
   for (const TItem& x : items) textArea += (x.left + x.right) * (x.top + x.bottom);
-  if (textArea > kMostTextShare * W * H) items.resize(nodeItems);
+  // Kept aside for the growth past the window (last), which must clear them too.
+  std::vector<TItem> crowdedLabels;
+  if (textArea > kMostTextShare * W * H) {
+    crowdedLabels.assign(items.begin() + nodeItems, items.end());
+    items.resize(nodeItems);
+  }
   const auto follow = [&](TItem& x) {
     if (x.e < 0) return;
     const TItem &s = items[itemOf[x.s]], &e = items[itemOf[x.e]];
@@ -365,6 +471,23 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   // Little against a mutation's length, so that the links of their neighbours keep theirs.
   const double apart = std::min(kApart, 0.1 * UnitLength);
   {
+    // Each node's links in their order, so that a group's neighbours are found without going
+    // through all links for each of its nodes.
+    std::vector<int> linkStart(nodeItems + 1, 0), linksAt(2 * links.size());
+    for (const TTerm& t : links) {
+      ++linkStart[t.a + 1];
+      ++linkStart[t.b + 1];
+    }
+    for (int k = 0; k < nodeItems; ++k) linkStart[k + 1] += linkStart[k];
+    {
+      std::vector<int> fill(linkStart.begin(), linkStart.end() - 1);
+      for (int t = 0; t < static_cast<int>(links.size()); ++t) {
+        linksAt[fill[links[t].a]++] = t;
+        linksAt[fill[links[t].b]++] = t;
+      }
+    }
+    std::vector<std::size_t> groupAt(nodeItems, std::numeric_limits<std::size_t>::max());  // the group a node was found in
+    std::size_t apartWork = 0;  // segment pairs tested for the directions
     std::vector<int> byPlace(nodeItems);
     std::iota(byPlace.begin(), byPlace.end(), 0);
     std::sort(byPlace.begin(), byPlace.end(), [&](int a, int b) {
@@ -384,12 +507,12 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
         // far as its link is long, the others a little.
         double nx = 0, ny = 0;
         int neighbours = 0;
+        for (std::size_t k = g; k < e; ++k) groupAt[byPlace[k]] = g;
         for (std::size_t k = g; k < e; ++k)
-          for (const TTerm& t : links) {
-            const int other = t.a == byPlace[k] ? t.b : t.b == byPlace[k] ? t.a : -1;
-            if (other < 0 || std::find(byPlace.begin() + static_cast<std::ptrdiff_t>(g), byPlace.begin() + static_cast<std::ptrdiff_t>(e), other) !=
-                                 byPlace.begin() + static_cast<std::ptrdiff_t>(e))
-              continue;
+          for (int m = linkStart[byPlace[k]]; m < linkStart[byPlace[k] + 1]; ++m) {
+            const TTerm& t = links[linksAt[m]];
+            const int other = t.a == byPlace[k] ? t.b : t.a;
+            if (groupAt[other] == g) continue;
             nx += items[other].x;
             ny += items[other].y;
             ++neighbours;
@@ -399,11 +522,54 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
                                 : 0;
         const double others = static_cast<double>(e - g - 1);
         for (std::size_t k = g + 1; k < e; ++k) {
-          const double a = away + 2 * std::numbers::pi * static_cast<double>(k - g - 1) / others;
-          const int t = linkBetween(byPlace[g], byPlace[k]);
+          const int node = byPlace[k];
+          const int t = linkBetween(byPlace[g], node);
           const double r = t >= 0 ? links[t].target : apart;
-          items[byPlace[k]].x = cx + r * std::cos(a);
-          items[byPlace[k]].y = cy + r * std::sin(a);
+          // Towards the node's own neighbours off the point where it has any, else round the
+          // point; of these and a dozen more directions, the one whose links cross fewest others
+          // (while a count of the work allows; a count, so every machine chooses alike).
+          double ox = 0, oy = 0;
+          int own = 0;
+          for (int m = linkStart[node]; m < linkStart[node + 1]; ++m) {
+            const TTerm& l = links[linksAt[m]];
+            const int other = l.a == node ? l.b : l.a;
+            if (groupAt[other] == g) continue;
+            ox += items[other].x;
+            oy += items[other].y;
+            ++own;
+          }
+          std::vector<double> angles;
+          if (own > 0 && std::hypot(ox / own - cx, oy / own - cy) > 1e-9) angles.push_back(std::atan2(oy / own - cy, ox / own - cx));
+          angles.push_back(away + 2 * std::numbers::pi * static_cast<double>(k - g - 1) / others);
+          for (int j = 1; j < kApartDirections; ++j) angles.push_back(angles.front() + 2 * std::numbers::pi * j / kApartDirections);
+          const auto crossingsAt = [&]() {
+            long long count = 0;
+            for (int m = linkStart[node]; m < linkStart[node + 1]; ++m) {
+              const TTerm& l = links[linksAt[m]];
+              for (const TTerm& u : links) {
+                if (u.a == l.a || u.a == l.b || u.b == l.a || u.b == l.b) continue;
+                if (SegmentsCross(items[l.a], items[l.b], items[u.a], items[u.b])) ++count;
+              }
+            }
+            return count;
+          };
+          double best = angles.front();
+          const std::size_t cost = static_cast<std::size_t>(linkStart[node + 1] - linkStart[node]) * links.size() * angles.size();
+          if (cost > 0 && apartWork + cost <= kMaxWork) {
+            apartWork += cost;
+            long long fewest = std::numeric_limits<long long>::max();
+            for (const double a : angles) {
+              items[node].x = cx + r * std::cos(a);
+              items[node].y = cy + r * std::sin(a);
+              const long long count = crossingsAt();
+              if (count < fewest) {
+                fewest = count;
+                best = a;
+              }
+            }
+          }
+          items[node].x = cx + r * std::cos(best);
+          items[node].y = cy + r * std::sin(best);
         }
       }
       g = e;
@@ -477,7 +643,14 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   // pairs that overlap without being neighbours join the round's wishes.
   std::vector<TTerm> terms;
   std::vector<int> adjStart(nodeItems + 1);
-  std::vector<std::pair<int, int>> adj;  // (other item, term)
+  // A node's wishes in one row each (the other node, its target and weight) and the nodes'
+  // places in two arrays, so that the sweeps of a large network read memory in order.
+  struct TWish {
+    int other;
+    double target, weight;
+  };
+  std::vector<TWish> adj;
+  std::vector<double> px(nodeItems), py(nodeItems);
   std::vector<int> order(items.size());
   std::size_t work = 0;
   for (; round < kRounds && work < kMaxWork; ++round) {
@@ -556,20 +729,23 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
     adj.resize(adjStart[nodeItems]);
     {
       std::vector<int> fill(adjStart.begin(), adjStart.end() - 1);
-      for (int t = 0; t < static_cast<int>(terms.size()); ++t) {
-        adj[fill[terms[t].a]++] = {terms[t].b, t};
-        adj[fill[terms[t].b]++] = {terms[t].a, t};
+      for (const TTerm& t : terms) {
+        adj[fill[t.a]++] = {t.b, t.target, t.weight};
+        adj[fill[t.b]++] = {t.a, t.target, t.weight};
       }
+    }
+    for (int k = 0; k < nodeItems; ++k) {
+      px[k] = items[k].x;
+      py[k] = items[k].y;
     }
     for (int sweep = 0; sweep < kSweeps; ++sweep) {
       work += adj.size();
       for (int k = 0; k < nodeItems; ++k) {
         double sx = 0, sy = 0, sw = 0;
-        TItem& me = items[k];
         for (int m = adjStart[k]; m < adjStart[k + 1]; ++m) {
-          const TItem& other = items[adj[m].first];
-          const TTerm& t = terms[adj[m].second];
-          double ux = me.x - other.x, uy = me.y - other.y;
+          const TWish& t = adj[m];
+          const double ox = px[t.other], oy = py[t.other];
+          double ux = px[k] - ox, uy = py[k] - oy;
           double len = std::hypot(ux, uy);
           if (len < 1e-9) {
             // On one point: apart in a direction of the pair's own.
@@ -578,15 +754,19 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
             uy = std::sin(a);
             len = 1;
           }
-          sx += t.weight * (other.x + t.target * ux / len);
-          sy += t.weight * (other.y + t.target * uy / len);
+          sx += t.weight * (ox + t.target * ux / len);
+          sy += t.weight * (oy + t.target * uy / len);
           sw += t.weight;
         }
         if (sw > 0) {
-          me.x = sx / sw;
-          me.y = sy / sw;
+          px[k] = sx / sw;
+          py[k] = sy / sw;
         }
       }
+    }
+    for (int k = 0; k < nodeItems; ++k) {
+      items[k].x = px[k];
+      items[k].y = py[k];
     }
   }
 
@@ -626,8 +806,40 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
     if (hi == 0) return 1.0;
     return lo > 1e-9 ? hi / lo : std::numeric_limits<double>::infinity();
   };
+  // Up to kMostCheckedLinks links every pair is tested; beyond, the same fixed sample of pairs
+  // without a common end each time (drawn by a generator of its own, so every machine draws the
+  // same), whose crossings stand for the whole in proportion.
+  const bool checkAll = links.size() <= kMostCheckedLinks;
+  std::vector<std::pair<int, int>> sample;
+  if (!checkAll) {
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    const auto next = [&state] {
+      std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+      return z ^ (z >> 31);
+    };
+    sample.reserve(kCrossingSamples);
+    for (int k = 0; k < kCrossingSamples; ++k) {
+      const int a = static_cast<int>(next() % links.size()), b = static_cast<int>(next() % links.size());
+      const TTerm &s = links[a], &u = links[b];
+      if (s.a == u.a || s.a == u.b || s.b == u.a || s.b == u.b) continue;
+      sample.push_back({a, b});
+    }
+  }
   const auto crossingsOf = [&](const std::vector<double>& xs, const std::vector<double>& ys) {
-    return CountCrossings(links, xs, ys);
+    if (checkAll) return CountCrossings(links, xs, ys);
+    const auto side = [&](int o, int p, int q) {
+      return (xs[p] - xs[o]) * (ys[q] - ys[o]) - (ys[p] - ys[o]) * (xs[q] - xs[o]);
+    };
+    long long count = 0;
+    for (const auto& [a, b] : sample) {
+      const TTerm &s = links[a], &u = links[b];
+      const double d1 = side(u.a, u.b, s.a), d2 = side(u.a, u.b, s.b);
+      const double d3 = side(s.a, s.b, u.a), d4 = side(s.a, s.b, u.b);
+      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) ++count;
+    }
+    return count;
   };
   std::vector<double> endX(nodeItems), endY(nodeItems);
   for (int k = 0; k < nodeItems; ++k) {
@@ -636,8 +848,7 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   }
   std::vector<double> baseX = fromX, baseY = fromY;
   fitRoom(baseX, baseY);
-  const bool checkCrossings = links.size() <= kMostCheckedLinks;
-  const long long baseCrossings = checkCrossings ? crossingsOf(baseX, baseY) : 0;
+  const long long baseCrossings = crossingsOf(baseX, baseY);
   std::vector<double> tryX(nodeItems), tryY(nodeItems);
   double shrink = 1;
   for (const double share : {1.0, 0.75, 0.5, 0.375, 0.25, 0.125, 0.0}) {
@@ -653,7 +864,7 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
       // apart; others gain few. The count here is of straight lines, which bent links are not, so
       // the allowance is kept small.
       const long long allowed = baseCrossings > 0 || setApart ? std::max<long long>(2, baseCrossings / 20) : 0;
-      if (checkCrossings && crossingsOf(tryX, tryY) > baseCrossings + allowed) continue;
+      if (crossingsOf(tryX, tryY) > baseCrossings + allowed) continue;
     }
     break;
   }
@@ -778,4 +989,12 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
       p.Y = std::clamp(p.Y + dy, kMargin, H - kMargin) - dy;
     }
   }
+
+  // What is left on top of each other, the labels too crowded to be moved for included.
+  for (std::size_t k = nodeItems; k < items.size(); ++k) follow(items[k]);
+  for (TItem& x : crowdedLabels) {
+    follow(x);
+    items.push_back(x);
+  }
+  return {CountOverlaps(items, 1, 1, kMaxWork) > 0, work, CountOverlaps(items, kGrowths.back(), kFewOverlaps + 1, kMaxWork)};
 }

@@ -94,9 +94,14 @@ public:
   // nodes on one point, and clears circles, names and labels drawn with `finished` (the finished
   // drawing's options) from each other by moves that keep the placed shape: the links' lengths,
   // the nodes' relative positions, no new crossings to speak of. Overlaps the surface cannot clear
-  // at one scale stay. Every node and name is kept on the surface; help points follow their
-  // links' ends.
+  // at one scale are cleared by letting the drawing grow past the surface: every position by
+  // the smallest of a few factors (at most 3) that clears them all, circles and texts keeping
+  // their sizes; the surface is replaced by a larger white one that holds the grown drawing
+  // (DrawingGrowth says by how much). A network no such growth clears keeps its overlaps and the
+  // surface its size. Every node and name is kept on the surface; help points follow their links'
+  // ends.
   void SpreadForDrawing(const TDrawOptions& finished);
+  double DrawingGrowth = 1;  // the growth past the surface of the last SpreadForDrawing
 
   struct TFitBox {
     double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0, Factor = 1;
@@ -156,6 +161,13 @@ public:
   struct Impl;
 
 private:
+  // The finishing step on a surface of W x H: whether overlaps remain and the work it took.
+  struct TSpread {
+    bool overlapping = false;
+    std::size_t work = 0;
+    std::size_t atMostGrowth = 0;  // pairs that overlap with the drawing grown by the largest factor
+  };
+  TSpread SpreadOn(const TDrawOptions& finished, int W, int H);
   void ExpandTorsoNode();
   bool LayOutTorsoLink(int link);  // true when it placed the other end
   int NextParallelLink(int link) const;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -95,6 +97,9 @@ public:
   std::size_t Index(int col, int row) const { return static_cast<std::size_t>(row) * cols_ + col; }
   const std::vector<int>& Cell(std::size_t i) const { return cells_[i]; }
   std::size_t CellCount() const { return cells_.size(); }
+  int Rows() const { return rows_; }
+  double CellSide() const { return cell_; }
+  double RowTop(int row) const { return box_.top + row * cell_; }
   // The cell a point lies in, for counting a pair once: in the cell of its meeting point.
   std::size_t CellOf(TPoint p) const { return Index(Col(p.x), Row(p.y)); }
   std::size_t Entries() const {
@@ -345,25 +350,55 @@ TLayoutQuality MeasureLayout(const TNetwork_Diagramm& d, int width, int height, 
     TGrid grid(surface, CellSize(surface, circles.size(), 8));
     for (int k = 0; k < static_cast<int>(circles.size()); ++k) grid.Add(circles[k].box, k);
     std::vector<int> lastLink(circles.size(), -1);
+    // Names as numbers, so that whether a link ends at a circle's node is a comparison of two
+    // numbers (a dense network has a link near a circle a billion times).
+    std::unordered_map<std::string_view, int> nameIds;
+    const auto idOf = [&nameIds](const std::string& name) {
+      return nameIds.try_emplace(name, static_cast<int>(nameIds.size())).first->second;
+    };
+    std::vector<int> circleName(circles.size());
+    for (std::size_t k = 0; k < circles.size(); ++k) circleName[k] = idOf(d.Taxa[circles[k].owner].Name);
+    std::vector<std::pair<int, int>> linkNames(links.size());
+    for (std::size_t l = 0; l < links.size(); ++l) linkNames[l] = {idOf(links[l]->Taxon1), idOf(links[l]->Taxon2)};
+    // A circle the segment runs through has its centre within `reach` of it; the cells visited
+    // are those near the segment itself, row by row, not all of its bounding box (a long
+    // diagonal link of a large network covers most of the grid's cells with its box).
+    double reach = 1;
+    for (const TItem& c : circles) reach = std::max(reach, c.radius + 1);
+    const double cell = grid.CellSide();
     for (std::size_t s = 0; s < segments.size(); ++s) {
       const TSegment& seg = segments[s];
       const int link = segmentLink[s];
       const TRect b = Bounds(seg);
-      for (int row = grid.Row(b.top - 1); row <= grid.Row(b.bottom + 1); ++row)
-        for (int col = grid.Col(b.left - 1); col <= grid.Col(b.right + 1); ++col)
+      const int lastRow = grid.Row(b.bottom + reach);
+      for (int row = grid.Row(b.top - reach); row <= lastRow; ++row) {
+        // The rows' band widened by the reach; the border rows hold what lies beyond the box.
+        const double top = row == 0 ? -std::numeric_limits<double>::max() : grid.RowTop(row) - reach;
+        const double bottom = row == grid.Rows() - 1 ? std::numeric_limits<double>::max() : grid.RowTop(row) + cell + reach;
+        double from = b.left, to = b.right;
+        if (seg.a.y != seg.b.y) {
+          // Where the segment's line lies within the band, clipped to the segment.
+          const double ua = std::clamp((top - seg.a.y) / (seg.b.y - seg.a.y), 0.0, 1.0);
+          const double ub = std::clamp((bottom - seg.a.y) / (seg.b.y - seg.a.y), 0.0, 1.0);
+          const double xa = seg.a.x + ua * (seg.b.x - seg.a.x), xb = seg.a.x + ub * (seg.b.x - seg.a.x);
+          from = std::min(xa, xb);
+          to = std::max(xa, xb);
+        }
+        const int lastCol = grid.Col(to + reach);
+        for (int col = grid.Col(from - reach); col <= lastCol; ++col)
           for (int k : grid.Cell(grid.Index(col, row))) {
             if (lastLink[k] == link) continue;
             const TItem& c = circles[k];
             if (c.box.right + 1 < b.left || c.box.left - 1 > b.right || c.box.bottom + 1 < b.top || c.box.top - 1 > b.bottom)
               continue;
             if (DistanceToSegment(c.centre, seg) >= c.radius + 1) continue;
-            const std::string& name = d.Taxa[c.owner].Name;
-            if (name == links[link]->Taxon1 || name == links[link]->Taxon2) continue;
+            if (circleName[k] == linkNames[link].first || circleName[k] == linkNames[link].second) continue;
             {
               lastLink[k] = link;
               ++q.Grazes;
             }
           }
+      }
     }
   }
   return q;

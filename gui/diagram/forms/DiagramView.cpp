@@ -44,6 +44,11 @@ void TDiagramView::SetSurfaceSize(QSize size) {
   setFixedSize(size);
 }
 
+void TDiagramView::FitToSurface() {
+  setFixedSize(surface_.size());
+  update();
+}
+
 void TDiagramView::Paint(TNetwork_Diagramm* diagram, const TDrawOptions& options) {
   surface_.fill(Qt::white);
   if (diagram) {

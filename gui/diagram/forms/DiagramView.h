@@ -24,6 +24,9 @@ public:
   QImage& Surface() { return surface_; }
   // A new, white surface of `size` (the picture is painted again by the caller).
   void SetSurfaceSize(QSize size);
+  // The widget takes the size of its surface after the surface was replaced (a drawing grown
+  // past the window).
+  void FitToSurface();
   const QImage& Surface() const { return surface_; }
   // The diagram zoom and shift work on; none (nullptr) makes them do nothing.
   void SetDiagram(TNetwork_Diagramm* diagram) { diagram_ = diagram; }

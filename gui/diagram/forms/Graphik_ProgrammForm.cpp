@@ -167,8 +167,17 @@ void TGraphik_Menue::buildControls(int imageWidth, int imageHeight) {
   auto* row = new QHBoxLayout(central);
   row->setContentsMargins(0, 0, 0, 0);
 
-  Image1_ = new TDiagramView(QSize(imageWidth, imageHeight), central);
-  row->addWidget(Image1_, 0, Qt::AlignTop | Qt::AlignLeft);
+  // The drawing scrolls within the room beside the controls when it grew past it (the finishing
+  // step lets a crowded network grow so that nothing lies on top of anything).
+  DiagramArea_ = new QScrollArea(central);
+  DiagramArea_->setObjectName(QStringLiteral("DiagramScrollArea"));
+  DiagramArea_->setFrameShape(QFrame::NoFrame);
+  DiagramArea_->setWidgetResizable(false);
+  DiagramArea_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  Image1_ = new TDiagramView(QSize(imageWidth, imageHeight), DiagramArea_);
+  DiagramArea_->setWidget(Image1_);
+  DiagramArea_->setFixedSize(imageWidth, imageHeight);
+  row->addWidget(DiagramArea_, 0, Qt::AlignTop | Qt::AlignLeft);
 
   // The controls beside the picture scroll when the screen is too low for all of them, so the
   // window never grows past the screen and every control stays reachable.
@@ -292,6 +301,7 @@ void TGraphik_Menue::FitSurfaceToWindow() {
   if (layout_ || diagram_) return;  // a drawing keeps the surface it was laid out on
   const QSize room(width() - controlsWidth_, height() - menuBar()->sizeHint().height());
   Image1_->SetSurfaceSize(room.expandedTo(QSize(kMinimumImageWidth, kMinimumImageHeight)));
+  DiagramArea_->setFixedSize(Image1_->Surface().size());
 }
 
 void TGraphik_Menue::resizeEvent(QResizeEvent* event) {
@@ -324,6 +334,7 @@ TDrawOptions TGraphik_Menue::FinishedOptions() const {
 
 void TGraphik_Menue::Initialize() {
   suppressRepaint_ = true;
+  drawingGrowth_ = 1;
   // Undo too: the next file's layout has nothing to take back until an edit gives it something.
   for (QWidget* w : std::initializer_list<QWidget*>{DisplayParameters_, ZoomGroup_,
                                                     NavigationGroup_, StatisticButton_,
@@ -560,6 +571,9 @@ void TGraphik_Menue::StopButtonClick() {
     layout_->SpreadForDrawing(FinishedOptions());
     finishingSeconds_ = static_cast<double>(std::clock() - finishing) / CLOCKS_PER_SEC;
     UnitLength_ = layout_->UnitLength;
+    drawingGrowth_ = layout_->DrawingGrowth;
+    // A drawing grown past the window keeps the room it had; the view scrolls over the rest.
+    Image1_->FitToSurface();
   }
   FinalizeButton_->show();
   ZoomGroup_->show();

@@ -32,6 +32,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class TDiagramView;
 class TDrawEdges;
@@ -69,6 +70,7 @@ public:
   // the surface and clears overlaps (for measuring what that step changes).
   void SetFinishingStep(bool on) { finishingStep_ = on; }
   double FinishingSeconds() const { return finishingSeconds_; }  // processor time of the last finishing step
+  double DrawingGrowth() const { return drawingGrowth_; }  // how far the last finishing step grew the drawing past the window
 
 public slots:
   void Open21Click();
@@ -162,6 +164,7 @@ private:
   bool placementDone_ = false;
   bool finishingStep_ = true;
   double finishingSeconds_ = 0;
+  double drawingGrowth_ = 1;
   bool layingOut_ = false;      // a layout run or step is on the stack: the window must not go
   bool released_ = false;       // reset done, the close goes through
   bool suppressRepaint_ = false;
@@ -180,6 +183,7 @@ private:
   QAction* Printersetup1_ = nullptr;
   QAction* Exit1_ = nullptr;
   TDiagramView* Image1_ = nullptr;
+  QScrollArea* DiagramArea_ = nullptr;
   QGroupBox* DisplayParameters_ = nullptr;
   QCheckBox* NodesProportional_ = nullptr;
   QCheckBox* OnlyTorso_ = nullptr;

@@ -2,7 +2,8 @@
 // import and median joining, laid out and rendered offscreen on the screens of a laptop and a
 // desktop, must be readable: nothing off the surface, and the finishing step keeps the placement's
 // shape (crossings, the spread of lengths) while it leaves no more overlaps than the placement had;
-// the bundled example has none. With TARVANE_SCREENSHOT set to a path, the picture of
+// the bundled example, woodmouse and dolphin have none (the last two grow past the window and
+// scroll). With TARVANE_SCREENSHOT set to a path, the picture of
 // the window with the dolphin network is written there as PNG (the documentation's picture comes
 // from window_bench --png).
 
@@ -121,6 +122,17 @@ TEST_P(RealNetwork, IsLaidOutReadablyOnTheSurface) {
     EXPECT_EQ(q.Grazes, 0);
   }
 
+  // A drawing grown past the window's room is reached by scrolling: the view holds the whole
+  // surface, the scroll bars reach its far edges, and the picture printed and exported is all of it.
+  auto* area = w->findChild<QScrollArea*>(QStringLiteral("DiagramScrollArea"));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->widget()->size(), surface.size());
+  EXPECT_EQ(w->DrawingGrowth() > 1, surface.width() > area->width());
+  const QSize seen = area->viewport()->size();
+  EXPECT_EQ(area->horizontalScrollBar()->maximum(), std::max(0, surface.width() - seen.width()));
+  EXPECT_EQ(area->verticalScrollBar()->maximum(), std::max(0, surface.height() - seen.height()));
+  EXPECT_EQ(w->GetScreenShot().size(), surface.size());
+
   // The column of controls is wide enough for them.
   auto* column = w->findChild<QScrollArea*>(QStringLiteral("ControlsScrollArea"));
   ASSERT_NE(column, nullptr);
@@ -138,7 +150,8 @@ TEST_P(RealNetwork, IsLaidOutReadablyOnTheSurface) {
 INSTANTIATE_TEST_SUITE_P(SharedData, RealNetwork,
                          ::testing::Values(RealData{kExample, false, QSize(1366, 768), true, true},
                                            RealData{kExample, false, QSize(1920, 1080), true, true},
-                                           RealData{"woodmouse_cytb.phy", false}, RealData{"dolphin_dloop.nex", true},
+                                           RealData{"woodmouse_cytb.phy", false, QSize(1366, 768), false, true},
+                                           RealData{"dolphin_dloop.nex", true, QSize(1366, 768), false, true},
                                            RealData{"danes_ystr.ych", false}),
                          [](const auto& info) {
                            const std::string name = info.param.file;

@@ -693,6 +693,15 @@ TEST(LayoutQuality, CountsCrossingsOverlapsGrazesAndWhatIsOffTheSurface) {
        {{"A", "B"}}, {.Grazes = 1}},
       {"a node and its link off the surface", {{"A", 100, 100, 1}, {"B", 800, 100, 1}}, {{"A", "B"}},
        {.Outside = 2}},
+      // The nodes beside the line lie in cells of the link's box that its line does not pass.
+      {"a long diagonal link through nodes on it, past nodes beside it",
+       {{"A", 20, 20, 1}, {"B", 620, 420, 1}, {"C", 170, 120, 1}, {"D", 320, 220, 1}, {"E", 470, 320, 1},
+        {"F", 320, 250, 1}, {"G", 470, 290, 1}, {"H", 600, 40, 1}, {"I", 40, 400, 1}},
+       {{"A", "B"}}, {.Grazes = 3}},
+      {"a steep link through nodes on it", {{"A", 100, 20, 1}, {"B", 130, 500, 1}, {"C", 115, 260, 1}, {"D", 120, 340, 1}},
+       {{"A", "B"}}, {.Grazes = 2}},
+      {"a link leaving the surface through a node beyond its edge",
+       {{"A", 100, 100, 1}, {"B", 100, 900, 1}, {"C", 101, 850, 1}}, {{"A", "B"}}, {.Grazes = 1, .Outside = 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -726,20 +735,23 @@ TEST(LayoutQuality, ANameUnderAnotherNodeIsAnOverlap) {
 
 namespace {
 
-// Spreads `d` on a window-sized surface for the finished drawing and measures the result.
-TLayoutQuality Spread(TDrawNetwork_Diagramm& d, double* unit = nullptr) {
+// Spreads `d` on a window-sized surface for the finished drawing and measures the result on the
+// surface the step leaves (larger when the drawing grew past the window: `grown` gets its size).
+TLayoutQuality Spread(TDrawNetwork_Diagramm& d, double* unit = nullptr, QSize* grown = nullptr) {
   QImage surface(kWidth, kHeight, QImage::Format_RGB32);
   surface.fill(Qt::white);
   TGraphik_Programm engine(d, surface);
   engine.UnitLength = 10;
   engine.SpreadForDrawing(TDrawOptions{});
   if (unit) *unit = engine.UnitLength;
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  if (grown) *grown = surface.size();
+  EXPECT_EQ(engine.DrawingGrowth > 1, surface.size() != QSize(kWidth, kHeight));
+  QImage image(surface.size(), QImage::Format_RGB32);
   {
     TQtCanvas canvas(image);
-    DrawDiagram(d, canvas, kWidth, kHeight, TDrawOptions{});
+    DrawDiagram(d, canvas, image.width(), image.height(), TDrawOptions{});
   }
-  return MeasureLayout(d, kWidth, kHeight, TDrawOptions{});
+  return MeasureLayout(d, image.width(), image.height(), TDrawOptions{});
 }
 
 }  // namespace
@@ -965,6 +977,99 @@ TEST(LayoutSpread, NodesOnOnePointAreSetApart) {
   EXPECT_TRUE(std::isfinite(q.LengthSpread));
   EXPECT_LE(q.LengthSpread, 2);
   EXPECT_EQ(q.Outside, 0);
+}
+
+namespace {
+
+// A star of `leaves` nodes of `frequency` round a centre, `radius` pixels out, with names.
+struct Star {
+  std::vector<std::string> names;
+  std::vector<Placed> nodes;
+  std::vector<std::pair<const char*, const char*>> links;
+  Star(int leaves, int frequency, double radius) {
+    names.push_back("C");
+    for (int k = 0; k < leaves; ++k) names.push_back("L" + std::to_string(k));
+    nodes.push_back({names[0].c_str(), 388, 276, 1});
+    for (int k = 0; k < leaves; ++k) {
+      const double a = 2 * kPi * k / leaves;
+      nodes.push_back({names[k + 1].c_str(), 388 + radius * std::cos(a), 276 + radius * std::sin(a), frequency});
+      links.push_back({names[0].c_str(), names[k + 1].c_str()});
+    }
+  }
+};
+
+}  // namespace
+
+TEST(LayoutSpread, ACrowdedTreeGrowsPastTheWindowKeepingItsShape) {
+  // A chain of 24 links of one mutation across the window with a frequent node (radius 40) in its
+  // middle and a side branch: at the window's scale a link is about 30 pixels, too short for the
+  // circle and its neighbours however the nodes move without stretching the short links.
+  std::vector<std::string> names;
+  for (int k = 0; k <= 24; ++k) names.push_back("N" + std::to_string(k));
+  names.push_back("S1");
+  names.push_back("S2");
+  std::vector<Placed> nodes;
+  std::vector<std::pair<const char*, const char*>> links;
+  for (int k = 0; k <= 24; ++k) {
+    nodes.push_back({names[k].c_str(), 20 + 30.0 * k, 276, k == 12 ? 100 : 1});
+    if (k > 0) links.push_back({names[k - 1].c_str(), names[k].c_str()});
+  }
+  nodes.push_back({names[25].c_str(), 200, 246, 1});
+  nodes.push_back({names[26].c_str(), 200, 216, 1});
+  links.push_back({names[6].c_str(), names[25].c_str()});
+  links.push_back({names[25].c_str(), names[26].c_str()});
+  TDrawNetwork_Diagramm first = Drawn(nodes, links, TDrawOptions{});
+  TDrawNetwork_Diagramm second = first;
+  const TLayoutQuality placed = MeasureLayout(first, kWidth, kHeight, TDrawOptions{});
+  ASSERT_GT(placed.Overlaps, 0);
+  ASSERT_EQ(placed.Crossings, 0);
+
+  QSize grown, again;
+  const TLayoutQuality q = Spread(first, nullptr, &grown);
+  // Larger than the window by one factor for both sides, at most four times.
+  EXPECT_GT(grown.width(), kWidth);
+  EXPECT_LE(grown.width(), 4 * kWidth);
+  EXPECT_NEAR(static_cast<double>(grown.width()) / kWidth, static_cast<double>(grown.height()) / kHeight, 0.01);
+  EXPECT_EQ(q.Overlaps, 0);
+  EXPECT_EQ(q.Outside, 0);
+  EXPECT_EQ(q.Crossings, 0);
+  EXPECT_LE(q.LengthSpread, std::max(2.0, 1.5 * placed.LengthSpread));
+  // The chain keeps its order along its line.
+  for (int k = 1; k <= 24; ++k) EXPECT_GT(first.Taxa[k].X, first.Taxa[k - 1].X) << k;
+  // The same picture again.
+  Spread(second, nullptr, &again);
+  EXPECT_EQ(again, grown);
+  EXPECT_EQ(first, second);
+}
+
+TEST(LayoutSpread, ANetworkNoGrowthClearsKeepsTheWindowsSize) {
+  // 60 leaves of radius 50 on links of one mutation round one centre: their circles need a ring
+  // of about 1,000 pixels' radius, more than four times the window's scale gives.
+  Star star(60, 200, 180);
+  TDrawNetwork_Diagramm d = Drawn(star.nodes, star.links, TDrawOptions{});
+  const TLayoutQuality placed = MeasureLayout(d, kWidth, kHeight, TDrawOptions{});
+  QSize size;
+  const TLayoutQuality q = Spread(d, nullptr, &size);
+  EXPECT_EQ(size, QSize(kWidth, kHeight));
+  EXPECT_GT(q.Overlaps, 0);
+  EXPECT_LE(q.Overlaps, placed.Overlaps);
+  EXPECT_EQ(q.Outside, 0);
+  EXPECT_EQ(q.Crossings, 0);
+}
+
+TEST(LayoutSpread, ANodeSetApartGoesTowardsItsOwnNeighbourWithoutACrossing) {
+  // A and B on one point; B's other link runs down to C, A's up to D. Right beside the point a
+  // short link E-F stands across the way to the right, where the group's neighbours (above and
+  // below, balanced) would send B.
+  TDrawNetwork_Diagramm d = Drawn({{"A", 300, 200, 1}, {"B", 300, 200, 1}, {"C", 300, 300, 1}, {"D", 300, 100, 1},
+                                   {"E", 304, 190, 1}, {"F", 304, 210, 1}},
+                                  {{"A", "B"}, {"B", "C"}, {"A", "D"}, {"E", "F"}}, TDrawOptions{});
+  const TLayoutQuality q = Spread(d);
+  EXPECT_EQ(q.Crossings, 0);
+  EXPECT_GT(Distance(d.Taxa[0], d.Taxa[1]), 1);
+  // B lies between A and C.
+  EXPECT_GT(d.Taxa[1].Y, d.Taxa[0].Y);
+  EXPECT_LT(d.Taxa[1].Y, d.Taxa[2].Y);
 }
 
 TEST(LayoutRules, AFirstLayoutFarLargerThanTheSurfaceKeepsAPositiveUnit) {
