@@ -460,16 +460,16 @@ struct TMJPlaneCandidates::EntryRange {
 struct TMJPlaneCandidates::LinkWalk {
   // Link i's differences at X or Y not read yet.
   static constexpr uint64_t Unread = UINT64_MAX;
-  int i = 0, X = 0, Y = 0, dXY = 0;
-  int atX = 0, atY = 0;  // link i's own entries at X and at Y
-  bool oldI = false;     // link i was in the last run's list
-  const uint64_t* rowX = nullptr;
-  const uint64_t* rowY = nullptr;
+  int i, X, Y, dXY;
+  int atX, atY;  // link i's own entries at X and at Y
+  bool oldI;     // link i was in the last run's list
+  const uint64_t* rowX;
+  const uint64_t* rowY;
   // Link i's differences at X and at Y (More where they are not read), read when a pair first
   // asks: many links have no pair that comes so far.
-  uint64_t differX = 0, differY = 0;
+  uint64_t differX, differY;
   // Triples centred at X (at Y) may be passed over for disjoint differences.
-  bool disjointX = false, disjointY = false;
+  bool disjointX, disjointY;
   EntryRange p, q;  // the later links at X and at Y
 };
 
