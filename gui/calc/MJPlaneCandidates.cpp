@@ -588,13 +588,20 @@ bool TMJPlaneCandidates::MayStopAtRoom(const RunInputs& inputs) const {
 // other end so that the walk over the link pairs reads one list after the other (the lengths
 // stay in the caller's list, and most come with the cost). The third side of a triple is
 // computed from the planes, which stay in the processor's caches where the distance triangle
-// does not.
+// does not. The listed links are gathered first, without a branch: which are listed falls every
+// way, and the steps after read that list instead of testing each link again.
 void TMJPlaneCandidates::ListLinksAtSequences(const RunInputs& inputs) {
   const RunInputs in = inputs;  // a copy: its values stay in registers through the stores
-  const int c = in.c;
+  ResizeDiscarding(listed_, static_cast<std::size_t>(in.c));
+  int* listed = listed_.data();
+  std::size_t n = 0;
+  for (int k = 0; k < in.c; ++k) {
+    listed[n] = k;
+    n += in.Listed(k);
+  }
+  listed_.resize(n);
   start_.assign(static_cast<std::size_t>(in.maxEnd) + 2, 0);
-  for (int k = 0; k < c; ++k) {
-    if (!in.Listed(k)) continue;
+  for (const int k : listed_) {
     const TMJLink& l = in.links[static_cast<std::size_t>(k)];
     ++start_[static_cast<std::size_t>(l.a) + 1];
     if (l.b != l.a) ++start_[static_cast<std::size_t>(l.b) + 1];
@@ -602,8 +609,7 @@ void TMJPlaneCandidates::ListLinksAtSequences(const RunInputs& inputs) {
   for (std::size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
   ResizeDiscarding(at_, static_cast<std::size_t>(start_.back()));
   fill_.assign(start_.begin(), start_.end() - 1);
-  for (int k = 0; k < c; ++k) {
-    if (!in.Listed(k)) continue;
+  for (const int k : listed_) {
     const TMJLink& l = in.links[static_cast<std::size_t>(k)];
     at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {k, static_cast<uint32_t>(l.b)};
     if (l.b != l.a)
@@ -623,9 +629,9 @@ void TMJPlaneCandidates::ReadQuietBounds(const RunInputs& inputs) {
   for (LinkAt& l : at_)
     if (fresh_[static_cast<std::size_t>(l.link)]) l.end |= FreshBit;
   quietAt_.assign(in.ends, NothingBelow);
-  for (int k = 0; k < in.c; ++k) {
+  for (const int k : listed_) {
     const auto ku = static_cast<std::size_t>(k);
-    if (!in.Listed(k) || fresh_[ku]) continue;
+    if (fresh_[ku]) continue;
     const TMJLink& l = in.links[ku];
     auto& qa = quietAt_[static_cast<std::size_t>(l.a)];
     auto& qb = quietAt_[static_cast<std::size_t>(l.b)];
@@ -725,8 +731,7 @@ void TMJPlaneCandidates::GatherEntries(const RunInputs& inputs) {
   const RunInputs in = inputs;  // a copy: its values stay in registers through the stores
   ResizeDiscarding(entry_, at_.size());
   fill_.assign(start_.begin(), start_.end() - 1);
-  for (int k = 0; k < in.c; ++k) {
-    if (!in.Listed(k)) continue;
+  for (const int k : listed_) {
     const TMJLink& l = in.links[static_cast<std::size_t>(k)];
     const EndBounds& b = quiet_[static_cast<std::size_t>(k)];
     entry_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {b.at[SlotOf(l.a, l.b)], NoneBelow};
@@ -1339,19 +1344,28 @@ void TMJPlaneCandidates::GatherIdle(const RunInputs& inputs) {
   const RunInputs in = inputs;  // a copy: its values stay in registers through the stores
   ResizeDiscarding(idle_, static_cast<std::size_t>(in.c));
   std::fill(idle_.begin(), idle_.end(), EndBounds{{NoneBelow, NoneBelow}});
+  // Through plain pointers and per-sequence locals, so that the byte stores do not make the
+  // compiler read the vectors again for every entry.
+  const int* start = start_.data();
+  const LinkAt* at = at_.data();
+  const EntryState* entry = entry_.data();
+  EndBounds* idle = idle_.data();
   for (std::size_t v = 1; v < in.ends; ++v) {
     const bool passed = PassOver(in, static_cast<int>(v));
-    for (int e = start_[v]; e < start_[v + 1]; ++e) {
-      const LinkAt& l = at_[static_cast<std::size_t>(e)];
-      const EntryState& s = entry_[static_cast<std::size_t>(e)];
-      uint8_t idle = s.idle;
+    const int skippedFirst = skippedFirst_[v];
+    const uint8_t skippedQuiet = skippedQuiet_[v];
+    const int end = start[v + 1];
+    for (int e = start[v]; e < end; ++e) {
+      const LinkAt& l = at[e];
+      const EntryState& s = entry[e];
+      uint8_t value = s.idle;
       if (!l.Fresh()) {
         if (passed)
-          idle = std::min(idle, s.quiet);
-        else if (l.link >= skippedFirst_[v])  // a link passed over itself has its own value there
-          idle = std::min(idle, std::max(s.quiet, skippedQuiet_[v]));
+          value = std::min(value, s.quiet);
+        else if (l.link >= skippedFirst)  // a link passed over itself has its own value there
+          value = std::min(value, std::max(s.quiet, skippedQuiet));
       }
-      idle_[static_cast<std::size_t>(l.link)].at[SlotOf(static_cast<int>(v), l.Other())] = idle;
+      idle[l.link].at[SlotOf(static_cast<int>(v), l.Other())] = value;
     }
   }
 }
