@@ -739,6 +739,7 @@ void TMJPlaneCandidates::GatherEntries(const RunInputs& inputs) {
       entry_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {b.at[SlotOf(l.b, l.a)], NoneBelow};
   }
   FreeBuffer(quiet_);
+  FreeBuffer(listed_);  // its last reader: not held through the walk
 }
 
 // The links' differences at their ends, where they differ at one or two characters, and per

@@ -178,7 +178,7 @@ private:
   };
   TMJNearRowHash near_;  // the hashes of candidate rows, from those of link i's X
   std::vector<uint64_t> differI_;  // the characters at which link i's ends differ
-  std::vector<int> listed_;  // the links listed at the sequences, ascending (kept: one int a link)
+  std::vector<int> listed_;  // the links listed at the sequences, ascending (until the walk)
   std::vector<int> start_;   // links at sequence v: at_[start_[v] .. start_[v + 1])
   std::vector<LinkAt> at_;
   // Per sequence: the next free place while filling at_ (and while ordering pending_), then the
