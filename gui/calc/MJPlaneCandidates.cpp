@@ -588,33 +588,45 @@ bool TMJPlaneCandidates::MayStopAtRoom(const RunInputs& inputs) const {
 // other end so that the walk over the link pairs reads one list after the other (the lengths
 // stay in the caller's list, and most come with the cost). The third side of a triple is
 // computed from the planes, which stay in the processor's caches where the distance triangle
-// does not. The listed links are gathered first, without a branch: which are listed falls every
-// way, and the steps after read that list instead of testing each link again.
+// does not. Which links are listed is marked first, without a branch: it falls every way, and
+// the steps after read the marks (ForListedLinks) instead of testing each link again.
 void TMJPlaneCandidates::ListLinksAtSequences(const RunInputs& inputs) {
   const RunInputs in = inputs;  // a copy: its values stay in registers through the stores
-  ResizeDiscarding(listed_, static_cast<std::size_t>(in.c));
-  int* listed = listed_.data();
-  std::size_t n = 0;
-  for (int k = 0; k < in.c; ++k) {
-    listed[n] = k;
-    n += in.Listed(k);
+  const std::size_t words = (static_cast<std::size_t>(in.c) + 63) / 64;
+  ResizeDiscarding(listed_, words);
+  for (std::size_t w = 0; w < words; ++w) {
+    const int first = static_cast<int>(w * 64);
+    const int last = std::min(in.c, first + 64);
+    uint64_t bits = 0;
+    for (int k = first; k < last; ++k) bits |= uint64_t{in.Listed(k)} << (k - first);
+    listed_[w] = bits;
   }
-  listed_.resize(n);
   start_.assign(static_cast<std::size_t>(in.maxEnd) + 2, 0);
-  for (const int k : listed_) {
+  ForListedLinks([&](int k) {
     const TMJLink& l = in.links[static_cast<std::size_t>(k)];
     ++start_[static_cast<std::size_t>(l.a) + 1];
     if (l.b != l.a) ++start_[static_cast<std::size_t>(l.b) + 1];
-  }
+  });
   for (std::size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
   ResizeDiscarding(at_, static_cast<std::size_t>(start_.back()));
   fill_.assign(start_.begin(), start_.end() - 1);
-  for (const int k : listed_) {
+  ForListedLinks([&](int k) {
     const TMJLink& l = in.links[static_cast<std::size_t>(k)];
     at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {k, static_cast<uint32_t>(l.b)};
     if (l.b != l.a)
       at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {k, static_cast<uint32_t>(l.a)};
-  }
+  });
+}
+
+// Calls f(k) for the links marked in listed_, ascending: at most one mispredicted branch per 64
+// links, where a test per link mispredicts as often as the listed links fall every way.
+template <class F>
+[[gnu::always_inline]] inline void TMJPlaneCandidates::ForListedLinks(F f) const {
+  const uint64_t* marks = listed_.data();
+  const std::size_t words = listed_.size();
+  for (std::size_t w = 0; w < words; ++w)
+    for (uint64_t bits = marks[w]; bits != 0; bits &= bits - 1)
+      f(static_cast<int>(w * 64) + std::countr_zero(bits));
 }
 
 // A triple of two links at a sequence that did nothing in the last run (passed over for its
@@ -629,15 +641,15 @@ void TMJPlaneCandidates::ReadQuietBounds(const RunInputs& inputs) {
   for (LinkAt& l : at_)
     if (fresh_[static_cast<std::size_t>(l.link)]) l.end |= FreshBit;
   quietAt_.assign(in.ends, NothingBelow);
-  for (const int k : listed_) {
+  ForListedLinks([&](int k) {
     const auto ku = static_cast<std::size_t>(k);
-    if (fresh_[ku]) continue;
+    if (fresh_[ku]) return;
     const TMJLink& l = in.links[ku];
     auto& qa = quietAt_[static_cast<std::size_t>(l.a)];
     auto& qb = quietAt_[static_cast<std::size_t>(l.b)];
     qa = std::min(qa, scale.Widen(quiet_[ku].at[SlotOf(l.a, l.b)]));
     qb = std::min(qb, scale.Widen(quiet_[ku].at[SlotOf(l.b, l.a)]));
-  }
+  });
 }
 
 // The new links per sequence on their own, and the last of them: an old link after it has no
@@ -731,15 +743,14 @@ void TMJPlaneCandidates::GatherEntries(const RunInputs& inputs) {
   const RunInputs in = inputs;  // a copy: its values stay in registers through the stores
   ResizeDiscarding(entry_, at_.size());
   fill_.assign(start_.begin(), start_.end() - 1);
-  for (const int k : listed_) {
+  ForListedLinks([&](int k) {
     const TMJLink& l = in.links[static_cast<std::size_t>(k)];
     const EndBounds& b = quiet_[static_cast<std::size_t>(k)];
     entry_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {b.at[SlotOf(l.a, l.b)], NoneBelow};
     if (l.b != l.a)
       entry_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {b.at[SlotOf(l.b, l.a)], NoneBelow};
-  }
+  });
   FreeBuffer(quiet_);
-  FreeBuffer(listed_);  // its last reader: not held through the walk
 }
 
 // The links' differences at their ends, where they differ at one or two characters, and per
