@@ -460,16 +460,16 @@ struct TMJPlaneCandidates::EntryRange {
 struct TMJPlaneCandidates::LinkWalk {
   // Link i's differences at X or Y not read yet.
   static constexpr uint64_t Unread = UINT64_MAX;
-  int i = 0, X = 0, Y = 0, dXY = 0;
-  int atX = 0, atY = 0;  // link i's own entries at X and at Y
-  bool oldI = false;     // link i was in the last run's list
-  const uint64_t* rowX = nullptr;
-  const uint64_t* rowY = nullptr;
+  int i, X, Y, dXY;
+  int atX, atY;  // link i's own entries at X and at Y
+  bool oldI;     // link i was in the last run's list
+  const uint64_t* rowX;
+  const uint64_t* rowY;
   // Link i's differences at X and at Y (More where they are not read), read when a pair first
   // asks: many links have no pair that comes so far.
-  uint64_t differX = 0, differY = 0;
+  uint64_t differX, differY;
   // Triples centred at X (at Y) may be passed over for disjoint differences.
-  bool disjointX = false, disjointY = false;
+  bool disjointX, disjointY;
   EntryRange p, q;  // the later links at X and at Y
 };
 
@@ -588,27 +588,45 @@ bool TMJPlaneCandidates::MayStopAtRoom(const RunInputs& inputs) const {
 // other end so that the walk over the link pairs reads one list after the other (the lengths
 // stay in the caller's list, and most come with the cost). The third side of a triple is
 // computed from the planes, which stay in the processor's caches where the distance triangle
-// does not.
+// does not. Which links are listed is marked first, without a branch: it falls every way, and
+// the steps after read the marks (ForListedLinks) instead of testing each link again.
 void TMJPlaneCandidates::ListLinksAtSequences(const RunInputs& inputs) {
   const RunInputs in = inputs;  // a copy: its values stay in registers through the stores
-  const int c = in.c;
+  const std::size_t words = (static_cast<std::size_t>(in.c) + 63) / 64;
+  ResizeDiscarding(listed_, words);
+  for (std::size_t w = 0; w < words; ++w) {
+    const int first = static_cast<int>(w * 64);
+    const int last = std::min(in.c, first + 64);
+    uint64_t bits = 0;
+    for (int k = first; k < last; ++k) bits |= uint64_t{in.Listed(k)} << (k - first);
+    listed_[w] = bits;
+  }
   start_.assign(static_cast<std::size_t>(in.maxEnd) + 2, 0);
-  for (int k = 0; k < c; ++k) {
-    if (!in.Listed(k)) continue;
+  ForListedLinks([&](int k) {
     const TMJLink& l = in.links[static_cast<std::size_t>(k)];
     ++start_[static_cast<std::size_t>(l.a) + 1];
     if (l.b != l.a) ++start_[static_cast<std::size_t>(l.b) + 1];
-  }
+  });
   for (std::size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
   ResizeDiscarding(at_, static_cast<std::size_t>(start_.back()));
   fill_.assign(start_.begin(), start_.end() - 1);
-  for (int k = 0; k < c; ++k) {
-    if (!in.Listed(k)) continue;
+  ForListedLinks([&](int k) {
     const TMJLink& l = in.links[static_cast<std::size_t>(k)];
     at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {k, static_cast<uint32_t>(l.b)};
     if (l.b != l.a)
       at_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {k, static_cast<uint32_t>(l.a)};
-  }
+  });
+}
+
+// Calls f(k) for the links marked in listed_, ascending: at most one mispredicted branch per 64
+// links, where a test per link mispredicts as often as the listed links fall every way.
+template <class F>
+[[gnu::always_inline]] inline void TMJPlaneCandidates::ForListedLinks(F f) const {
+  const uint64_t* marks = listed_.data();
+  const std::size_t words = listed_.size();
+  for (std::size_t w = 0; w < words; ++w)
+    for (uint64_t bits = marks[w]; bits != 0; bits &= bits - 1)
+      f(static_cast<int>(w * 64) + std::countr_zero(bits));
 }
 
 // A triple of two links at a sequence that did nothing in the last run (passed over for its
@@ -623,15 +641,15 @@ void TMJPlaneCandidates::ReadQuietBounds(const RunInputs& inputs) {
   for (LinkAt& l : at_)
     if (fresh_[static_cast<std::size_t>(l.link)]) l.end |= FreshBit;
   quietAt_.assign(in.ends, NothingBelow);
-  for (int k = 0; k < in.c; ++k) {
+  ForListedLinks([&](int k) {
     const auto ku = static_cast<std::size_t>(k);
-    if (!in.Listed(k) || fresh_[ku]) continue;
+    if (fresh_[ku]) return;
     const TMJLink& l = in.links[ku];
     auto& qa = quietAt_[static_cast<std::size_t>(l.a)];
     auto& qb = quietAt_[static_cast<std::size_t>(l.b)];
     qa = std::min(qa, scale.Widen(quiet_[ku].at[SlotOf(l.a, l.b)]));
     qb = std::min(qb, scale.Widen(quiet_[ku].at[SlotOf(l.b, l.a)]));
-  }
+  });
 }
 
 // The new links per sequence on their own, and the last of them: an old link after it has no
@@ -725,14 +743,13 @@ void TMJPlaneCandidates::GatherEntries(const RunInputs& inputs) {
   const RunInputs in = inputs;  // a copy: its values stay in registers through the stores
   ResizeDiscarding(entry_, at_.size());
   fill_.assign(start_.begin(), start_.end() - 1);
-  for (int k = 0; k < in.c; ++k) {
-    if (!in.Listed(k)) continue;
+  ForListedLinks([&](int k) {
     const TMJLink& l = in.links[static_cast<std::size_t>(k)];
     const EndBounds& b = quiet_[static_cast<std::size_t>(k)];
     entry_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.a)]++)] = {b.at[SlotOf(l.a, l.b)], NoneBelow};
     if (l.b != l.a)
       entry_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(l.b)]++)] = {b.at[SlotOf(l.b, l.a)], NoneBelow};
-  }
+  });
   FreeBuffer(quiet_);
 }
 
@@ -1339,19 +1356,28 @@ void TMJPlaneCandidates::GatherIdle(const RunInputs& inputs) {
   const RunInputs in = inputs;  // a copy: its values stay in registers through the stores
   ResizeDiscarding(idle_, static_cast<std::size_t>(in.c));
   std::fill(idle_.begin(), idle_.end(), EndBounds{{NoneBelow, NoneBelow}});
+  // Through plain pointers and per-sequence locals, so that the byte stores do not make the
+  // compiler read the vectors again for every entry.
+  const int* start = start_.data();
+  const LinkAt* at = at_.data();
+  const EntryState* entry = entry_.data();
+  EndBounds* idle = idle_.data();
   for (std::size_t v = 1; v < in.ends; ++v) {
     const bool passed = PassOver(in, static_cast<int>(v));
-    for (int e = start_[v]; e < start_[v + 1]; ++e) {
-      const LinkAt& l = at_[static_cast<std::size_t>(e)];
-      const EntryState& s = entry_[static_cast<std::size_t>(e)];
-      uint8_t idle = s.idle;
+    const int skippedFirst = skippedFirst_[v];
+    const uint8_t skippedQuiet = skippedQuiet_[v];
+    const int end = start[v + 1];
+    for (int e = start[v]; e < end; ++e) {
+      const LinkAt& l = at[e];
+      const EntryState& s = entry[e];
+      uint8_t value = s.idle;
       if (!l.Fresh()) {
         if (passed)
-          idle = std::min(idle, s.quiet);
-        else if (l.link >= skippedFirst_[v])  // a link passed over itself has its own value there
-          idle = std::min(idle, std::max(s.quiet, skippedQuiet_[v]));
+          value = std::min(value, s.quiet);
+        else if (l.link >= skippedFirst)  // a link passed over itself has its own value there
+          value = std::min(value, std::max(s.quiet, skippedQuiet));
       }
-      idle_[static_cast<std::size_t>(l.link)].at[SlotOf(static_cast<int>(v), l.Other())] = idle;
+      idle[l.link].at[SlotOf(static_cast<int>(v), l.Other())] = value;
     }
   }
 }

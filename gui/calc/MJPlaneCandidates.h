@@ -99,6 +99,8 @@ private:
   const int* LinkLengths(const RunInputs& in, const std::vector<int>* lengths);
   bool MayStopAtRoom(const RunInputs& in) const;
   void ListLinksAtSequences(const RunInputs& in);
+  template <class F>
+  void ForListedLinks(F f) const;
   void ReadQuietBounds(const RunInputs& in);
   void ListFreshLinks(const RunInputs& in);
   void FindPresentSequences(const RunInputs& in);
@@ -178,6 +180,8 @@ private:
   };
   TMJNearRowHash near_;  // the hashes of candidate rows, from those of link i's X
   std::vector<uint64_t> differI_;  // the characters at which link i's ends differ
+  // Bit k: link k is listed at the sequences (one bit a link, kept from run to run).
+  std::vector<uint64_t> listed_;
   std::vector<int> start_;   // links at sequence v: at_[start_[v] .. start_[v + 1])
   std::vector<LinkAt> at_;
   // Per sequence: the next free place while filling at_ (and while ordering pending_), then the
