@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
   const ReductionOutcome outcome = lastReductionOutcome();
   const int savedVerbose = verbose;
   verbose = 0;
-  if (result != &input) expandSolution(*result, solutionList, input);
+  if (result != &input) expandSolutionTree(*result, solutionList, input);
   verbose = savedVerbose;
   const std::int64_t value = checkedCost(input, solutionList);
   const bool valid = value >= 0 && (input.R <= 1 || solutionList[0] > 0 || input.E == 0);

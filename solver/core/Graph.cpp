@@ -185,8 +185,10 @@ std::int64_t printSolution(const Graph& g, const IntArray& solution) {
   return sum;
 }
 
-std::int64_t expandSolution(Graph& source, IntArray& solution, const Graph& target) {
-  if (source.ID.empty()) return printSolution(source, solution);
+namespace {
+
+// The identities behind solution (through contractions and merges) as arcs of target, unchecked.
+void expandIdentities(Graph& source, IntArray& solution, const Graph& target) {
   const int idLimit = source.IDcount;
   CheckedVector<unsigned char> marked(static_cast<std::size_t>(idLimit) + 1, 0);
   auto mark = [&](int id) {
@@ -227,7 +229,56 @@ std::int64_t expandSolution(Graph& source, IntArray& solution, const Graph& targ
   solution[0] = newCount;
   source.solutionAsIDs = false;
   log(5) << "edges: " << newCount << ", sol: " << total << std::endl;
+}
+
+}  // namespace
+
+std::int64_t expandSolution(Graph& source, IntArray& solution, const Graph& target) {
+  if (source.ID.empty()) return printSolution(source, solution);
+  expandIdentities(source, solution, target);
   return printSolution(target, solution);
+}
+
+std::int64_t expandSolutionTree(Graph& source, IntArray& solution, const Graph& target) {
+  if (source.ID.empty()) {
+    dropCycleEdges(source, solution);
+    return printSolution(source, solution);
+  }
+  expandIdentities(source, solution, target);
+  dropCycleEdges(target, solution);
+  return printSolution(target, solution);
+}
+
+int dropCycleEdges(const Graph& g, IntArray& solution) {
+  const int count = solution.empty() ? 0 : solution[0];
+  const int arcCount = static_cast<int>(g.arcs.size()) - 1;
+  auto valid = [&](int a) { return a >= 1 && a <= arcCount && g.arcs[a].tail >= 1 && g.arcs[a].head >= 1; };
+  UnionFind components(g.V);
+  bool cycle = false;
+  for (int i = 1; i <= count && !cycle; ++i)
+    if (valid(solution[i]) && !components.join(g.arcs[solution[i]].tail, g.arcs[solution[i]].head)) cycle = true;
+  if (!cycle) return 0;
+  // The dearest edge of each cycle goes: the cheapest edges are offered first, and an edge that
+  // closes a cycle is left out. The rest still joins what the whole set joined.
+  std::stable_sort(solution.begin() + 1, solution.begin() + count + 1, [&](int a, int b) {
+    const int ca = valid(a) ? g.arcs[a].cost : 0, cb = valid(b) ? g.arcs[b].cost : 0;
+    return ca < cb;
+  });
+  UnionFind kept(g.V);
+  int newCount = 0;
+  std::int64_t droppedCost = 0;
+  for (int i = 1; i <= count; ++i) {
+    const int a = solution[i];
+    if (valid(a) && !kept.join(g.arcs[a].tail, g.arcs[a].head)) {
+      droppedCost += g.arcs[a].cost;
+      continue;
+    }
+    solution[++newCount] = a;
+  }
+  solution[0] = newCount;
+  log(3) << "the expanded tree closed " << count - newCount << " cycle(s): their dearest edges (cost "
+         << droppedCost << ") are left out\n";
+  return count - newCount;
 }
 
 }  // namespace tesmo

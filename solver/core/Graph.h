@@ -84,7 +84,19 @@ private:
 std::int64_t printSolution(const Graph& g, const IntArray& solution);
 
 // Rewrites a solution of source (derived from target through identities, contractions and
-// merges) into arc numbers of target, then checks it there. solution grows when needed.
+// merges) into arc numbers of target, then checks it there. solution grows when needed. Any set
+// of edges (a network of several trees as well) is carried over as it is.
 std::int64_t expandSolution(Graph& source, IntArray& solution, const Graph& target);
+
+// The same for a tree. Edges merged through one replaced vertex share that vertex's edges, so a
+// tree of source may expand to a set that closes a cycle in target (as soon as the tree joins the
+// far ends of two such edges on another way); the cycles' dearest edges are left out
+// (dropCycleEdges), so the tree carried over costs no more than the tree of source.
+std::int64_t expandSolutionTree(Graph& source, IntArray& solution, const Graph& target);
+
+// Leaves out of a count-prefixed list of arcs of g every arc that closes a cycle, the cheapest
+// arcs kept first; the list keeps joining what it joined and costs no more. Returns the number
+// left out (0: the list is untouched).
+int dropCycleEdges(const Graph& g, IntArray& solution);
 
 }  // namespace tesmo

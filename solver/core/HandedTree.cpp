@@ -21,7 +21,7 @@ std::int64_t expandTree(const HandedTree& tree, const Graph& target) {
   const bool identities = tree.numbering == TreeNumbering::identities;
   TESMO_CHECK(identities != tree.graph->solutionAsIDs, "handedTree");
   TESMO_CHECK(identities && tree.graph->ID.empty(), "handedTree");
-  return expandSolution(*tree.graph, *tree.edges, target);
+  return expandSolutionTree(*tree.graph, *tree.edges, target);
 }
 
 }  // namespace tesmo

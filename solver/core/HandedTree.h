@@ -29,7 +29,7 @@ HandedTree handedBackTree();
 // The same with the numbering the algorithm states; the graph's flag is set to match.
 HandedTree handBackTree(Graph& graph, TreeNumbering numbering);
 
-// Translates the tree into arcs of target (expandSolution) and returns its cost with
+// Translates the tree into arcs of target (expandSolutionTree) and returns its cost with
 // contractCost. A tree without graph or list, identities of a graph that carries none, or a
 // numbering the graph's flag contradicts fails the consistency check.
 std::int64_t expandTree(const HandedTree& tree, const Graph& target);

@@ -102,7 +102,7 @@ void solveExactly(Graph& g, const IntArray* fileNumber, Graph& instance) {
   }
   // Slots of R name their edges by arc numbers of g.
   ScopedVerbosity quiet(0);
-  expandSolution(R, solutionList, g);
+  expandSolutionTree(R, solutionList, g);
 }
 
 }  // namespace

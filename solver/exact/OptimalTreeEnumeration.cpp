@@ -618,7 +618,7 @@ void OptimalTreeEnumeration::keepKnownTree(const ReduceGraph& R) {
 void OptimalTreeEnumeration::recordTree(const Graph& graph, ReduceGraph& R) {
   ++count;
   starts[count] = nextFree_;
-  value_ = expandSolution(R, solutionList, graph);
+  value_ = expandSolutionTree(R, solutionList, graph);
   const std::size_t need = static_cast<std::size_t>(nextFree_) + solutionList[0] + 1;
   if (store.size() <= need) {
     store.resize(std::max(need + 1, 2 * store.size()), 0);

@@ -89,7 +89,7 @@ std::int64_t treeCost(const Graph& g, const IntArray& arcs) {
 // A tree of source, in the numbering its flag says, as arcs of input; its cost there or -1.
 std::int64_t expandedCost(Graph& source, IntArray& tree, Graph& input) {
   ScopedVerbosity quiet(0);
-  if (&source != &input) expandSolution(source, tree, input);
+  if (&source != &input) expandSolutionTree(source, tree, input);
   return treeCost(input, tree);
 }
 
@@ -102,7 +102,13 @@ HandedTree deliverBest(const ReduceGraph& R, Graph& input, Graph* exported, cons
   Graph* left = currentGraph;
   IntArray second = solutionList;
   std::int64_t secondCost = -1;
+  const bool secondHasTree = left != nullptr && !second.empty() && second[0] > 0;
   if (left != nullptr) secondCost = expandedCost(*left, second, input);
+  // Never silently: a tree the search found but that is lost on the way back leaves the user a
+  // dearer tree without proof.
+  if (secondHasTree && secondCost < 0)
+    log(1) << "the tree of " << name << " could not be carried back to the graph read (no tree joining "
+           << "the terminals there): it is not delivered\n";
   IntArray stored;
   std::int64_t storedCost = -1;
   const int count = R.upperTree.empty() ? 0 : R.upperTree[0];
@@ -113,6 +119,9 @@ HandedTree deliverBest(const ReduceGraph& R, Graph& input, Graph* exported, cons
     if (!exported->contractID.empty()) exported->contractID[0] = std::min(R.upperTree[count + 1], contracted);
     exported->solutionAsIDs = true;
     storedCost = expandedCost(*exported, stored, input);
+    if (storedCost < 0)
+      log(1) << "the tree stored before " << name << " could not be carried back to the graph read: it is "
+             << "not delivered\n";
     if (!exported->contractID.empty()) exported->contractID[0] = contracted;
   }
   const bool storedWins = storedCost >= 0 && (secondCost < 0 || storedCost < secondCost);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace tesmo;
 using tesmotest::intList;
 using tesmotest::makeGraph;
@@ -99,3 +103,41 @@ TEST(GraphExpandSolution, WithoutIdentitiesIsPrintSolution) {
   EXPECT_EQ(expandSolution(g, solution, g), 11);
   EXPECT_EQ(solution, before);
 }
+
+// The square 1-2-3-4 with the chord 1-3 and the pendant 4-5; terminals 1, 3 and 5.
+struct CycleCase {
+  const char* name;
+  std::vector<std::pair<int, int>> tree;
+  int dropped;
+  std::int64_t cost;  // of what is left
+};
+
+class DropCycleEdges : public ::testing::TestWithParam<CycleCase> {};
+
+TEST_P(DropCycleEdges, LeavesOutTheDearestEdgeOfEachCycle) {
+  tesmotest::LogCapture log(3);
+  const CycleCase& c = GetParam();
+  Graph g = makeGraph(5, {{1, 2, 1}, {2, 3, 2}, {3, 4, 3}, {4, 1, 4}, {4, 5, 1}, {1, 3, 5}}, {1, 3, 5});
+  IntArray solution(1, 0);
+  for (const auto& [u, w] : c.tree) solution.push_back(g.findArc(u, w));
+  solution[0] = static_cast<int>(c.tree.size());
+  const IntArray before = solution;
+  EXPECT_EQ(dropCycleEdges(g, solution), c.dropped);
+  if (c.dropped == 0) EXPECT_EQ(solution, before);  // a tree keeps its order
+  EXPECT_EQ(solution[0], static_cast<int>(c.tree.size()) - c.dropped);
+  std::int64_t cost = 0;
+  for (int i = 1; i <= solution[0]; ++i) cost += g.arcs[solution[i]].cost;
+  EXPECT_EQ(cost, c.cost);
+  // What is left is a tree joining the terminals: printSolution reports no defect.
+  printSolution(g, solution);
+  EXPECT_EQ(log.text().find("cycle!"), std::string::npos) << log.text();
+  EXPECT_EQ(log.text().find("false solution"), std::string::npos) << log.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DropCycleEdges,
+    ::testing::Values(CycleCase{"aTreeIsUntouched", {{2, 3}, {4, 5}, {1, 2}, {3, 4}}, 0, 7},
+                      CycleCase{"theSquare", {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {4, 5}}, 1, 7},
+                      CycleCase{"squareAndChord", {{1, 3}, {1, 2}, {2, 3}, {3, 4}, {4, 1}, {4, 5}}, 2, 7},
+                      CycleCase{"chordAsTheOnlyWay", {{1, 3}, {3, 4}, {4, 5}}, 0, 9}),
+    [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });

@@ -3,6 +3,7 @@
 #include "ConsistencyCheck.h"
 #include "InstanceBuilders.h"
 #include "LogCapture.h"
+#include "SafetyTest.h"
 #include "Shell.h"
 
 #include <gtest/gtest.h>
@@ -394,6 +395,35 @@ TEST(ReduceGraphExport, ProgramOneHandsTheTreeBackInInputArcs) {
   std::sort(edges.begin(), edges.end());
   EXPECT_EQ(edges, (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 5}}));
   EXPECT_EQ(log.text().find("false solution"), std::string::npos);
+}
+
+// Vertex 1 (a star on 2..5) replaced: the tree 2-3, 4-5 (both through 1) and 3-6-4 (cost 0) is a
+// tree of the reduced instance, but carried back it holds 1-3 and 1-4 beside 3-6-4, a cycle.
+TEST(ReduceGraphExport, ATreeThroughOneReplacedVertexTwiceIsCarriedBackAsATree) {
+  tesmotest::LogCapture log(1);
+  const Graph input =
+      makeGraph(6, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}, {3, 6, 0}, {6, 4, 0}}, {2, 3, 4, 5});
+  ReduceGraph R(input);
+  R.replaceVertex(1, false);
+  R.rebuildAdjacency();  // as after a letter's replacements: every edge back in its range
+  std::unique_ptr<Graph> exported = R.toGraph();
+  IntArray ids = intList({R.ID[slotOf(R, 2, 3)], R.ID[slotOf(R, 4, 5)], R.ID[slotOf(R, 3, 6)], R.ID[slotOf(R, 6, 4)]});
+  for (int i = 1; i <= 4; ++i) ASSERT_GT(ids[i], 0);
+
+  // As a set of edges (a network) it stays whole, cycle and all.
+  IntArray network = ids;
+  exported->solutionAsIDs = true;
+  EXPECT_EQ(expandSolution(*exported, network, input), 4);
+  EXPECT_EQ(network[0], 6);
+  EXPECT_NE(log.text().find("Solution contains a cycle!"), std::string::npos);
+
+  // As a tree the cycle loses one of its edges of cost 1: a tree of the input, cheaper.
+  IntArray tree = ids;
+  exported->solutionAsIDs = true;
+  const std::size_t logged = log.text().size();
+  EXPECT_EQ(expandSolutionTree(*exported, tree, input), 3);
+  EXPECT_EQ(steinertest::steinerTreeCost(input, tree), 3);
+  EXPECT_EQ(log.text().find("Solution contains a cycle!", logged), std::string::npos);
 }
 
 }  // namespace

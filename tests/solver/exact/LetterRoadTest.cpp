@@ -29,11 +29,15 @@ struct RoadCase {
   std::filesystem::path file;
   std::vector<std::string> settings;
   std::int64_t optimum;
+  // The driver proves the value. Not after letter 1: the search then bounds the blown-up costs,
+  // which the driver cannot read back, so it claims nothing.
+  bool proven = true;
 };
 
 struct RoadResult {
   std::int64_t cost = -1;  // of the tree in the file's graph, -1 when it is none
   tesmo::ExactOutcome exact;
+  tesmo::ReductionOutcome outcome;
   std::string log;
 };
 
@@ -56,6 +60,7 @@ RoadResult runRoad(const RoadCase& c) {
   RoadResult r;
   r.cost = steinertest::steinerTreeCost(input, tesmo::solutionList);
   r.exact = tesmo::lastExactOutcome();
+  r.outcome = tesmo::lastReductionOutcome();
   if (result != &input) delete result;
   tesmo::currentGraph = nullptr;
   r.log = capture.text();
@@ -76,6 +81,13 @@ TEST_P(LetterRoad, GivesTheOptimum) {
     EXPECT_EQ(r.exact.lower, r.exact.upper) << r.log;
   }
   EXPECT_EQ(r.log.find("no tree found"), std::string::npos);
+  // The driver's own verdict: the value delivered, and never a bound above it.
+  EXPECT_EQ(r.outcome.upper, c.optimum) << r.log;
+  EXPECT_LE(r.outcome.lower, c.optimum) << r.log;
+  if (c.proven) {
+    EXPECT_EQ(r.outcome.lower, c.optimum) << r.log;
+    EXPECT_EQ(r.outcome.finished, 1) << r.log;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,19 +99,24 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"zNewGridRebuiltStore", testpaths::testData("solver/faults/x_rebuild_22.stp"),
                  {"R-first=Z", "newGrid=1", "E++=100"}, 43},
         // A path of 20 edges of 100000: each cost times 1000 fits, their sum did not (no tree).
-        RoadCase{"blowUpChain", testpaths::testData("solver/faults/blowup_chain.stp"), {"R-first=1"}, 2000000},
+        RoadCase{"blowUpChain", testpaths::testData("solver/faults/blowup_chain.stp"), {"R-first=1"}, 2000000, false},
         // A path of 300 edges of cost 1 beside one edge of cost 301 between the terminals: the
         // random amounts of the path's edges (up to 9 each) outweighed its one unit of lead
         // (301 proven before).
-        RoadCase{"blowUpTies", testpaths::testData("solver/faults/blowup_ties.stp"), {"R-first=1"}, 300},
+        RoadCase{"blowUpTies", testpaths::testData("solver/faults/blowup_ties.stp"), {"R-first=1"}, 300, false},
         // Links of cost 0 between the terminals: letter d stamped them 0, read as never
         // saturated, and its tree builder failed its check with the terminals apart.
         RoadCase{"dualZeroCostLinks", testpaths::testData("solver/faults/dual_zero_links.stp"), {"R-first=d"}, 2},
+        // Letter z replaced vertices, and the search's optimal tree used two edges made through
+        // one of them: carried back it closed a cycle of zero-cost links, was refused, and the
+        // dearer tree stored before the search was delivered unproven (277).
+        RoadCase{"zTreeThroughAReplacedVertexTwice", testpaths::testData("solver/faults/z_cycle_164.stp"),
+                 {"R-first=z"}, 276},
         RoadCase{"sharedXTree49", testpaths::sharedData("steiner/faults/x_tree49_gMaxDeg16.stp"),
                  {"R-first=x", "gMaxDeg=16"}, 15},
         RoadCase{"sharedXDefault277", testpaths::sharedData("steiner/faults/x_default_277.stp"), {"R-first=x"}, 69},
         RoadCase{"sharedBlowUpOverflow", testpaths::sharedData("steiner/faults/blowup_overflow.stp"), {"R-first=1"},
-                 2000000}),
+                 2000000, false}),
     [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
 
 // Letters that delete without proof (r, R) may lose every optimal tree, but they must leave the
