@@ -45,9 +45,11 @@ constexpr std::size_t kMaxWork = 20'000'000;
 constexpr double kMostTextShare = 0.3;  // of the surface, for circles, names and labels together
 constexpr double kApart = 1;  // pixels (at most) between nodes set apart from one point
 constexpr int kApartDirections = 12;  // directions tried for a node set apart
+constexpr double kLeastApartShare = 1.0 / 64;  // of its link's length, the least a node is set apart by
 constexpr int kLeafTurns = 6;  // turns tried each way for a leaf
 constexpr double kLeafTurnStep = std::numbers::pi / 18;  // 10 degrees
 constexpr int kTurnPasses = 2;  // passes over the leaves
+constexpr std::size_t kFewestLeaves = 50;  // leaves the count of work must allow for any to be turned
 // A link grows to at most this share of what the check of the shape allows, so that the moves
 // of the other nodes keep the result within it.
 constexpr double kStretchShare = 0.7;
@@ -97,17 +99,17 @@ double Growth(const TItem& a, const TItem& b) {
 // their sizes), counted up to `most`. A sweep over the left edges, which gives up after `mostLooked`
 // pairs (a count, so every machine decides alike) and then answers `most`.
 std::size_t CountOverlaps(const std::vector<TItem>& items, double grow, std::size_t most, std::size_t mostLooked) {
-  std::vector<int> order(items.size());
-  std::iota(order.begin(), order.end(), 0);
-  const auto leftOf = [&](int k) { return grow * items[k].x - items[k].left; };
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return leftOf(a) != leftOf(b) ? leftOf(a) < leftOf(b) : a < b; });
+  // Left edges with their items, sorted (the edge computed once, not in every comparison).
+  std::vector<std::pair<double, int>> order(items.size());
+  for (std::size_t k = 0; k < items.size(); ++k) order[k] = {grow * items[k].x - items[k].left, static_cast<int>(k)};
+  std::sort(order.begin(), order.end());
   std::size_t looked = 0, count = 0;
   for (std::size_t p = 0; p < order.size(); ++p) {
-    TItem a = items[order[p]];
+    TItem a = items[order[p].second];
     a.x *= grow;
     a.y *= grow;
     for (std::size_t q = p + 1; q < order.size(); ++q) {
-      TItem b = items[order[q]];
+      TItem b = items[order[q].second];
       b.x *= grow;
       b.y *= grow;
       if (b.x - b.left >= a.x + a.right) break;
@@ -116,6 +118,80 @@ std::size_t CountOverlaps(const std::vector<TItem>& items, double grow, std::siz
     }
   }
   return count;
+}
+
+// The squared distance between two items' centres.
+double SquaredDistance(const TItem& a, const TItem& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  return dx * dx + dy * dy;
+}
+
+// The first `count` items paired each with its `k` nearest others (by distance, then by index), through
+// a tree that halves the items by x and by y in turn: quick however unevenly the nodes crowd (a grid
+// of even cells is not, where most nodes of a large network sit in a few cells).
+// Each pair once, its lower index first, sorted.
+std::vector<std::pair<int, int>> NearestOthers(const std::vector<TItem>& items, int count, int k) {
+  constexpr int kLeaf = 8;  // items a part of the tree scans one by one
+  std::vector<int> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  const auto coordinate = [&](int i, int axis) { return axis == 0 ? items[i].x : items[i].y; };
+  // Splits order[lo, hi) at its middle by the axis of its depth; the parts below are split further.
+  struct TPart {
+    int lo, hi, axis;
+  };
+  std::vector<TPart> parts{{0, count, 0}};
+  while (!parts.empty()) {
+    const TPart p = parts.back();
+    parts.pop_back();
+    if (p.hi - p.lo <= kLeaf) continue;
+    const int mid = (p.lo + p.hi) / 2;
+    std::nth_element(order.begin() + p.lo, order.begin() + mid, order.begin() + p.hi, [&](int a, int b) {
+      const double ca = coordinate(a, p.axis), cb = coordinate(b, p.axis);
+      return ca != cb ? ca < cb : a < b;
+    });
+    parts.push_back({p.lo, mid, 1 - p.axis});
+    parts.push_back({mid + 1, p.hi, 1 - p.axis});
+  }
+  std::vector<std::pair<int, int>> nearest;
+  nearest.reserve(static_cast<std::size_t>(count) * k);
+  std::vector<std::pair<double, int>> best;  // the k nearest so far, nearest first
+  // Parts still to look at, with the least squared distance any of their items can have.
+  std::vector<std::pair<TPart, double>> stack;
+  for (int q = 0; q < count; ++q) {
+    best.clear();
+    const auto consider = [&](int j) {
+      if (j == q) return;
+      const std::pair<double, int> c{SquaredDistance(items[q], items[j]), j};
+      if (static_cast<int>(best.size()) == k) {
+        if (!(c < best.back())) return;
+        best.pop_back();
+      }
+      best.insert(std::upper_bound(best.begin(), best.end(), c), c);
+    };
+    stack.assign(1, {{0, count, 0}, 0.0});
+    while (!stack.empty()) {
+      const auto [p, least] = stack.back();
+      stack.pop_back();
+      // A part further than the k-th found holds none nearer (at the same distance it may hold a
+      // lower index).
+      if (static_cast<int>(best.size()) == k && least > best.back().first) continue;
+      if (p.hi - p.lo <= kLeaf) {
+        for (int m = p.lo; m < p.hi; ++m) consider(order[m]);
+        continue;
+      }
+      const int mid = (p.lo + p.hi) / 2;
+      const double gap = coordinate(q, p.axis) - coordinate(order[mid], p.axis);
+      const TPart lower{p.lo, mid, 1 - p.axis}, upper{mid + 1, p.hi, 1 - p.axis};
+      consider(order[mid]);
+      // The far side after the near one (a stack: pushed first).
+      stack.push_back({gap < 0 ? upper : lower, std::max(least, gap * gap)});
+      stack.push_back({gap < 0 ? lower : upper, least});
+    }
+    for (const auto& [d, j] : best) nearest.push_back({std::min(q, j), std::max(q, j)});
+  }
+  std::sort(nearest.begin(), nearest.end());
+  nearest.erase(std::unique(nearest.begin(), nearest.end()), nearest.end());
+  return nearest;
 }
 
 // Whether the segments p-q and r-s cross properly (touching or lying on one line does not count).
@@ -221,12 +297,40 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
   RebuildIndex();
 
   // The names' and labels' boxes as the finished drawing lays them out; drawn on a surface of no
-  // size, which measures every text and paints none.
+  // size, which measures every text and paints none. Links and circles set no box and are left out.
   {
     QImage scratch(1, 1, QImage::Format_RGB32);
     TQtCanvas canvas(scratch);
-    DrawDiagram(d, canvas, 0, 0, finished);
+    if (finished.ShowNodeNames) DrawNodeNames(d, canvas, 0, 0, finished);
+    if (finished.ShowCharacters) DrawMutationLabels(d, canvas, 0, 0, finished);
   }
+  // Each link's end nodes (0-based, -1 when none), found from the nodes' side: a lookup per node
+  // rather than two per link, which counts in a network of half a million links.
+  std::vector<std::array<int, 2>> linkEnds(d.Links.size(), {-1, -1});
+  for (int i = 0; i < n; ++i) {
+    const std::string& name = d.Taxa[i].Name;
+    if (FirstNode(name) != i + 1) continue;
+    for (const int j : LinksAt(name)) {
+      const LinkType& l = d.Links[j - 1];
+      if (l.Taxon1 == name) linkEnds[j - 1][0] = i;
+      if (l.Taxon2 == name) linkEnds[j - 1][1] = i;
+    }
+  }
+  // The line a link is drawn along, as the drawing's own path; only a bent link (a torso link of
+  // more than one mutation) needs the lookup of its help points.
+  const TLinkLookup& lookup = *impl_->drawLookup;
+  std::vector<HelpPoint> path;
+  const auto pathOf = [&](const LinkType& l, const std::array<int, 2>& ends) {
+    if (l.InTorso && l.MutationCount() > 1) {
+      path = LinkPath(d, l, lookup);
+    } else {
+      path.clear();
+      if (ends[0] >= 0 && ends[1] >= 0) {
+        path.push_back({d.Taxa[ends[0]].X, d.Taxa[ends[0]].Y});
+        path.push_back({d.Taxa[ends[1]].X, d.Taxa[ends[1]].Y});
+      }
+    }
+  };
   const std::vector<bool> shown = ShownNodes(d, finished);
   const double dx = d.ImageOffsetX(), dy = d.ImageOffsetY();
   std::vector<TItem> items;
@@ -331,13 +435,13 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
   // A label has no place of its own: where it covers something, its link's ends and the other
   // item's nodes ask to be further apart.
   if (finished.ShowCharacters) {
-    const TLinkLookup lookup(d);
-    for (const LinkType& l : d.Links) {
+    for (std::size_t li = 0; li < d.Links.size(); ++li) {
+      const LinkType& l = d.Links[li];
       if (!IsLinkDrawn(l, finished) || l.Mutations.empty()) continue;
-      const std::vector<HelpPoint> path = LinkPath(d, l, lookup);
+      pathOf(l, linkEnds[li]);
       if (path.size() < 2) continue;
       // The path runs from one end node to the other; which one is in front as LinkPath chose.
-      const int n1 = FirstNode(l.Taxon1) - 1, n2 = FirstNode(l.Taxon2) - 1;
+      const int n1 = linkEnds[li][0], n2 = linkEnds[li][1];
       if (n1 < 0 || n2 < 0) continue;
       const bool forward = path.front().X == d.Taxa[n1].X && path.front().Y == d.Taxa[n1].Y;
       const int front = forward ? n1 : n2, back = forward ? n2 : n1;
@@ -408,18 +512,18 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
   std::vector<double> pathShare;
   bool linkOnOnePoint = false;  // the placement's spread of lengths is endless: no bound to keep
   {
-    const TLinkLookup lookup(d);
-    for (const LinkType& l : d.Links) {
+    for (std::size_t li = 0; li < d.Links.size(); ++li) {
+      const LinkType& l = d.Links[li];
       if (!IsLinkDrawn(l, finished)) continue;
-      const int a = FirstNode(l.Taxon1) - 1, b = FirstNode(l.Taxon2) - 1;
+      const int a = linkEnds[li][0], b = linkEnds[li][1];
       if (a < 0 || b < 0 || itemOf[a] < 0 || itemOf[b] < 0 || itemOf[a] == itemOf[b]) continue;
       const TItem &p = items[itemOf[a]], &q = items[itemOf[b]];
       double length = std::hypot(q.x - p.x, q.y - p.y), share = 1;
       if (length < 0.5) {
         length = std::max(1.0, UnitLength * std::max(1, l.MutationCount()));
         linkOnOnePoint = true;
-      } else {
-        const std::vector<HelpPoint> path = LinkPath(d, l, lookup);
+      } else if (l.InTorso && l.MutationCount() > 1) {
+        pathOf(l, linkEnds[li]);
         double drawn = 0;
         for (std::size_t k = 1; k < path.size(); ++k)
           drawn += std::hypot(path[k].X - path[k - 1].X, path[k].Y - path[k - 1].Y);
@@ -430,30 +534,46 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
       pathShare.push_back(share);
     }
   }
+  // Each node's links in index order, so that a node's links, a group's neighbours and the link
+  // between two nodes are found without going through all links.
+  std::vector<int> linkStart(nodeItems + 1, 0), linksAt(2 * links.size());
+  for (const TTerm& t : links) {
+    ++linkStart[t.a + 1];
+    ++linkStart[t.b + 1];
+  }
+  for (int k = 0; k < nodeItems; ++k) linkStart[k + 1] += linkStart[k];
+  {
+    std::vector<int> fill(linkStart.begin(), linkStart.end() - 1);
+    for (int t = 0; t < static_cast<int>(links.size()); ++t) {
+      linksAt[fill[links[t].a]++] = t;
+      linksAt[fill[links[t].b]++] = t;
+    }
+  }
+  // The first link between nodes a and b, -1 when none: through the links of the one with fewer.
+  const auto linkBetween = [&](int a, int b) {
+    if (linkStart[a + 1] - linkStart[a] > linkStart[b + 1] - linkStart[b]) std::swap(a, b);
+    for (int m = linkStart[a]; m < linkStart[a + 1]; ++m) {
+      const TTerm& t = links[linksAt[m]];
+      if (t.a == b || t.b == b) return linksAt[m];
+    }
+    return -1;
+  };
   // A link may grow where its own labels or ends cover each other, as far as the spread of the
   // pixels per mutation over all links may grow (see the check of the shape below).
-  std::vector<std::pair<std::pair<int, int>, int>> linkOfPair;
   double longestLink = 0;  // pixels per mutation a link may reach
   double placedSpread = 1;  // longest over shortest pixels per mutation, as placed
   {
     double lo = std::numeric_limits<double>::max(), hi = 0;
     for (std::size_t t = 0; t < links.size(); ++t) {
-      linkOfPair.push_back({std::minmax(links[t].a, links[t].b), static_cast<int>(t)});
       if (linkMutations[t] <= 0) continue;
       lo = std::min(lo, pathShare[t] * links[t].target / linkMutations[t]);
       hi = std::max(hi, pathShare[t] * links[t].target / linkMutations[t]);
     }
-    std::sort(linkOfPair.begin(), linkOfPair.end());
     if (hi > 0) {
       placedSpread = hi / lo;
       longestLink = kStretchShare * std::max(2.0, 1.5 * placedSpread) * lo;
     }
   }
-  const auto linkBetween = [&](int a, int b) {
-    const auto key = std::minmax(a, b);
-    const auto it = std::lower_bound(linkOfPair.begin(), linkOfPair.end(), std::make_pair(std::make_pair(key.first, key.second), -1));
-    return it != linkOfPair.end() && it->first == std::make_pair(key.first, key.second) ? it->second : -1;
-  };
   std::vector<int> stretchedIn(links.size(), -1);  // the round that last grew a link
   int round = 0;
   // Grows link t once per round, by what one of its overlaps asks.
@@ -466,26 +586,100 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
     l.weight = kLinkWeight / (l.target * l.target);
   };
 
+  // Back on the surface by one scale about the middle of the room, when the model grew the
+  // drawing past it.
+  const auto fitRoom = [&](std::vector<double>& xs, std::vector<double>& ys) -> double {
+    double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
+    for (int k = 0; k < nodeItems; ++k) {
+      minX = std::min(minX, xs[k]);
+      maxX = std::max(maxX, xs[k]);
+      minY = std::min(minY, ys[k]);
+      maxY = std::max(maxY, ys[k]);
+    }
+    const double rx = std::max(roomX, 1.0), ry = std::max(roomY, 1.0);
+    double f = 1;
+    if (maxX - minX > rx) f = std::min(f, rx / (maxX - minX));
+    if (maxY - minY > ry) f = std::min(f, ry / (maxY - minY));
+    const double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+    for (int k = 0; k < nodeItems; ++k) {
+      xs[k] = toX + f * (xs[k] - cx);
+      ys[k] = toY + f * (ys[k] - cy);
+    }
+    return f;
+  };
+
+  // The shape the placement gave, as the measures of a drawing see it: pixels per mutation of the
+  // links and the crossings of their straight lines.
+  const auto spreadOf = [&](const std::vector<double>& xs, const std::vector<double>& ys) {
+    double lo = std::numeric_limits<double>::max(), hi = 0;
+    for (std::size_t t = 0; t < links.size(); ++t) {
+      if (linkMutations[t] <= 0) continue;
+      const double perMutation =
+          pathShare[t] * std::hypot(xs[links[t].b] - xs[links[t].a], ys[links[t].b] - ys[links[t].a]) / linkMutations[t];
+      lo = std::min(lo, perMutation);
+      hi = std::max(hi, perMutation);
+    }
+    if (hi == 0) return 1.0;
+    return lo > 1e-9 ? hi / lo : std::numeric_limits<double>::infinity();
+  };
+  // Up to kMostCheckedLinks links every pair is tested; beyond, the same fixed sample of pairs
+  // without a common end each time (drawn by a generator of its own, so every machine draws the
+  // same), whose crossings stand for the whole in proportion.
+  const bool checkAll = links.size() <= kMostCheckedLinks;
+  // The four end nodes of each pair, so that a count reads the sample in order.
+  std::vector<std::array<int, 4>> sample;
+  if (!checkAll) {
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    const auto next = [&state] {
+      std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+      return z ^ (z >> 31);
+    };
+    sample.reserve(kCrossingSamples);
+    for (int k = 0; k < kCrossingSamples; ++k) {
+      const int a = static_cast<int>(next() % links.size()), b = static_cast<int>(next() % links.size());
+      const TTerm &s = links[a], &u = links[b];
+      if (s.a == u.a || s.a == u.b || s.b == u.a || s.b == u.b) continue;
+      sample.push_back({s.a, s.b, u.a, u.b});
+    }
+  }
+  const auto crossingsOf = [&](const std::vector<double>& xs, const std::vector<double>& ys) {
+    if (checkAll) return CountCrossings(links, xs, ys);
+    const auto side = [&](int o, int p, int q) {
+      return (xs[p] - xs[o]) * (ys[q] - ys[o]) - (ys[p] - ys[o]) * (xs[q] - xs[o]);
+    };
+    long long count = 0;
+    for (const auto& [sa, sb, ua, ub] : sample) {
+      const double d1 = side(ua, ub, sa), d2 = side(ua, ub, sb);
+      const double d3 = side(sa, sb, ua), d4 = side(sa, sb, ub);
+      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) ++count;
+    }
+    return count;
+  };
+  // The crossings of the placement as it stands, nodes on one point still on it: the shape that the
+  // nodes set apart and the model's result are checked against. A drawing without crossings (a
+  // tree) keeps none, unless nodes on one point had to be set apart; others gain few (7.5 %). The
+  // count is of straight lines, which bent links are not, and of a sample in a large network, so
+  // the allowance stays below a tenth.
+  std::vector<double> tryX(nodeItems), tryY(nodeItems);
+  for (int k = 0; k < nodeItems; ++k) {
+    tryX[k] = items[k].x;
+    tryY[k] = items[k].y;
+  }
+  fitRoom(tryX, tryY);
+  const long long baseCrossings = crossingsOf(tryX, tryY);
   // Nodes on one point are set apart, around it in index order; the model moves them further.
   bool setApart = false;
+  // Where each node set apart went: from the point (x, y) in the direction `angle`.
+  struct TApart {
+    int node;
+    double x, y, angle, r;
+  };
+  std::vector<TApart> setApartNodes;
   // Little against a mutation's length, so that the links of their neighbours keep theirs.
   const double apart = std::min(kApart, 0.1 * UnitLength);
   {
-    // Each node's links in their order, so that a group's neighbours are found without going
-    // through all links for each of its nodes.
-    std::vector<int> linkStart(nodeItems + 1, 0), linksAt(2 * links.size());
-    for (const TTerm& t : links) {
-      ++linkStart[t.a + 1];
-      ++linkStart[t.b + 1];
-    }
-    for (int k = 0; k < nodeItems; ++k) linkStart[k + 1] += linkStart[k];
-    {
-      std::vector<int> fill(linkStart.begin(), linkStart.end() - 1);
-      for (int t = 0; t < static_cast<int>(links.size()); ++t) {
-        linksAt[fill[links[t].a]++] = t;
-        linksAt[fill[links[t].b]++] = t;
-      }
-    }
     std::vector<std::size_t> groupAt(nodeItems, std::numeric_limits<std::size_t>::max());  // the group a node was found in
     std::size_t apartWork = 0;  // segment pairs tested for the directions
     std::vector<int> byPlace(nodeItems);
@@ -570,10 +764,31 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
           }
           items[node].x = cx + r * std::cos(best);
           items[node].y = cy + r * std::sin(best);
+          setApartNodes.push_back({node, cx, cy, best, r});
         }
       }
       g = e;
     }
+  }
+  const long long allowed = baseCrossings > 0 || setApart ? std::max<long long>(2, baseCrossings * 3 / 40) : 0;
+  // Set apart by their links' lengths, the nodes of a crowded network may cross the links around
+  // their point (a third more crossings in a network of many such points): then they go a half, a
+  // quarter, ... as far, down to a pixel, the first distance that keeps the placement's crossings
+  // taken; the lengths of their links are left short rather than the shape lost.
+  // The shares tried are 1, 1/2, ... 1/64, then 0 (a pixel); the last is kept whatever it crosses.
+  for (double share = 1; setApart; share = share > kLeastApartShare ? share / 2 : 0) {
+    for (const TApart& a : setApartNodes) {
+      const double r = std::max(apart, share * a.r);
+      items[a.node].x = a.x + r * std::cos(a.angle);
+      items[a.node].y = a.y + r * std::sin(a.angle);
+    }
+    if (share == 0) break;
+    for (int k = 0; k < nodeItems; ++k) {
+      tryX[k] = items[k].x;
+      tryY[k] = items[k].y;
+    }
+    fitRoom(tryX, tryY);
+    if (crossingsOf(tryX, tryY) <= baseCrossings + allowed) break;
   }
   std::vector<double> fromX(nodeItems), fromY(nodeItems);
   for (int k = 0; k < nodeItems; ++k) {
@@ -581,57 +796,10 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
     fromY[k] = items[k].y;
   }
 
-  // Each node's nearest neighbours, through a grid of the surface.
+  // Each node's nearest neighbours.
   std::vector<std::pair<int, int>> near;
   {
-    double minX = std::numeric_limits<double>::max(), minY = minX, maxX = -minX, maxY = -minX;
-    for (int k = 0; k < nodeItems; ++k) {
-      minX = std::min(minX, items[k].x);
-      maxX = std::max(maxX, items[k].x);
-      minY = std::min(minY, items[k].y);
-      maxY = std::max(maxY, items[k].y);
-    }
-    const double cell = std::max(1.0, std::sqrt(std::max(1.0, (maxX - minX) * (maxY - minY)) / nodeItems) * 2);
-    const int cols = static_cast<int>((maxX - minX) / cell) + 1, rows = static_cast<int>((maxY - minY) / cell) + 1;
-    const auto colOf = [&](double x) { return std::clamp(static_cast<int>((x - minX) / cell), 0, cols - 1); };
-    const auto rowOf = [&](double y) { return std::clamp(static_cast<int>((y - minY) / cell), 0, rows - 1); };
-    std::vector<int> start(static_cast<std::size_t>(cols) * rows + 1, 0), members(nodeItems);
-    for (int k = 0; k < nodeItems; ++k) ++start[static_cast<std::size_t>(rowOf(items[k].y)) * cols + colOf(items[k].x) + 1];
-    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-    {
-      std::vector<int> fill(start.begin(), start.end() - 1);
-      for (int k = 0; k < nodeItems; ++k)
-        members[fill[static_cast<std::size_t>(rowOf(items[k].y)) * cols + colOf(items[k].x)]++] = k;
-    }
-    std::vector<std::pair<double, int>> found;
-    for (int k = 0; k < nodeItems; ++k) {
-      found.clear();
-      const int c0 = colOf(items[k].x), r0 = rowOf(items[k].y);
-      for (int ring = 0; ring <= std::max(cols, rows); ++ring) {
-        for (int r = r0 - ring; r <= r0 + ring; ++r) {
-          if (r < 0 || r >= rows) continue;
-          const bool edgeRow = r == r0 - ring || r == r0 + ring;
-          for (int c = c0 - ring; c <= c0 + ring; c += edgeRow ? 1 : 2 * std::max(ring, 1)) {
-            if (c < 0 || c >= cols) continue;
-            const std::size_t at = static_cast<std::size_t>(r) * cols + c;
-            for (int m = start[at]; m < start[at + 1]; ++m) {
-              const int j = members[m];
-              if (j != k) found.push_back({std::hypot(items[j].x - items[k].x, items[j].y - items[k].y), j});
-            }
-          }
-        }
-        // Every node beyond this ring lies further than ring * cell.
-        if (static_cast<int>(found.size()) >= kNeighbours) {
-          std::nth_element(found.begin(), found.begin() + (kNeighbours - 1), found.end());
-          if (found[kNeighbours - 1].first <= ring * cell) break;
-        }
-      }
-      const std::size_t keep = std::min<std::size_t>(kNeighbours, found.size());
-      std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(keep), found.end());
-      for (std::size_t m = 0; m < keep; ++m) near.push_back({std::min(k, found[m].second), std::max(k, found[m].second)});
-    }
-    std::sort(near.begin(), near.end());
-    near.erase(std::unique(near.begin(), near.end()), near.end());
+    near = NearestOthers(items, nodeItems, kNeighbours);
     // A linked pair keeps its link's length instead.
     near.erase(std::remove_if(near.begin(), near.end(), [&](const std::pair<int, int>& p) { return linkBetween(p.first, p.second) >= 0; }),
                near.end());
@@ -659,7 +827,7 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
     const auto wish = [&](int a, int b, double growth, double strength = 1) {
       const TItem &p = items[a], &q = items[b];
       if (growth > 1) overlapping = true;
-      const double target = std::max(kApart, std::hypot(q.x - p.x, q.y - p.y)) * std::min(growth, kMostGrowth);
+      const double target = std::max(kApart, std::sqrt(SquaredDistance(p, q))) * std::min(growth, kMostGrowth);
       terms.push_back({a, b, target, strength / (target * target)});
     };
     for (const auto& [a, b] : near) wish(a, b, Growth(items[a], items[b]));
@@ -746,7 +914,7 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
           const TWish& t = adj[m];
           const double ox = px[t.other], oy = py[t.other];
           double ux = px[k] - ox, uy = py[k] - oy;
-          double len = std::hypot(ux, uy);
+          double len = std::sqrt(ux * ux + uy * uy);
           if (len < 1e-9) {
             // On one point: apart in a direction of the pair's own.
             const double a = 2.399963 * (k + 1);
@@ -770,86 +938,11 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
     }
   }
 
-  // Back on the surface by one scale about the middle of the room, when the model grew the
-  // drawing past it.
-  const auto fitRoom = [&](std::vector<double>& xs, std::vector<double>& ys) -> double {
-    double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
-    for (int k = 0; k < nodeItems; ++k) {
-      minX = std::min(minX, xs[k]);
-      maxX = std::max(maxX, xs[k]);
-      minY = std::min(minY, ys[k]);
-      maxY = std::max(maxY, ys[k]);
-    }
-    const double rx = std::max(roomX, 1.0), ry = std::max(roomY, 1.0);
-    double f = 1;
-    if (maxX - minX > rx) f = std::min(f, rx / (maxX - minX));
-    if (maxY - minY > ry) f = std::min(f, ry / (maxY - minY));
-    const double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
-    for (int k = 0; k < nodeItems; ++k) {
-      xs[k] = toX + f * (xs[k] - cx);
-      ys[k] = toY + f * (ys[k] - cy);
-    }
-    return f;
-  };
-
-  // The shape the placement gave, as the measures of a drawing see it: pixels per mutation of the
-  // links and the crossings of their straight lines.
-  const auto spreadOf = [&](const std::vector<double>& xs, const std::vector<double>& ys) {
-    double lo = std::numeric_limits<double>::max(), hi = 0;
-    for (std::size_t t = 0; t < links.size(); ++t) {
-      if (linkMutations[t] <= 0) continue;
-      const double perMutation =
-          pathShare[t] * std::hypot(xs[links[t].b] - xs[links[t].a], ys[links[t].b] - ys[links[t].a]) / linkMutations[t];
-      lo = std::min(lo, perMutation);
-      hi = std::max(hi, perMutation);
-    }
-    if (hi == 0) return 1.0;
-    return lo > 1e-9 ? hi / lo : std::numeric_limits<double>::infinity();
-  };
-  // Up to kMostCheckedLinks links every pair is tested; beyond, the same fixed sample of pairs
-  // without a common end each time (drawn by a generator of its own, so every machine draws the
-  // same), whose crossings stand for the whole in proportion.
-  const bool checkAll = links.size() <= kMostCheckedLinks;
-  std::vector<std::pair<int, int>> sample;
-  if (!checkAll) {
-    std::uint64_t state = 0x9E3779B97F4A7C15u;
-    const auto next = [&state] {
-      std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-      return z ^ (z >> 31);
-    };
-    sample.reserve(kCrossingSamples);
-    for (int k = 0; k < kCrossingSamples; ++k) {
-      const int a = static_cast<int>(next() % links.size()), b = static_cast<int>(next() % links.size());
-      const TTerm &s = links[a], &u = links[b];
-      if (s.a == u.a || s.a == u.b || s.b == u.a || s.b == u.b) continue;
-      sample.push_back({a, b});
-    }
-  }
-  const auto crossingsOf = [&](const std::vector<double>& xs, const std::vector<double>& ys) {
-    if (checkAll) return CountCrossings(links, xs, ys);
-    const auto side = [&](int o, int p, int q) {
-      return (xs[p] - xs[o]) * (ys[q] - ys[o]) - (ys[p] - ys[o]) * (xs[q] - xs[o]);
-    };
-    long long count = 0;
-    for (const auto& [a, b] : sample) {
-      const TTerm &s = links[a], &u = links[b];
-      const double d1 = side(u.a, u.b, s.a), d2 = side(u.a, u.b, s.b);
-      const double d3 = side(s.a, s.b, u.a), d4 = side(s.a, s.b, u.b);
-      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) ++count;
-    }
-    return count;
-  };
   std::vector<double> endX(nodeItems), endY(nodeItems);
   for (int k = 0; k < nodeItems; ++k) {
     endX[k] = items[k].x;
     endY[k] = items[k].y;
   }
-  std::vector<double> baseX = fromX, baseY = fromY;
-  fitRoom(baseX, baseY);
-  const long long baseCrossings = crossingsOf(baseX, baseY);
-  std::vector<double> tryX(nodeItems), tryY(nodeItems);
   double shrink = 1;
   for (const double share : {1.0, 0.75, 0.5, 0.375, 0.25, 0.125, 0.0}) {
     for (int k = 0; k < nodeItems; ++k) {
@@ -860,10 +953,6 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
     if (share > 0) {
       const double spread = spreadOf(tryX, tryY);
       if (!linkOnOnePoint && spread > std::max(2.0, 1.5 * placedSpread)) continue;
-      // A drawing without crossings (a tree) keeps none, unless nodes on one point had to be set
-      // apart; others gain few. The count here is of straight lines, which bent links are not, so
-      // the allowance is kept small.
-      const long long allowed = baseCrossings > 0 || setApart ? std::max<long long>(2, baseCrossings / 20) : 0;
       if (crossingsOf(tryX, tryY) > baseCrossings + allowed) continue;
     }
     break;
@@ -928,8 +1017,12 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
       }
       return count;
     };
-    const std::size_t budget = work + kMaxWork;
-    for (int pass = 0; pass < kTurnPasses; ++pass) {
+    // Each leaf tried costs a pass over all items and links per turn: in a network so large that
+    // the count of work would stop after a few dozen leaves, none is turned (the few would not show,
+    // and the window would wait for them).
+    const std::size_t perLeaf = (items.size() + links.size()) * (2 * kLeafTurns + 1);
+    const std::size_t budget = perLeaf * kFewestLeaves > kMaxWork ? work : work + kMaxWork;
+    for (int pass = 0; pass < kTurnPasses && work < budget; ++pass) {
       bool turned = false;
       for (int v = 0; v < nodeItems && work < budget; ++v) {
         if (degree[v] != 1 || bent[v]) continue;

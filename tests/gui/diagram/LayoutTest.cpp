@@ -1072,6 +1072,28 @@ TEST(LayoutSpread, ANodeSetApartGoesTowardsItsOwnNeighbourWithoutACrossing) {
   EXPECT_LT(d.Taxa[1].Y, d.Taxa[2].Y);
 }
 
+TEST(LayoutSpread, NodesSetApartInsideARingStayInsideIt) {
+  // A, B1, B2 and B3 lie on one point inside a ring of twelve short links; each B hangs on A by a
+  // link of four mutations, longer than the ring is wide. Set apart by their links' lengths the
+  // three would cross the ring three times, a new shape; they must stay inside it.
+  std::vector<std::string> names;
+  for (int k = 0; k < 12; ++k) names.push_back("R" + std::to_string(k));
+  std::vector<Placed> nodes{{"A", 388, 276, 1}, {"B1", 388, 276, 1}, {"B2", 388, 276, 1}, {"B3", 388, 276, 1}};
+  std::vector<std::pair<const char*, const char*>> links{{"A", "B1"}, {"A", "B2"}, {"A", "B3"}};
+  for (int k = 0; k < 12; ++k) {
+    nodes.push_back({names[k].c_str(), 388 + 15 * std::cos(k * kPi / 6), 276 + 15 * std::sin(k * kPi / 6), 1});
+    links.push_back({names[k].c_str(), names[(k + 1) % 12].c_str()});
+  }
+  TDrawNetwork_Diagramm d = Drawn(nodes, links, TDrawOptions{});
+  for (int k = 0; k < 3; ++k) d.Links[k].Mutations.resize(4, d.Links[k].Mutations.front());
+  ASSERT_EQ(MeasureLayout(d, kWidth, kHeight, TDrawOptions{}).Crossings, 0);
+  const TLayoutQuality q = Spread(d);
+  // The allowance of a drawing whose nodes had to be set apart is two.
+  EXPECT_LE(q.Crossings, 2);
+  EXPECT_EQ(q.Outside, 0);
+  for (int k = 1; k <= 3; ++k) EXPECT_GT(Distance(d.Taxa[0], d.Taxa[k]), 0.5) << k;
+}
+
 TEST(LayoutRules, AFirstLayoutFarLargerThanTheSurfaceKeepsAPositiveUnit) {
   Layout l;
   Chain(l.diagram, 1);
