@@ -536,7 +536,8 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
   }
   // Each node's links in index order, so that a node's links, a group's neighbours and the link
   // between two nodes are found without going through all links.
-  std::vector<int> linkStart(nodeItems + 1, 0), linksAt(2 * links.size());
+  // `linkOther` holds the other end beside each, so that a search reads one row.
+  std::vector<int> linkStart(nodeItems + 1, 0), linksAt(2 * links.size()), linkOther(2 * links.size());
   for (const TTerm& t : links) {
     ++linkStart[t.a + 1];
     ++linkStart[t.b + 1];
@@ -545,17 +546,17 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
   {
     std::vector<int> fill(linkStart.begin(), linkStart.end() - 1);
     for (int t = 0; t < static_cast<int>(links.size()); ++t) {
+      linkOther[fill[links[t].a]] = links[t].b;
       linksAt[fill[links[t].a]++] = t;
+      linkOther[fill[links[t].b]] = links[t].a;
       linksAt[fill[links[t].b]++] = t;
     }
   }
   // The first link between nodes a and b, -1 when none: through the links of the one with fewer.
   const auto linkBetween = [&](int a, int b) {
     if (linkStart[a + 1] - linkStart[a] > linkStart[b + 1] - linkStart[b]) std::swap(a, b);
-    for (int m = linkStart[a]; m < linkStart[a + 1]; ++m) {
-      const TTerm& t = links[linksAt[m]];
-      if (t.a == b || t.b == b) return linksAt[m];
-    }
+    for (int m = linkStart[a]; m < linkStart[a + 1]; ++m)
+      if (linkOther[m] == b) return linksAt[m];
     return -1;
   };
   // A link may grow where its own labels or ends cover each other, as far as the spread of the
@@ -804,6 +805,15 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
     near.erase(std::remove_if(near.begin(), near.end(), [&](const std::pair<int, int>& p) { return linkBetween(p.first, p.second) >= 0; }),
                near.end());
   }
+  // Where each node's pairs begin (the lower node first), for the few of a node to be read at once.
+  std::vector<int> nearStart(nodeItems + 1, 0);
+  for (const auto& [a, b] : near) ++nearStart[a + 1];
+  for (int k = 0; k < nodeItems; ++k) nearStart[k + 1] += nearStart[k];
+  const auto isNear = [&](int a, int b) {
+    for (int m = nearStart[a]; m < nearStart[a + 1]; ++m)
+      if (near[m].second == b) return true;
+    return false;
+  };
 
   // The stress model, by localised majorisation: each node in turn moves to where its wishes
   // balance, in index order (so a run gives the same picture on any machine). A round sets the
@@ -853,7 +863,7 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
         if (a.e < 0 && b.e < 0) {
           const auto pair = std::minmax(order[p], order[q]);
           if (const int t = linkBetween(pair.first, pair.second); t >= 0) stretch(t, growth);
-          if (!std::binary_search(near.begin(), near.end(), std::make_pair(pair.first, pair.second)))
+          if (!isNear(pair.first, pair.second))
             wish(pair.first, pair.second, growth);
           continue;
         }
@@ -922,8 +932,9 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
             uy = std::sin(a);
             len = 1;
           }
-          sx += t.weight * (ox + t.target * ux / len);
-          sy += t.weight * (oy + t.target * uy / len);
+          const double pull = t.weight * t.target / len;
+          sx += t.weight * ox + pull * ux;
+          sy += t.weight * oy + pull * uy;
           sw += t.weight;
         }
         if (sw > 0) {

@@ -64,6 +64,9 @@ void TGraphik_Programm::RebuildIndex() {
   m.nodesOfName.clear();
   m.linksAt.clear();
   const int n = diagram_.NodeCount();
+  // Sized once: a network of tens of thousands of nodes otherwise rehashes a dozen times.
+  m.nodesOfName.reserve(n);
+  m.linksAt.reserve(n);
   m.activeCount = 0;
   for (int i = 0; i < n; ++i) {
     m.nodesOfName[diagram_.Taxa[i].Name].push_back(i + 1);
