@@ -62,6 +62,10 @@ TQtCanvas::TQtCanvas(QImage& image) : image_(image) {
 TQtCanvas::~TQtCanvas() { painter_.end(); }
 
 void TQtCanvas::SetPen(const TPen& pen) {
+  // A drawing sets the same pen and brush again for every node, link and label; Qt's are rebuilt
+  // only on a change (TextOut and SetPixel put the pen back as it was).
+  if (pen_ && *pen_ == pen) return;
+  pen_ = pen;
   QPen q(ToQColor(pen.Color));
   q.setWidth(std::max(1, pen.Width));
   q.setStyle(QtPenStyle(pen.Style));
@@ -69,6 +73,8 @@ void TQtCanvas::SetPen(const TPen& pen) {
 }
 
 void TQtCanvas::SetBrush(const TBrush& brush) {
+  if (brush_ && *brush_ == brush) return;
+  brush_ = brush;
   painter_.setBrush(QBrush(ToQColor(brush.Color), QtBrushStyle(brush.Style)));
 }
 

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <QPainter>
@@ -45,6 +46,8 @@ public:
 private:
   QImage& image_;
   QPainter painter_;
+  std::optional<TPen> pen_;
+  std::optional<TBrush> brush_;
   TFont font_;
   QFont qfont_;
   // Metrics of the current font, and the widths of the texts measured in it: a drawing measures
