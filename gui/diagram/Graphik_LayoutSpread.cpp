@@ -157,7 +157,8 @@ std::vector<std::pair<int, int>> NearestOthers(const std::vector<TItem>& items, 
   std::vector<std::pair<double, int>> best;  // the k nearest so far, nearest first
   // Parts still to look at, with the least squared distance any of their items can have.
   std::vector<std::pair<TPart, double>> stack;
-  for (int q = 0; q < count; ++q) {
+  // Queried in the tree's order, so that one query's parts are still at hand for the next.
+  for (const int q : order) {
     best.clear();
     const auto consider = [&](int j) {
       if (j == q) return;
@@ -898,6 +899,8 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
     }
     // Nodes set apart from one point still need their links' lengths.
     if (!overlapping && !(round == 0 && setApart)) break;
+    // The count is spent: a later round's wishes are not swept (the first round sweeps at least once).
+    if (round > 0 && work >= kMaxWork) break;
     std::fill(adjStart.begin(), adjStart.end(), 0);
     for (const TTerm& t : terms) {
       ++adjStart[t.a + 1];
@@ -916,7 +919,7 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
       px[k] = items[k].x;
       py[k] = items[k].y;
     }
-    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+    for (int sweep = 0; sweep < kSweeps && (work < kMaxWork || (round == 0 && sweep == 0)); ++sweep) {
       work += adj.size();
       for (int k = 0; k < nodeItems; ++k) {
         double sx = 0, sy = 0, sw = 0;
