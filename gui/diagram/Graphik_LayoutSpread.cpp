@@ -95,15 +95,16 @@ double Growth(const TItem& a, const TItem& b) {
   return std::max(1.0, std::min(tx, ty));
 }
 
-// Pairs of items that overlap when their centres lie `grow` times as far apart (the items keep
-// their sizes), counted up to `most`. A sweep over the left edges, which gives up after `mostLooked`
-// pairs (a count, so every machine decides alike) and then answers `most`.
-std::size_t CountOverlaps(const std::vector<TItem>& items, double grow, std::size_t most, std::size_t mostLooked) {
+// Pairs among the first `count` items that overlap when their centres lie `grow` times as far apart
+// (the items keep their sizes), counted up to `most`. A sweep over the left edges, which gives up
+// after `mostLooked` pairs (a count, so every machine decides alike) and then answers `most`.
+std::size_t CountOverlaps(const std::vector<TItem>& items, std::size_t count, double grow, std::size_t most,
+                          std::size_t mostLooked) {
   // Left edges with their items, sorted (the edge computed once, not in every comparison).
-  std::vector<std::pair<double, int>> order(items.size());
-  for (std::size_t k = 0; k < items.size(); ++k) order[k] = {grow * items[k].x - items[k].left, static_cast<int>(k)};
+  std::vector<std::pair<double, int>> order(count);
+  for (std::size_t k = 0; k < count; ++k) order[k] = {grow * items[k].x - items[k].left, static_cast<int>(k)};
   std::sort(order.begin(), order.end());
-  std::size_t looked = 0, count = 0;
+  std::size_t looked = 0, found = 0;
   for (std::size_t p = 0; p < order.size(); ++p) {
     TItem a = items[order[p].second];
     a.x *= grow;
@@ -114,10 +115,10 @@ std::size_t CountOverlaps(const std::vector<TItem>& items, double grow, std::siz
       b.y *= grow;
       if (b.x - b.left >= a.x + a.right) break;
       if (++looked > mostLooked) return most;
-      if (Growth(a, b) > 1 && ++count >= most) return most;
+      if (Growth(a, b) > 1 && ++found >= most) return most;
     }
   }
-  return count;
+  return found;
 }
 
 // The squared distance between two items' centres.
@@ -1103,5 +1104,11 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
     follow(x);
     items.push_back(x);
   }
-  return {CountOverlaps(items, 1, 1, kMaxWork) > 0, work, CountOverlaps(items, kGrowths.back(), kFewOverlaps + 1, kMaxWork)};
+  // The nodes alone decide where they reach the count asked (a crowded network), and the labels
+  // need not be sorted in: counting them too could only find more, or give up, which answers alike.
+  const auto overlaps = [&](double grow, std::size_t most) {
+    const std::size_t nodes = CountOverlaps(items, nodeItems, grow, most, kMaxWork);
+    return nodes >= most ? most : CountOverlaps(items, items.size(), grow, most, kMaxWork);
+  };
+  return {overlaps(1, 1) > 0, work, overlaps(kGrowths.back(), kFewOverlaps + 1)};
 }
