@@ -283,7 +283,11 @@ void DrawNodeNames(TNetwork_Diagramm& d, TCanvas& canvas, int width, int height,
 
 void DrawLinkLabels(const TNetwork_Diagramm& d, TCanvas& canvas, LinkType& l,
                     const TLinkLookup& lookup, int width, int height) {
-  const std::vector<HelpPoint> path = LinkPath(d, l, lookup);
+  DrawLinkLabels(d, canvas, l, LinkPath(d, l, lookup), width, height);
+}
+
+void DrawLinkLabels(const TNetwork_Diagramm& d, TCanvas& canvas, LinkType& l,
+                    const std::vector<HelpPoint>& path, int width, int height) {
   if (path.empty()) return;
   const int dx = d.ImageOffsetX(), dy = d.ImageOffsetY();
   const int n = l.MutationCount();

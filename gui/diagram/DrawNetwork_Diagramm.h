@@ -86,6 +86,9 @@ void DrawLink(const TNetwork_Diagramm& diagram, TCanvas& canvas, const LinkType&
               const TLinkLookup& lookup, int width, int height);
 void DrawLinkLabels(const TNetwork_Diagramm& diagram, TCanvas& canvas, LinkType& link,
                     const TLinkLookup& lookup, int width, int height);
+// The same along a path the caller found (LinkPath's), for callers that know the link's ends.
+void DrawLinkLabels(const TNetwork_Diagramm& diagram, TCanvas& canvas, LinkType& link,
+                    const std::vector<HelpPoint>& path, int width, int height);
 
 // The three steps of DrawDiagram, for callers that repaint parts.
 void DrawNodes(const TNetwork_Diagramm& diagram, TCanvas& canvas, int width, int height,

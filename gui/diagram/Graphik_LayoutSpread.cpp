@@ -298,14 +298,6 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
   const int n = d.NodeCount();
   RebuildIndex();
 
-  // The names' and labels' boxes as the finished drawing lays them out; drawn on a surface of no
-  // size, which measures every text and paints none. Links and circles set no box and are left out.
-  {
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    TQtCanvas canvas(scratch);
-    if (finished.ShowNodeNames) DrawNodeNames(d, canvas, 0, 0, finished);
-    if (finished.ShowCharacters) DrawMutationLabels(d, canvas, 0, 0, finished);
-  }
   // Each link's end nodes (0-based, -1 when none), found from the nodes' side: a lookup per node
   // rather than two per link, which counts in a network of half a million links.
   std::vector<std::array<int, 2>> linkEnds(d.Links.size(), {-1, -1});
@@ -333,6 +325,21 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
       }
     }
   };
+  // The names' and labels' boxes as the finished drawing lays them out; drawn on a surface of no
+  // size, which measures every text and paints none. Links and circles set no box and are left out;
+  // the labels go along the paths found above, as DrawMutationLabels takes them.
+  {
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TQtCanvas canvas(scratch);
+    if (finished.ShowNodeNames) DrawNodeNames(d, canvas, 0, 0, finished);
+    if (finished.ShowCharacters)
+      for (std::size_t li = 0; li < d.Links.size(); ++li) {
+        LinkType& l = d.Links[li];
+        if (!IsLinkDrawn(l, finished)) continue;
+        pathOf(l, linkEnds[li]);
+        DrawLinkLabels(d, canvas, l, path, 0, 0);
+      }
+  }
   const std::vector<bool> shown = ShownNodes(d, finished);
   const double dx = d.ImageOffsetX(), dy = d.ImageOffsetY();
   std::vector<TItem> items;
