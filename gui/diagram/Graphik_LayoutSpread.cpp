@@ -443,6 +443,8 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
   // The mutation labels at their places on the scaled links, with the sizes they are drawn in.
   // A label has no place of its own: where it covers something, its link's ends and the other
   // item's nodes ask to be further apart.
+  // Built apart from the nodes, so that labels set aside below need not be copied.
+  std::vector<TItem> labelItems;
   if (finished.ShowCharacters) {
     for (std::size_t li = 0; li < d.Links.size(); ++li) {
       const LinkType& l = d.Links[li];
@@ -485,7 +487,7 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
         const double hw = (box.Right - box.Left) / 2 + kGap / 2, hh = (box.Bottom - box.Top) / 2 + kGap / 2;
         x.left = x.right = hw;
         x.top = x.bottom = hh;
-        items.push_back(x);
+        labelItems.push_back(x);
       }
     }
   }
@@ -493,12 +495,13 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
   // drawn where they fall.
   double textArea = 0;
   for (const TItem& x : items) textArea += (x.left + x.right) * (x.top + x.bottom);
+  for (const TItem& x : labelItems) textArea += (x.left + x.right) * (x.top + x.bottom);
   // Kept aside for the growth past the window (last), which must clear them too.
   std::vector<TItem> crowdedLabels;
-  if (textArea > kMostTextShare * W * H) {
-    crowdedLabels.assign(items.begin() + nodeItems, items.end());
-    items.resize(nodeItems);
-  }
+  if (textArea > kMostTextShare * W * H)
+    crowdedLabels = std::move(labelItems);
+  else
+    items.insert(items.end(), labelItems.begin(), labelItems.end());
   const auto follow = [&](TItem& x) {
     if (x.e < 0) return;
     const TItem &s = items[itemOf[x.s]], &e = items[itemOf[x.e]];
@@ -1105,17 +1108,21 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
     }
   }
 
-  // What is left on top of each other, the labels too crowded to be moved for included.
+  // What is left on top of each other, the labels too crowded to be moved for included. The nodes
+  // alone decide where they reach the count asked (a crowded network), and the labels need not be
+  // sorted in: counting them too could only find more, or give up, which answers alike.
   for (std::size_t k = nodeItems; k < items.size(); ++k) follow(items[k]);
-  for (TItem& x : crowdedLabels) {
-    follow(x);
-    items.push_back(x);
-  }
-  // The nodes alone decide where they reach the count asked (a crowded network), and the labels
-  // need not be sorted in: counting them too could only find more, or give up, which answers alike.
+  bool crowdedIn = false;
   const auto overlaps = [&](double grow, std::size_t most) {
-    const std::size_t nodes = CountOverlaps(items, nodeItems, grow, most, kMaxWork);
-    return nodes >= most ? most : CountOverlaps(items, items.size(), grow, most, kMaxWork);
+    if (CountOverlaps(items, nodeItems, grow, most, kMaxWork) >= most) return most;
+    if (!crowdedIn) {
+      crowdedIn = true;
+      for (TItem& x : crowdedLabels) {
+        follow(x);
+        items.push_back(x);
+      }
+    }
+    return CountOverlaps(items, items.size(), grow, most, kMaxWork);
   };
   return {overlaps(1, 1) > 0, work, overlaps(kGrowths.back(), kFewOverlaps + 1)};
 }

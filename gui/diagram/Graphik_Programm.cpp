@@ -72,10 +72,13 @@ void TGraphik_Programm::RebuildIndex() {
     m.nodesOfName[diagram_.Taxa[i].Name].push_back(i + 1);
     if (diagram_.Taxa[i].Active) ++m.activeCount;
   }
+  // What the ends need of each link, read in one pass rather than once per end.
+  std::vector<std::pair<bool, std::uint8_t>> torso(diagram_.LinkCount());
   for (int j = 0; j < diagram_.LinkCount(); ++j) {
     const LinkType& l = diagram_.Links[j];
     m.linksAt[l.Taxon1].push_back(j + 1);
     if (l.Taxon2 != l.Taxon1) m.linksAt[l.Taxon2].push_back(j + 1);
+    torso[j] = {l.InTorso, l.TorsoPart};
   }
   m.drawLookup = std::make_unique<TLinkLookup>(diagram_);
   m.endOfLink.assign(n, false);
@@ -86,10 +89,10 @@ void TGraphik_Programm::RebuildIndex() {
     if (it == m.linksAt.end()) continue;
     m.endOfLink[i] = true;
     for (int j : it->second) {
-      const LinkType& l = diagram_.Links[j - 1];
-      if (l.InTorso) m.endOfTorsoLink[i] = true;
+      const auto [inTorso, part] = torso[j - 1];
+      if (inTorso) m.endOfTorsoLink[i] = true;
       std::vector<std::uint8_t>& parts = m.nodeParts[i];
-      if (std::find(parts.begin(), parts.end(), l.TorsoPart) == parts.end()) parts.push_back(l.TorsoPart);
+      if (std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
     }
   }
 }
