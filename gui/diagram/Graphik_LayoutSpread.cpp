@@ -843,7 +843,10 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
   std::vector<double> px(nodeItems), py(nodeItems);
   std::vector<int> order(items.size());
   std::size_t work = 0;
-  for (; round < kRounds && work < kMaxWork; ++round) {
+  // A later round starts only while the count leaves room for its search of overlapping pairs and
+  // one sweep, as the round before took them: else it would search and stop unswept.
+  std::size_t roundPairs = 0;
+  for (; round < kRounds && work < kMaxWork && (round == 0 || work + roundPairs + adj.size() < kMaxWork); ++round) {
     terms = links;
     bool overlapping = false;
     const auto wish = [&](int a, int b, double growth, double strength = 1) {
@@ -864,6 +867,7 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
       return la != lb ? la < lb : a < b;
     });
     const std::size_t mostWishes = terms.size() + 8 * static_cast<std::size_t>(nodeItems);
+    const std::size_t pairsFrom = work;
     for (std::size_t p = 0; p < order.size() && work < kMaxWork && terms.size() < mostWishes; ++p) {
       const TItem& a = items[order[p]];
       for (std::size_t q = p + 1; q < order.size() && terms.size() < mostWishes; ++q) {
@@ -908,6 +912,7 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
             if (u >= 0 && v >= 0) wish(itemOf[u], itemOf[v], growth);
       }
     }
+    roundPairs = work - pairsFrom;
     // Nodes set apart from one point still need their links' lengths.
     if (!overlapping && !(round == 0 && setApart)) break;
     // The count is spent: a later round's wishes are not swept (the first round sweeps at least once).
