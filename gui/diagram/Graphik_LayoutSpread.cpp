@@ -684,7 +684,7 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
   const long long baseCrossings = crossingsOf(tryX, tryY);
   // Nodes on one point are set apart, around it in index order; the model moves them further.
   bool setApart = false;
-  // Where each node set apart went: from the point (x, y) in the direction `angle`.
+  // Where each node set apart went: from the point (x, y) in the direction `angle`, `r` pixels.
   struct TApart {
     int node;
     double x, y, angle, r;
