@@ -196,13 +196,20 @@ std::vector<std::pair<int, int>> NearestOthers(const std::vector<TItem>& items, 
   return nearest;
 }
 
+// Whether two segments cross properly, from the sides each one's ends lie on of the other's line
+// (d1, d2: the first's ends against the second; d3, d4 the other way): strictly apart both ways,
+// so that touching or lying on one line does not count.
+bool CrossProperly(double d1, double d2, double d3, double d4) {
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
 // Whether the segments p-q and r-s cross properly (touching or lying on one line does not count).
 bool SegmentsCross(const TItem& p, const TItem& q, const TItem& r, const TItem& s) {
   const auto side = [](const TItem& o, const TItem& a, const TItem& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
   };
   const double d1 = side(r, s, p), d2 = side(r, s, q), d3 = side(p, q, r), d4 = side(p, q, s);
-  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+  return CrossProperly(d1, d2, d3, d4);
 }
 
 // Pairs of links without a common end whose straight lines cross, the nodes at (xs, ys).
@@ -229,7 +236,7 @@ long long CountCrossings(const std::vector<TTerm>& links, const std::vector<doub
       if (s.a == u.a || s.a == u.b || s.b == u.a || s.b == u.b) continue;
       const double d1 = side(u.a, u.b, s.a), d2 = side(u.a, u.b, s.b);
       const double d3 = side(s.a, s.b, u.a), d4 = side(s.a, s.b, u.b);
-      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) ++count;
+      if (CrossProperly(d1, d2, d3, d4)) ++count;
     }
   }
   return count;
@@ -666,7 +673,7 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
     for (const auto& [sa, sb, ua, ub] : sample) {
       const double d1 = side(ua, ub, sa), d2 = side(ua, ub, sb);
       const double d3 = side(sa, sb, ua), d4 = side(sa, sb, ub);
-      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) ++count;
+      if (CrossProperly(d1, d2, d3, d4)) ++count;
     }
     return count;
   };
@@ -1043,7 +1050,7 @@ TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finis
         if (u.a == a || u.a == b || u.b == a || u.b == b) continue;
         const double d1 = side(u.a, u.b, a), d2 = side(u.a, u.b, b);
         const double d3 = side(a, b, u.a), d4 = side(a, b, u.b);
-        if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) ++count;
+        if (CrossProperly(d1, d2, d3, d4)) ++count;
       }
       return count;
     };
