@@ -95,7 +95,7 @@ public:
   // drawing's options) from each other by moves that keep the placed shape: the links' lengths,
   // the nodes' relative positions, no new crossings to speak of. Overlaps the surface cannot clear
   // at one scale are cleared by letting the drawing grow past the surface: every position by
-  // the smallest of a few factors (at most 3) that clears them all, circles and texts keeping
+  // the smallest of a few factors (at most 5) that clears them all, circles and texts keeping
   // their sizes; the surface is replaced by a larger white one that holds the grown drawing
   // (DrawingGrowth says by how much). A network no such growth clears keeps its overlaps and the
   // surface its size. Every node and name is kept on the surface; help points follow their links'
