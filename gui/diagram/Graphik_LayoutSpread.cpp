@@ -59,8 +59,9 @@ constexpr std::size_t kMostCheckedLinks = 3000;
 constexpr int kCrossingSamples = 1'000'000;
 constexpr int kTurnSteps = 36;  // turns tried: every 5 degrees of a half turn
 // Growths past the window tried, smallest first, when overlaps remain on the window's surface.
-// At three times the window's width and height the drawing is about nine screens, still read by
-// scrolling; a network crowded beyond that is drawn at the window's size, whole at one look.
+// At five times the window's width and height the drawing is about 25 screens, still read by
+// scrolling and zooming; a network crowded beyond that is drawn at the window's size, whole at one
+// look.
 constexpr std::array<double, 8> kGrowths{1.25, 1.5, 1.75, 2, 2.5, 3, 4, 5};
 constexpr std::size_t kMostGrowthWork = 3 * kMaxWork;  // all tries together, the window's spread included
 // Overlaps the window's spread may keep when grown by the largest factor, for the tries to be made.
@@ -242,7 +243,1086 @@ long long CountCrossings(const std::vector<TTerm>& links, const std::vector<doub
   return count;
 }
 
+// A node set apart from one point: from the point (x, y) in the direction `angle`, `r` pixels.
+struct TApart {
+  int node;
+  double x, y, angle, r;
+};
+
+// A node's wish of one round of the stress model: the other node, its target and weight. A node's
+// wishes lie in one row, and the nodes' places in two arrays, so that the sweeps of a large
+// network read memory in order.
+struct TWish {
+  int other;
+  double target, weight;
+};
+
+// Where the placement goes on the surface: turned about the nodes' middle, scaled by one factor
+// and centred in the room left by the margin and the largest reach of a circle or name.
+struct TFit {
+  double midX = 0, midY = 0, turnC = 1, turnS = 0, boxMidX = 0, boxMidY = 0, scale = 1, toX = 0, toY = 0;
+  void Place(double& x, double& y) const {
+    const double u = turnC * (x - midX) - turnS * (y - midY) - boxMidX;
+    const double v = turnS * (x - midX) + turnC * (y - midY) - boxMidY;
+    x = toX + scale * u;
+    y = toY + scale * v;
+  }
+};
+
+// The finishing step on one surface of W x H, step by step in the order the steps run (see Run).
+// The items, the links they keep and the model's buffers are the state the steps share; each
+// buffer is sized once per run. Positions are the surface's pixels until the last step writes
+// them back to the diagram.
+class TSpreadRun {
+public:
+  struct TResult {
+    bool overlapping = false;
+    std::size_t work = 0;
+    std::size_t atMostGrowth = 0;
+  };
+  TSpreadRun(TGraphik_Programm& layout, const TLinkLookup& lookup, const TDrawOptions& finished, int W, int H)
+      : layout_(layout), d_(layout.Diagram()), lookup_(lookup), finished_(finished), W_(W), H_(H),
+        n_(d_.NodeCount()) {}
+  TResult Run();
+
+private:
+  // Measuring the items.
+  void FindLinkEnds();
+  void FindPath(std::size_t li);
+  void MeasureTexts();
+  bool MeasureNodes();
+  // One scale.
+  double ScaleAt(const TFit& fit, double angle, double* boxMidX, double* boxMidY) const;
+  void ScaleToSurface();
+  void AddLabelsOf(std::size_t li, std::vector<TItem>& labels) const;
+  void PlaceLabels();
+  void Follow(TItem& x) const;
+  void FollowLabels();
+  void CollectLinks();
+  void IndexLinks();
+  int LinkBetween(int a, int b) const;
+  void BoundStretch();
+  void Stretch(int t, double growth);
+  // The check of the shape's measures.
+  double FitRoom(std::vector<double>& xs, std::vector<double>& ys) const;
+  double SpreadOf(const std::vector<double>& xs, const std::vector<double>& ys) const;
+  long long CrossingsOf(const std::vector<double>& xs, const std::vector<double>& ys) const;
+  void CountPlacedCrossings();
+  // Nodes on one point.
+  void SetApartNodesOnOnePoint();
+  void SetApartNode(int first, int node, std::size_t group, double cx, double cy, double around, std::size_t& apartWork);
+  long long CrossingsOfLinksAt(int node) const;
+  void KeepPlacedCrossingsApart();
+  // The stress model.
+  void FindNeighbours();
+  bool IsNear(int a, int b) const;
+  void PushApart();
+  bool WishOverlapsApart();
+  void Wish(int a, int b, double growth);
+  void WishPairApart(int ia, int ib, double growth);
+  void BuildWishRows();
+  void Sweep();
+  void DrawBackToShape();
+  // Leaves.
+  void TurnLeaves();
+  bool TurnLeaf(int v, std::size_t budget);
+  long long OverlapsOfMoved();
+  long long CrossingsOfLink(int t);
+  // The result.
+  void WriteBack();
+  TResult CountLeft();
+  std::size_t OverlapsLeft(double grow, std::size_t most);
+
+  TGraphik_Programm& layout_;
+  TDrawNetwork_Diagramm& d_;
+  const TLinkLookup& lookup_;
+  const TDrawOptions& finished_;
+  const int W_, H_, n_;
+
+  std::vector<std::array<int, 2>> linkEnds_;  // per link: its end nodes, 0-based, -1 when none
+  std::vector<HelpPoint> path_;               // the line of the link FindPath looked at
+  // Nodes first (nodeItems_ of them), then the labels that have room.
+  std::vector<TItem> items_;
+  std::vector<int> itemOf_;  // per node: its item, -1 when not shown
+  int nodeItems_ = 0;
+  double reachL_ = 0, reachR_ = 0, reachT_ = 0, reachB_ = 0;  // the largest reach of a node item
+  double dx_ = 0, dy_ = 0;                                    // the diagram's offset on the surface
+  double roomX_ = 0, roomY_ = 0;                              // room for the nodes' centres
+  TFit fit_;
+  std::vector<TItem> crowdedLabels_;  // labels with no room however the nodes move
+  std::vector<double> startX_, startY_;  // per node: where the scaled placement put it
+
+  // The links between shown nodes, as wishes of the model over node items.
+  std::vector<TTerm> links_;
+  std::vector<int> linkMutations_;
+  std::vector<double> pathShare_;  // a bent link's drawn length over the line between its ends
+  bool linkOnOnePoint_ = false;    // the placement's spread of lengths is endless: no bound to keep
+  // Each node's links in index order; `linkOther_` holds the other end beside each, so that a
+  // search reads one row.
+  std::vector<int> linkStart_, linksAt_, linkOther_;
+  double longestLink_ = 0;   // pixels per mutation a link may reach
+  double placedSpread_ = 1;  // longest over shortest pixels per mutation, as placed
+  std::vector<int> stretchedIn_;  // the round that last grew a link
+
+  // The check of the shape.
+  bool checkAll_ = true;
+  std::vector<std::array<int, 4>> sample_;  // the end nodes of each sampled pair of links
+  std::vector<double> tryX_, tryY_;
+  long long baseCrossings_ = 0, allowed_ = 0;
+
+  bool setApart_ = false;
+  std::vector<TApart> setApartNodes_;
+  std::vector<std::size_t> groupAt_;  // per node item: the group on one point it was found in
+  std::vector<double> angles_;        // directions tried for a node set apart
+  double apart_ = 0;
+  std::vector<double> fromX_, fromY_;  // where the model starts from
+
+  // The stress model.
+  std::vector<std::pair<int, int>> near_;  // each node's nearest neighbours, not linked, sorted
+  std::vector<int> nearStart_;             // where each node's pairs begin (the lower node first)
+  std::vector<TTerm> terms_;
+  std::vector<int> adjStart_, adjFill_;
+  std::vector<TWish> adj_;
+  std::vector<double> px_, py_;
+  std::vector<int> order_;
+  int round_ = 0;
+  bool roundOverlapping_ = false;
+  std::size_t work_ = 0;  // terms, pairs and tests done, against kMaxWork
+
+  // Turning the leaves.
+  std::vector<int> degree_, leafLink_;
+  std::vector<bool> bent_;
+  std::vector<std::vector<int>> labelsAt_;
+  std::vector<int> moved_;
+
+  bool crowdedIn_ = false;
+};
+
+TSpreadRun::TResult TSpreadRun::Run() {
+  FindLinkEnds();
+  MeasureTexts();
+  if (!MeasureNodes()) return {};
+  ScaleToSurface();
+  PlaceLabels();
+  CollectLinks();
+  IndexLinks();
+  BoundStretch();
+  CountPlacedCrossings();
+  SetApartNodesOnOnePoint();
+  KeepPlacedCrossingsApart();
+  FindNeighbours();
+  PushApart();
+  DrawBackToShape();
+  TurnLeaves();
+  WriteBack();
+  return CountLeft();
+}
+
+// Each link's end nodes (0-based, -1 when none), found from the nodes' side: a lookup per node
+// rather than two per link, which counts in a network of half a million links.
+void TSpreadRun::FindLinkEnds() {
+  linkEnds_.assign(d_.Links.size(), {-1, -1});
+  for (int i = 0; i < n_; ++i) {
+    const std::string& name = d_.Taxa[i].Name;
+    if (layout_.FirstNode(name) != i + 1) continue;
+    for (const int j : layout_.LinksAt(name)) {
+      const LinkType& l = d_.Links[j - 1];
+      if (l.Taxon1 == name) linkEnds_[j - 1][0] = i;
+      if (l.Taxon2 == name) linkEnds_[j - 1][1] = i;
+    }
+  }
+}
+
+// The line a link is drawn along, as the drawing's own path; only a bent link (a torso link of
+// more than one mutation) needs the lookup of its help points.
+void TSpreadRun::FindPath(std::size_t li) {
+  const LinkType& l = d_.Links[li];
+  const std::array<int, 2>& ends = linkEnds_[li];
+  if (l.InTorso && l.MutationCount() > 1) {
+    path_ = LinkPath(d_, l, lookup_);
+  } else {
+    path_.clear();
+    if (ends[0] >= 0 && ends[1] >= 0) {
+      path_.push_back({d_.Taxa[ends[0]].X, d_.Taxa[ends[0]].Y});
+      path_.push_back({d_.Taxa[ends[1]].X, d_.Taxa[ends[1]].Y});
+    }
+  }
+}
+
+// The names' and labels' boxes as the finished drawing lays them out; drawn on a surface of no
+// size, which measures every text and paints none. Links and circles set no box and are left out;
+// the labels go along the links' paths, as DrawMutationLabels takes them.
+void TSpreadRun::MeasureTexts() {
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  TQtCanvas canvas(scratch);
+  if (finished_.ShowNodeNames) DrawNodeNames(d_, canvas, 0, 0, finished_);
+  if (!finished_.ShowCharacters) return;
+  for (std::size_t li = 0; li < d_.Links.size(); ++li) {
+    LinkType& l = d_.Links[li];
+    if (!IsLinkDrawn(l, finished_)) continue;
+    FindPath(li);
+    DrawLinkLabels(d_, canvas, l, path_, 0, 0);
+  }
+}
+
+// A shown node's item: its circle and its name, whichever reaches further each way, with half the
+// gap around. False when no node is shown.
+bool TSpreadRun::MeasureNodes() {
+  const std::vector<bool> shown = ShownNodes(d_, finished_);
+  dx_ = d_.ImageOffsetX();
+  dy_ = d_.ImageOffsetY();
+  itemOf_.assign(n_, -1);
+  for (int i = 0; i < n_; ++i) {
+    if (!shown[i]) continue;
+    const TaxonType& t = d_.Taxa[i];
+    TItem x;
+    x.s = i;
+    x.x = t.X + dx_;
+    x.y = t.Y + dy_;
+    const double r = NodeRadius(t, finished_);
+    x.left = x.right = x.top = x.bottom = r;
+    const TNameBox& b = t.NameBox;
+    if (finished_.ShowNodeNames && b.Right > b.Left) {
+      x.left = std::max(x.left, t.X - b.Left);
+      x.right = std::max(x.right, b.Right - t.X);
+      x.top = std::max(x.top, t.Y - b.Top);
+      x.bottom = std::max(x.bottom, b.Bottom - t.Y);
+    }
+    x.left += kGap / 2;
+    x.right += kGap / 2;
+    x.top += kGap / 2;
+    x.bottom += kGap / 2;
+    reachL_ = std::max(reachL_, x.left);
+    reachR_ = std::max(reachR_, x.right);
+    reachT_ = std::max(reachT_, x.top);
+    reachB_ = std::max(reachB_, x.bottom);
+    itemOf_[i] = static_cast<int>(items_.size());
+    items_.push_back(x);
+  }
+  nodeItems_ = static_cast<int>(items_.size());
+  return nodeItems_ > 0;
+}
+
+// The scale at which the nodes turned by `angle` fill the room, and the middle of their box.
+double TSpreadRun::ScaleAt(const TFit& fit, double angle, double* boxMidX, double* boxMidY) const {
+  const double c = std::cos(angle), s = std::sin(angle);
+  double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
+  for (int k = 0; k < nodeItems_; ++k) {
+    const double x = items_[k].x - fit.midX, y = items_[k].y - fit.midY;
+    const double u = c * x - s * y, v = s * x + c * y;
+    minX = std::min(minX, u);
+    maxX = std::max(maxX, u);
+    minY = std::min(minY, v);
+    maxY = std::max(maxY, v);
+  }
+  if (boxMidX) *boxMidX = (minX + maxX) / 2;
+  if (boxMidY) *boxMidY = (minY + maxY) / 2;
+  constexpr double kNone = std::numeric_limits<double>::max();
+  const double sx = maxX - minX > 1e-9 ? std::max(roomX_, 1.0) / (maxX - minX) : kNone;
+  const double sy = maxY - minY > 1e-9 ? std::max(roomY_, 1.0) / (maxY - minY) : kNone;
+  const double scale = std::min(sx, sy);
+  return scale == kNone ? 1.0 : scale;
+}
+
+// One scale for both axes, so that a link's length stays proportional to its mutations, and the
+// turn that lets it grow most: the drawing fills the surface in its tighter direction, within the
+// margin. A turn must gain kTurnGain, so that a network that fits about as well stays upright.
+void TSpreadRun::ScaleToSurface() {
+  roomX_ = W_ - 2 * kMargin - reachL_ - reachR_;
+  roomY_ = H_ - 2 * kMargin - reachT_ - reachB_;
+  TFit& fit = fit_;
+  for (int k = 0; k < nodeItems_; ++k) {
+    fit.midX += items_[k].x;
+    fit.midY += items_[k].y;
+  }
+  fit.midX /= nodeItems_;
+  fit.midY /= nodeItems_;
+  double angle = 0;
+  const double straight = ScaleAt(fit, 0, nullptr, nullptr);
+  double best = straight * kTurnGain;
+  for (int k = 1; k < kTurnSteps; ++k) {
+    const double a = k * std::numbers::pi / kTurnSteps;
+    const double s = ScaleAt(fit, a, nullptr, nullptr);
+    if (s > best) {
+      best = s;
+      angle = a;
+    }
+  }
+  fit.scale = ScaleAt(fit, angle, &fit.boxMidX, &fit.boxMidY);
+  fit.turnC = std::cos(angle);
+  fit.turnS = std::sin(angle);
+  fit.toX = kMargin + reachL_ + std::max(roomX_, 1.0) / 2;
+  fit.toY = kMargin + reachT_ + std::max(roomY_, 1.0) / 2;
+  for (int k = 0; k < nodeItems_; ++k) fit.Place(items_[k].x, items_[k].y);
+  // Help points follow in surface coordinates, and so do the nodes for the labels' paths.
+  for (HelpPointLinkType& h : d_.HelpPointLinks)
+    for (HelpPoint& p : h.Points) {
+      double x = p.X + dx_, y = p.Y + dy_;
+      fit.Place(x, y);
+      p.X = x - dx_;
+      p.Y = y - dy_;
+    }
+  for (int k = 0; k < nodeItems_; ++k) {
+    d_.Taxa[items_[k].s].X = items_[k].x - dx_;
+    d_.Taxa[items_[k].s].Y = items_[k].y - dy_;
+  }
+  layout_.UnitLength *= fit.scale;
+}
+
+// The mutation labels of link li at their places on the scaled link, with the sizes they are drawn
+// in. A label has no place of its own: where it covers something, its link's ends and the other
+// item's nodes ask to be further apart.
+void TSpreadRun::AddLabelsOf(std::size_t li, std::vector<TItem>& labels) const {
+  const LinkType& l = d_.Links[li];
+  const std::vector<HelpPoint>& path = path_;
+  if (path.size() < 2) return;
+  // The path runs from one end node to the other; which one is in front as LinkPath chose.
+  const int n1 = linkEnds_[li][0], n2 = linkEnds_[li][1];
+  if (n1 < 0 || n2 < 0) return;
+  const bool forward = path.front().X == d_.Taxa[n1].X && path.front().Y == d_.Taxa[n1].Y;
+  const int front = forward ? n1 : n2, back = forward ? n2 : n1;
+  if (itemOf_[front] < 0 || itemOf_[back] < 0 || front == back) return;
+  const double fx = path.front().X + dx_, fy = path.front().Y + dy_;
+  const double bx = path.back().X + dx_, by = path.back().Y + dy_;
+  const int count = l.MutationCount();
+  const std::size_t last = path.size() - 1;
+  for (int j = 1; j <= count; ++j) {
+    const TNameBox& box = l.Mutations[j - 1].NameBox;
+    if (box.Right <= box.Left) continue;
+    TItem x;
+    x.s = front;
+    x.e = back;
+    double px, py;
+    if (path.size() == 2) {
+      // From the back node towards the front node, as the labels are drawn.
+      const double t = static_cast<double>(j) / (count + 1);
+      px = bx + (fx - bx) * t;
+      py = by + (fy - by) * t;
+      x.w = 1 - t;
+    } else {
+      const std::size_t segment = std::min<std::size_t>(j, last);
+      px = (path[segment - 1].X + path[segment].X) / 2 + dx_;
+      py = (path[segment - 1].Y + path[segment].Y) / 2 + dy_;
+      x.w = (2.0 * segment - 1) / (2.0 * last);
+    }
+    x.offX = px - ((1 - x.w) * fx + x.w * bx);
+    x.offY = py - ((1 - x.w) * fy + x.w * by);
+    x.x = px;
+    x.y = py;
+    const double hw = (box.Right - box.Left) / 2 + kGap / 2, hh = (box.Bottom - box.Top) / 2 + kGap / 2;
+    x.left = x.right = hw;
+    x.top = x.bottom = hh;
+    labels.push_back(x);
+  }
+}
+
+// The labels join the items after the nodes, unless together with the nodes they would cover much
+// of the surface: then they have no room however the nodes move and are drawn where they fall,
+// kept aside for the count at the end (the growth past the window must clear them too). Built
+// apart from the nodes, so that labels set aside need not be copied.
+void TSpreadRun::PlaceLabels() {
+  std::vector<TItem> labelItems;
+  if (finished_.ShowCharacters)
+    for (std::size_t li = 0; li < d_.Links.size(); ++li) {
+      const LinkType& l = d_.Links[li];
+      if (!IsLinkDrawn(l, finished_) || l.Mutations.empty()) continue;
+      FindPath(li);
+      AddLabelsOf(li, labelItems);
+    }
+  double textArea = 0;
+  for (const TItem& x : items_) textArea += (x.left + x.right) * (x.top + x.bottom);
+  for (const TItem& x : labelItems) textArea += (x.left + x.right) * (x.top + x.bottom);
+  if (textArea > kMostTextShare * W_ * H_)
+    crowdedLabels_ = std::move(labelItems);
+  else
+    items_.insert(items_.end(), labelItems.begin(), labelItems.end());
+}
+
+// A label back on its link after the link's ends moved.
+void TSpreadRun::Follow(TItem& x) const {
+  if (x.e < 0) return;
+  const TItem &s = items_[itemOf_[x.s]], &e = items_[itemOf_[x.e]];
+  x.x = x.offX + (1 - x.w) * s.x + x.w * e.x;
+  x.y = x.offY + (1 - x.w) * s.y + x.w * e.y;
+}
+
+void TSpreadRun::FollowLabels() {
+  for (std::size_t k = nodeItems_; k < items_.size(); ++k) Follow(items_[k]);
+}
+
+// The links between shown nodes, with the lengths the placement gave them at this scale. A link
+// whose ends lie on one point gets the length of its mutations. A bent link is drawn longer than
+// the line between its ends: `pathShare_` keeps how much, for the lengths per mutation that the
+// check of the shape compares (the bends follow the ends).
+void TSpreadRun::CollectLinks() {
+  startX_.assign(n_, 0);
+  startY_.assign(n_, 0);
+  for (int k = 0; k < nodeItems_; ++k) {
+    startX_[items_[k].s] = items_[k].x;
+    startY_[items_[k].s] = items_[k].y;
+  }
+  for (std::size_t li = 0; li < d_.Links.size(); ++li) {
+    const LinkType& l = d_.Links[li];
+    if (!IsLinkDrawn(l, finished_)) continue;
+    const int a = linkEnds_[li][0], b = linkEnds_[li][1];
+    if (a < 0 || b < 0 || itemOf_[a] < 0 || itemOf_[b] < 0 || itemOf_[a] == itemOf_[b]) continue;
+    const TItem &p = items_[itemOf_[a]], &q = items_[itemOf_[b]];
+    double length = std::hypot(q.x - p.x, q.y - p.y), share = 1;
+    if (length < 0.5) {
+      length = std::max(1.0, layout_.UnitLength * std::max(1, l.MutationCount()));
+      linkOnOnePoint_ = true;
+    } else if (l.InTorso && l.MutationCount() > 1) {
+      FindPath(li);
+      double drawn = 0;
+      for (std::size_t k = 1; k < path_.size(); ++k)
+        drawn += std::hypot(path_[k].X - path_[k - 1].X, path_[k].Y - path_[k - 1].Y);
+      share = std::max(1.0, drawn / length);
+    }
+    links_.push_back({itemOf_[a], itemOf_[b], length, kLinkWeight / (length * length)});
+    linkMutations_.push_back(l.MutationCount());
+    pathShare_.push_back(share);
+  }
+}
+
+// Each node's links in index order, so that a node's links, a group's neighbours and the link
+// between two nodes are found without going through all links.
+void TSpreadRun::IndexLinks() {
+  linkStart_.assign(nodeItems_ + 1, 0);
+  linksAt_.resize(2 * links_.size());
+  linkOther_.resize(2 * links_.size());
+  for (const TTerm& t : links_) {
+    ++linkStart_[t.a + 1];
+    ++linkStart_[t.b + 1];
+  }
+  for (int k = 0; k < nodeItems_; ++k) linkStart_[k + 1] += linkStart_[k];
+  std::vector<int> fill(linkStart_.begin(), linkStart_.end() - 1);
+  for (int t = 0; t < static_cast<int>(links_.size()); ++t) {
+    linkOther_[fill[links_[t].a]] = links_[t].b;
+    linksAt_[fill[links_[t].a]++] = t;
+    linkOther_[fill[links_[t].b]] = links_[t].a;
+    linksAt_[fill[links_[t].b]++] = t;
+  }
+}
+
+// The first link between nodes a and b, -1 when none: through the links of the one with fewer.
+int TSpreadRun::LinkBetween(int a, int b) const {
+  if (linkStart_[a + 1] - linkStart_[a] > linkStart_[b + 1] - linkStart_[b]) std::swap(a, b);
+  for (int m = linkStart_[a]; m < linkStart_[a + 1]; ++m)
+    if (linkOther_[m] == b) return linksAt_[m];
+  return -1;
+}
+
+// A link may grow where its own labels or ends cover each other, as far as the spread of the
+// pixels per mutation over all links may grow (see DrawBackToShape), by a share of it so that the
+// moves of the other nodes keep the result within it.
+void TSpreadRun::BoundStretch() {
+  double lo = std::numeric_limits<double>::max(), hi = 0;
+  for (std::size_t t = 0; t < links_.size(); ++t) {
+    if (linkMutations_[t] <= 0) continue;
+    lo = std::min(lo, pathShare_[t] * links_[t].target / linkMutations_[t]);
+    hi = std::max(hi, pathShare_[t] * links_[t].target / linkMutations_[t]);
+  }
+  if (hi > 0) {
+    placedSpread_ = hi / lo;
+    longestLink_ = kStretchShare * std::max(2.0, 1.5 * placedSpread_) * lo;
+  }
+  stretchedIn_.assign(links_.size(), -1);
+}
+
+// Grows link t once per round, by what one of its overlaps asks.
+void TSpreadRun::Stretch(int t, double growth) {
+  if (stretchedIn_[t] == round_) return;
+  stretchedIn_[t] = round_;
+  TTerm& l = links_[t];
+  const double most = std::max(l.target, longestLink_ * std::max(1, linkMutations_[t]));
+  l.target = std::min(most, l.target * std::min(growth, kMostGrowth));
+  l.weight = kLinkWeight / (l.target * l.target);
+}
+
+// Back on the surface by one scale about the middle of the room, when the model grew the drawing
+// past it; the factor taken.
+double TSpreadRun::FitRoom(std::vector<double>& xs, std::vector<double>& ys) const {
+  double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
+  for (int k = 0; k < nodeItems_; ++k) {
+    minX = std::min(minX, xs[k]);
+    maxX = std::max(maxX, xs[k]);
+    minY = std::min(minY, ys[k]);
+    maxY = std::max(maxY, ys[k]);
+  }
+  const double rx = std::max(roomX_, 1.0), ry = std::max(roomY_, 1.0);
+  double f = 1;
+  if (maxX - minX > rx) f = std::min(f, rx / (maxX - minX));
+  if (maxY - minY > ry) f = std::min(f, ry / (maxY - minY));
+  const double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+  for (int k = 0; k < nodeItems_; ++k) {
+    xs[k] = fit_.toX + f * (xs[k] - cx);
+    ys[k] = fit_.toY + f * (ys[k] - cy);
+  }
+  return f;
+}
+
+// The shape as the measures of a drawing see it: longest over shortest pixels per mutation of the
+// links, the nodes at (xs, ys).
+double TSpreadRun::SpreadOf(const std::vector<double>& xs, const std::vector<double>& ys) const {
+  double lo = std::numeric_limits<double>::max(), hi = 0;
+  for (std::size_t t = 0; t < links_.size(); ++t) {
+    if (linkMutations_[t] <= 0) continue;
+    const double perMutation =
+        pathShare_[t] * std::hypot(xs[links_[t].b] - xs[links_[t].a], ys[links_[t].b] - ys[links_[t].a]) / linkMutations_[t];
+    lo = std::min(lo, perMutation);
+    hi = std::max(hi, perMutation);
+  }
+  if (hi == 0) return 1.0;
+  return lo > 1e-9 ? hi / lo : std::numeric_limits<double>::infinity();
+}
+
+// The crossings of the links' straight lines, the nodes at (xs, ys): of every pair up to
+// kMostCheckedLinks links, beyond of the fixed sample, whose crossings stand for the whole in
+// proportion.
+long long TSpreadRun::CrossingsOf(const std::vector<double>& xs, const std::vector<double>& ys) const {
+  if (checkAll_) return CountCrossings(links_, xs, ys);
+  const auto side = [&](int o, int p, int q) {
+    return (xs[p] - xs[o]) * (ys[q] - ys[o]) - (ys[p] - ys[o]) * (xs[q] - xs[o]);
+  };
+  long long count = 0;
+  for (const auto& [sa, sb, ua, ub] : sample_) {
+    const double d1 = side(ua, ub, sa), d2 = side(ua, ub, sb);
+    const double d3 = side(sa, sb, ua), d4 = side(sa, sb, ub);
+    if (CrossProperly(d1, d2, d3, d4)) ++count;
+  }
+  return count;
+}
+
+// The crossings of the placement as it stands, nodes on one point still on it: the shape that the
+// nodes set apart and the model's result are checked against. Beyond kMostCheckedLinks links the
+// same fixed sample of pairs without a common end is counted each time, drawn by a generator of
+// its own so that every machine draws the same.
+void TSpreadRun::CountPlacedCrossings() {
+  checkAll_ = links_.size() <= kMostCheckedLinks;
+  if (!checkAll_) {
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    const auto next = [&state] {
+      std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+      return z ^ (z >> 31);
+    };
+    sample_.reserve(kCrossingSamples);
+    for (int k = 0; k < kCrossingSamples; ++k) {
+      const int a = static_cast<int>(next() % links_.size()), b = static_cast<int>(next() % links_.size());
+      const TTerm &s = links_[a], &u = links_[b];
+      if (s.a == u.a || s.a == u.b || s.b == u.a || s.b == u.b) continue;
+      sample_.push_back({s.a, s.b, u.a, u.b});
+    }
+  }
+  tryX_.resize(nodeItems_);
+  tryY_.resize(nodeItems_);
+  for (int k = 0; k < nodeItems_; ++k) {
+    tryX_[k] = items_[k].x;
+    tryY_[k] = items_[k].y;
+  }
+  FitRoom(tryX_, tryY_);
+  baseCrossings_ = CrossingsOf(tryX_, tryY_);
+}
+
+// Nodes on one point are set apart, around it in index order; the model moves them further. The
+// distance is little against a mutation's length, so that the links of their neighbours keep
+// theirs, unless a node is linked to the group's first node: then its link's length.
+void TSpreadRun::SetApartNodesOnOnePoint() {
+  apart_ = std::min(kApart, 0.1 * layout_.UnitLength);
+  groupAt_.assign(nodeItems_, std::numeric_limits<std::size_t>::max());
+  std::size_t apartWork = 0;  // segment pairs tested for the directions
+  std::vector<int> byPlace(nodeItems_);
+  std::iota(byPlace.begin(), byPlace.end(), 0);
+  std::sort(byPlace.begin(), byPlace.end(), [&](int a, int b) {
+    if (items_[a].x != items_[b].x) return items_[a].x < items_[b].x;
+    if (items_[a].y != items_[b].y) return items_[a].y < items_[b].y;
+    return a < b;
+  });
+  for (std::size_t g = 0; g < byPlace.size();) {
+    const double cx = items_[byPlace[g]].x, cy = items_[byPlace[g]].y;
+    std::size_t e = g + 1;
+    while (e < byPlace.size() && std::abs(items_[byPlace[e]].x - cx) < 0.01 && std::abs(items_[byPlace[e]].y - cy) < 0.01)
+      ++e;
+    if (e - g > 1) {
+      setApart_ = true;
+      std::sort(byPlace.begin() + static_cast<std::ptrdiff_t>(g), byPlace.begin() + static_cast<std::ptrdiff_t>(e));
+      // Away from the group's other neighbours.
+      double nx = 0, ny = 0;
+      int neighbours = 0;
+      for (std::size_t k = g; k < e; ++k) groupAt_[byPlace[k]] = g;
+      for (std::size_t k = g; k < e; ++k)
+        for (int m = linkStart_[byPlace[k]]; m < linkStart_[byPlace[k] + 1]; ++m) {
+          const TTerm& t = links_[linksAt_[m]];
+          const int other = t.a == byPlace[k] ? t.b : t.a;
+          if (groupAt_[other] == g) continue;
+          nx += items_[other].x;
+          ny += items_[other].y;
+          ++neighbours;
+        }
+      const double away = neighbours > 0 && std::hypot(cx - nx / neighbours, cy - ny / neighbours) > 1e-9
+                              ? std::atan2(cy - ny / neighbours, cx - nx / neighbours)
+                              : 0;
+      const double others = static_cast<double>(e - g - 1);
+      for (std::size_t k = g + 1; k < e; ++k)
+        SetApartNode(byPlace[g], byPlace[k], g, cx, cy, away + 2 * std::numbers::pi * static_cast<double>(k - g - 1) / others,
+                     apartWork);
+    }
+    g = e;
+  }
+}
+
+// Sets apart `node` of the group on the point (cx, cy) whose first node is `first`: towards the
+// node's own neighbours off the point where it has any, else `around` the point; of these and a
+// dozen more directions, the one whose links cross fewest others (while a count of the work
+// allows; a count, so every machine chooses alike).
+void TSpreadRun::SetApartNode(int first, int node, std::size_t group, double cx, double cy, double around,
+                              std::size_t& apartWork) {
+  const int t = LinkBetween(first, node);
+  const double r = t >= 0 ? links_[t].target : apart_;
+  double ox = 0, oy = 0;
+  int own = 0;
+  for (int m = linkStart_[node]; m < linkStart_[node + 1]; ++m) {
+    const TTerm& l = links_[linksAt_[m]];
+    const int other = l.a == node ? l.b : l.a;
+    if (groupAt_[other] == group) continue;
+    ox += items_[other].x;
+    oy += items_[other].y;
+    ++own;
+  }
+  angles_.clear();
+  if (own > 0 && std::hypot(ox / own - cx, oy / own - cy) > 1e-9) angles_.push_back(std::atan2(oy / own - cy, ox / own - cx));
+  angles_.push_back(around);
+  for (int j = 1; j < kApartDirections; ++j) angles_.push_back(angles_.front() + 2 * std::numbers::pi * j / kApartDirections);
+  double best = angles_.front();
+  const std::size_t cost = static_cast<std::size_t>(linkStart_[node + 1] - linkStart_[node]) * links_.size() * angles_.size();
+  if (cost > 0 && apartWork + cost <= kMaxWork) {
+    apartWork += cost;
+    long long fewest = std::numeric_limits<long long>::max();
+    for (const double a : angles_) {
+      items_[node].x = cx + r * std::cos(a);
+      items_[node].y = cy + r * std::sin(a);
+      const long long count = CrossingsOfLinksAt(node);
+      if (count < fewest) {
+        fewest = count;
+        best = a;
+      }
+    }
+  }
+  items_[node].x = cx + r * std::cos(best);
+  items_[node].y = cy + r * std::sin(best);
+  setApartNodes_.push_back({node, cx, cy, best, r});
+}
+
+// Crossings of node's links with all links, at the items' places.
+long long TSpreadRun::CrossingsOfLinksAt(int node) const {
+  long long count = 0;
+  for (int m = linkStart_[node]; m < linkStart_[node + 1]; ++m) {
+    const TTerm& l = links_[linksAt_[m]];
+    for (const TTerm& u : links_) {
+      if (u.a == l.a || u.a == l.b || u.b == l.a || u.b == l.b) continue;
+      if (SegmentsCross(items_[l.a], items_[l.b], items_[u.a], items_[u.b])) ++count;
+    }
+  }
+  return count;
+}
+
+// The allowance of crossings: a drawing without crossings (a tree) keeps none, unless nodes on one
+// point had to be set apart; others gain few (7.5 %). The count is of straight lines, which bent
+// links are not, and of a sample in a large network, so the allowance stays below a tenth.
+// Set apart by their links' lengths, the nodes of a crowded network may cross the links around
+// their point (a third more crossings in a network of many such points): then they go a half, a
+// quarter, ... as far, down to a pixel, the first distance that keeps the placement's crossings
+// taken; the lengths of their links are left short rather than the shape lost.
+// The shares tried are 1, 1/2, ... 1/64, then 0 (a pixel); the last is kept whatever it crosses.
+void TSpreadRun::KeepPlacedCrossingsApart() {
+  allowed_ = baseCrossings_ > 0 || setApart_ ? std::max<long long>(2, baseCrossings_ * 3 / 40) : 0;
+  for (double share = 1; setApart_; share = share > kLeastApartShare ? share / 2 : 0) {
+    for (const TApart& a : setApartNodes_) {
+      const double r = std::max(apart_, share * a.r);
+      items_[a.node].x = a.x + r * std::cos(a.angle);
+      items_[a.node].y = a.y + r * std::sin(a.angle);
+    }
+    if (share == 0) break;
+    for (int k = 0; k < nodeItems_; ++k) {
+      tryX_[k] = items_[k].x;
+      tryY_[k] = items_[k].y;
+    }
+    FitRoom(tryX_, tryY_);
+    if (CrossingsOf(tryX_, tryY_) <= baseCrossings_ + allowed_) break;
+  }
+  fromX_.resize(nodeItems_);
+  fromY_.resize(nodeItems_);
+  for (int k = 0; k < nodeItems_; ++k) {
+    fromX_[k] = items_[k].x;
+    fromY_[k] = items_[k].y;
+  }
+}
+
+// Each node's nearest neighbours, whose distances it keeps; a linked pair keeps its link's length
+// instead.
+void TSpreadRun::FindNeighbours() {
+  near_ = NearestOthers(items_, nodeItems_, kNeighbours);
+  near_.erase(std::remove_if(near_.begin(), near_.end(),
+                             [&](const std::pair<int, int>& p) { return LinkBetween(p.first, p.second) >= 0; }),
+              near_.end());
+  nearStart_.assign(nodeItems_ + 1, 0);
+  for (const auto& [a, b] : near_) ++nearStart_[a + 1];
+  for (int k = 0; k < nodeItems_; ++k) nearStart_[k + 1] += nearStart_[k];
+}
+
+bool TSpreadRun::IsNear(int a, int b) const {
+  for (int m = nearStart_[a]; m < nearStart_[a + 1]; ++m)
+    if (near_[m].second == b) return true;
+  return false;
+}
+
+// The stress model, by localised majorisation: each node in turn moves to where its wishes
+// balance, in index order (so a run gives the same picture on any machine). A round sets the
+// neighbours' targets from where the nodes are: their distance, grown for a pair that overlaps;
+// pairs that overlap without being neighbours join the round's wishes. A later round starts only
+// while the count leaves room for its search of overlapping pairs and one sweep, as the round
+// before took them: else it would search and stop unswept.
+void TSpreadRun::PushApart() {
+  adjStart_.resize(nodeItems_ + 1);
+  px_.resize(nodeItems_);
+  py_.resize(nodeItems_);
+  order_.resize(items_.size());
+  std::size_t roundPairs = 0;
+  for (; round_ < kRounds && work_ < kMaxWork && (round_ == 0 || work_ + roundPairs + adj_.size() < kMaxWork); ++round_) {
+    const std::size_t pairsFrom = work_;
+    const bool overlapping = WishOverlapsApart();
+    roundPairs = work_ - pairsFrom;
+    // Nodes set apart from one point still need their links' lengths.
+    if (!overlapping && !(round_ == 0 && setApart_)) break;
+    // The count is spent: a later round's wishes are not swept (the first round sweeps at least once).
+    if (round_ > 0 && work_ >= kMaxWork) break;
+    BuildWishRows();
+    Sweep();
+  }
+}
+
+// One round's wishes: the links' lengths, the neighbours' distances, and the pairs that overlap,
+// found by a sweep over the left edges. Whether anything overlaps.
+bool TSpreadRun::WishOverlapsApart() {
+  terms_ = links_;
+  roundOverlapping_ = false;
+  for (const auto& [a, b] : near_) Wish(a, b, Growth(items_[a], items_[b]));
+  FollowLabels();
+  std::iota(order_.begin(), order_.end(), 0);
+  std::sort(order_.begin(), order_.end(), [&](int a, int b) {
+    const double la = items_[a].x - items_[a].left, lb = items_[b].x - items_[b].left;
+    return la != lb ? la < lb : a < b;
+  });
+  const std::size_t mostWishes = terms_.size() + 8 * static_cast<std::size_t>(nodeItems_);
+  for (std::size_t p = 0; p < order_.size() && work_ < kMaxWork && terms_.size() < mostWishes; ++p) {
+    const TItem& a = items_[order_[p]];
+    for (std::size_t q = p + 1; q < order_.size() && terms_.size() < mostWishes; ++q) {
+      const TItem& b = items_[order_[q]];
+      if (b.x - b.left >= a.x + a.right) break;
+      ++work_;
+      const double growth = Growth(a, b);
+      if (growth > 1) WishPairApart(order_[p], order_[q], growth);
+    }
+  }
+  return roundOverlapping_;
+}
+
+// Items a and b asked further apart: their distance grown, by at most kMostGrowth a round.
+void TSpreadRun::Wish(int a, int b, double growth) {
+  const TItem &p = items_[a], &q = items_[b];
+  if (growth > 1) roundOverlapping_ = true;
+  const double target = std::max(kApart, std::sqrt(SquaredDistance(p, q))) * std::min(growth, kMostGrowth);
+  terms_.push_back({a, b, target, 1 / (target * target)});
+}
+
+// Overlapping items ia and ib: two nodes ask to come apart (and their link to grow); a pair with a
+// label asks its nodes to come apart: a label covering a neighbouring link's label or end opens
+// the angle between the two links, and a label over its own link (its end, another label of it)
+// stays, since only a longer link would clear it.
+void TSpreadRun::WishPairApart(int ia, int ib, double growth) {
+  const TItem &a = items_[ia], &b = items_[ib];
+  if (a.e < 0 && b.e < 0) {
+    const auto pair = std::minmax(ia, ib);
+    if (const int t = LinkBetween(pair.first, pair.second); t >= 0) Stretch(t, growth);
+    if (!IsNear(pair.first, pair.second)) Wish(pair.first, pair.second, growth);
+    return;
+  }
+  const std::array<int, 2> na{a.s, a.e}, nb{b.s, b.e};
+  int shared = -1;
+  for (const int u : na)
+    for (const int v : nb)
+      if (u >= 0 && u == v) shared = u;
+  if (shared < 0) {
+    for (const int u : na)
+      for (const int v : nb)
+        if (u >= 0 && v >= 0) Wish(itemOf_[u], itemOf_[v], growth);
+    return;
+  }
+  int u = -1, v = -1;
+  for (const int x : na)
+    if (x >= 0 && x != shared) u = x;
+  for (const int x : nb)
+    if (x >= 0 && x != shared) v = x;
+  if (u >= 0 && v >= 0 && u != v) {
+    Wish(itemOf_[u], itemOf_[v], growth);
+    return;
+  }
+  // On its own link: only a longer link clears it, which the check of the lengths bounds.
+  const TItem& label = a.e >= 0 ? a : b;
+  const int t = LinkBetween(itemOf_[label.s], itemOf_[label.e]);
+  if (t >= 0) {
+    roundOverlapping_ = true;
+    Stretch(t, growth);
+  }
+}
+
+// The round's wishes in one row per node, both ends of each, and the nodes' places in two arrays.
+void TSpreadRun::BuildWishRows() {
+  std::fill(adjStart_.begin(), adjStart_.end(), 0);
+  for (const TTerm& t : terms_) {
+    ++adjStart_[t.a + 1];
+    ++adjStart_[t.b + 1];
+  }
+  for (int k = 0; k < nodeItems_; ++k) adjStart_[k + 1] += adjStart_[k];
+  adj_.resize(adjStart_[nodeItems_]);
+  adjFill_.assign(adjStart_.begin(), adjStart_.end() - 1);
+  for (const TTerm& t : terms_) {
+    adj_[adjFill_[t.a]++] = {t.b, t.target, t.weight};
+    adj_[adjFill_[t.b]++] = {t.a, t.target, t.weight};
+  }
+  for (int k = 0; k < nodeItems_; ++k) {
+    px_[k] = items_[k].x;
+    py_[k] = items_[k].y;
+  }
+}
+
+// The round's sweeps: each node moves to the weighted balance of where its wishes put it.
+void TSpreadRun::Sweep() {
+  for (int sweep = 0; sweep < kSweeps && (work_ < kMaxWork || (round_ == 0 && sweep == 0)); ++sweep) {
+    work_ += adj_.size();
+    for (int k = 0; k < nodeItems_; ++k) {
+      double sx = 0, sy = 0, sw = 0;
+      for (int m = adjStart_[k]; m < adjStart_[k + 1]; ++m) {
+        const TWish& t = adj_[m];
+        const double ox = px_[t.other], oy = py_[t.other];
+        double ux = px_[k] - ox, uy = py_[k] - oy;
+        double len = std::sqrt(ux * ux + uy * uy);
+        if (len < 1e-9) {
+          // On one point: apart in a direction of the pair's own.
+          const double a = 2.399963 * (k + 1);
+          ux = std::cos(a);
+          uy = std::sin(a);
+          len = 1;
+        }
+        const double pull = t.weight * t.target / len;
+        sx += t.weight * ox + pull * ux;
+        sy += t.weight * oy + pull * uy;
+        sw += t.weight;
+      }
+      if (sw > 0) {
+        px_[k] = sx / sw;
+        py_[k] = sy / sw;
+      }
+    }
+  }
+  for (int k = 0; k < nodeItems_; ++k) {
+    items_[k].x = px_[k];
+    items_[k].y = py_[k];
+  }
+}
+
+// The check of the shape: the model's result, back in the room, is taken only if the spread of
+// pixels per mutation stays within max(2, 1.5 x placed) and the crossings within the allowance;
+// otherwise the move is drawn back towards where the model started until it keeps them.
+void TSpreadRun::DrawBackToShape() {
+  std::vector<double>& endX = px_;
+  std::vector<double>& endY = py_;
+  for (int k = 0; k < nodeItems_; ++k) {
+    endX[k] = items_[k].x;
+    endY[k] = items_[k].y;
+  }
+  double shrink = 1;
+  for (const double share : {1.0, 0.75, 0.5, 0.375, 0.25, 0.125, 0.0}) {
+    for (int k = 0; k < nodeItems_; ++k) {
+      tryX_[k] = fromX_[k] + share * (endX[k] - fromX_[k]);
+      tryY_[k] = fromY_[k] + share * (endY[k] - fromY_[k]);
+    }
+    shrink = FitRoom(tryX_, tryY_);
+    if (share > 0) {
+      const double spread = SpreadOf(tryX_, tryY_);
+      if (!linkOnOnePoint_ && spread > std::max(2.0, 1.5 * placedSpread_)) continue;
+      if (CrossingsOf(tryX_, tryY_) > baseCrossings_ + allowed_) continue;
+    }
+    break;
+  }
+  for (int k = 0; k < nodeItems_; ++k) {
+    items_[k].x = tryX_[k];
+    items_[k].y = tryY_[k];
+  }
+  layout_.UnitLength *= shrink;
+}
+
+// Leaves turned about the node they hang on, their link keeping its length, where that clears
+// circles, names and labels without a new crossing: a name often covers a short leaf link's own
+// label, which no length of the other links mends. A leaf whose link is bent stays. Each leaf tried
+// costs a pass over all items and links per turn: in a network so large that the count of work
+// would stop after a few dozen leaves, none is turned (the few would not show, and the window
+// would wait for them).
+void TSpreadRun::TurnLeaves() {
+  FollowLabels();
+  degree_.assign(nodeItems_, 0);
+  leafLink_.assign(nodeItems_, -1);
+  for (int t = 0; t < static_cast<int>(links_.size()); ++t) {
+    ++degree_[links_[t].a];
+    ++degree_[links_[t].b];
+    leafLink_[links_[t].a] = leafLink_[links_[t].b] = t;
+  }
+  bent_.assign(nodeItems_, false);
+  for (const HelpPointLinkType& h : d_.HelpPointLinks) {
+    if (h.Points.empty()) continue;
+    for (const std::string* name : {&h.Taxon1, &h.Taxon2}) {
+      const int i = layout_.FirstNode(*name) - 1;
+      if (i >= 0 && itemOf_[i] >= 0) bent_[itemOf_[i]] = true;
+    }
+  }
+  labelsAt_.assign(nodeItems_, {});
+  for (std::size_t k = nodeItems_; k < items_.size(); ++k) {
+    labelsAt_[itemOf_[items_[k].s]].push_back(static_cast<int>(k));
+    labelsAt_[itemOf_[items_[k].e]].push_back(static_cast<int>(k));
+  }
+  const std::size_t perLeaf = (items_.size() + links_.size()) * (2 * kLeafTurns + 1);
+  const std::size_t budget = perLeaf * kFewestLeaves > kMaxWork ? work_ : work_ + kMaxWork;
+  for (int pass = 0; pass < kTurnPasses && work_ < budget; ++pass) {
+    bool turned = false;
+    for (int v = 0; v < nodeItems_ && work_ < budget; ++v) {
+      if (degree_[v] != 1 || bent_[v]) continue;
+      if (TurnLeaf(v, budget)) turned = true;
+    }
+    if (!turned) break;
+  }
+}
+
+// Leaf v turned by up to kLeafTurns steps each way, to the place with the fewest overlaps that
+// keeps it and its labels on the surface and its link from crossing more; whether it moved.
+bool TSpreadRun::TurnLeaf(int v, std::size_t budget) {
+  const int t = leafLink_[v], u = links_[t].a == v ? links_[t].b : links_[t].a;
+  moved_.assign(1, v);
+  moved_.insert(moved_.end(), labelsAt_[v].begin(), labelsAt_[v].end());
+  const long long before = OverlapsOfMoved();
+  if (before == 0) return false;
+  const long long crossed = CrossingsOfLink(t);
+  const double ox = items_[v].x, oy = items_[v].y;
+  const double length = std::hypot(ox - items_[u].x, oy - items_[u].y), angle = std::atan2(oy - items_[u].y, ox - items_[u].x);
+  double bestX = ox, bestY = oy;
+  long long best = before < 0 ? std::numeric_limits<long long>::max() : before;
+  for (int k = 1; k <= 2 * kLeafTurns && work_ < budget; ++k) {
+    const double a = angle + (k % 2 == 1 ? 1 : -1) * ((k + 1) / 2) * kLeafTurnStep;
+    items_[v].x = items_[u].x + length * std::cos(a);
+    items_[v].y = items_[u].y + length * std::sin(a);
+    for (const int m : labelsAt_[v]) Follow(items_[m]);
+    const long long count = OverlapsOfMoved();
+    if (count >= 0 && count < best && CrossingsOfLink(t) <= crossed) {
+      best = count;
+      bestX = items_[v].x;
+      bestY = items_[v].y;
+    }
+  }
+  items_[v].x = bestX;
+  items_[v].y = bestY;
+  for (const int m : labelsAt_[v]) Follow(items_[m]);
+  return bestX != ox || bestY != oy;
+}
+
+// Overlaps of the moved items with the others, or -1 when one leaves the surface (a node within
+// the margin).
+long long TSpreadRun::OverlapsOfMoved() {
+  const auto inside = [&](const TItem& x, double margin) {
+    return x.x - x.left >= margin && x.x + x.right <= W_ - margin && x.y - x.top >= margin && x.y + x.bottom <= H_ - margin;
+  };
+  long long count = 0;
+  for (const int m : moved_) {
+    if (!inside(items_[m], m < nodeItems_ ? kMargin : 0)) return -1;
+    work_ += items_.size();
+    for (int o = 0; o < static_cast<int>(items_.size()); ++o)
+      if (std::find(moved_.begin(), moved_.end(), o) == moved_.end() && Growth(items_[m], items_[o]) > 1) ++count;
+  }
+  return count;
+}
+
+// Crossings of link t with the other links, at the items' places.
+long long TSpreadRun::CrossingsOfLink(int t) {
+  const int a = links_[t].a, b = links_[t].b;
+  const auto side = [&](int o, int p, int q) {
+    return (items_[p].x - items_[o].x) * (items_[q].y - items_[o].y) - (items_[p].y - items_[o].y) * (items_[q].x - items_[o].x);
+  };
+  long long count = 0;
+  work_ += links_.size();
+  for (const TTerm& u : links_) {
+    if (u.a == a || u.a == b || u.b == a || u.b == b) continue;
+    const double d1 = side(u.a, u.b, a), d2 = side(u.a, u.b, b);
+    const double d3 = side(a, b, u.a), d4 = side(a, b, u.b);
+    if (CrossProperly(d1, d2, d3, d4)) ++count;
+  }
+  return count;
+}
+
+// Back to diagram coordinates; help points move with the two ends of their link, each in
+// proportion to how far along the link it lies, and stay on the surface.
+void TSpreadRun::WriteBack() {
+  std::vector<double> moveX(n_, 0), moveY(n_, 0);
+  for (int k = 0; k < nodeItems_; ++k) {
+    const int i = items_[k].s;
+    moveX[i] = items_[k].x - startX_[i];
+    moveY[i] = items_[k].y - startY_[i];
+    TaxonType& t = d_.Taxa[i];
+    t.X = items_[k].x - dx_;
+    t.Y = items_[k].y - dy_;
+  }
+  for (HelpPointLinkType& h : d_.HelpPointLinks) {
+    const int a = layout_.FirstNode(h.Taxon1), b = layout_.FirstNode(h.Taxon2);
+    const std::size_t count = h.Points.size();
+    for (std::size_t k = 0; k < count; ++k) {
+      HelpPoint& p = h.Points[k];
+      const double t = static_cast<double>(k + 1) / static_cast<double>(count + 1);
+      if (a != 0 && b != 0) {
+        p.X += (1 - t) * moveX[a - 1] + t * moveX[b - 1];
+        p.Y += (1 - t) * moveY[a - 1] + t * moveY[b - 1];
+      }
+      p.X = std::clamp(p.X + dx_, kMargin, W_ - kMargin) - dx_;
+      p.Y = std::clamp(p.Y + dy_, kMargin, H_ - kMargin) - dy_;
+    }
+  }
+}
+
+// What is left on top of each other, the labels too crowded to be moved for included: whether
+// anything overlaps, and how many pairs would with the drawing grown by the largest factor.
+TSpreadRun::TResult TSpreadRun::CountLeft() {
+  FollowLabels();
+  TResult result;
+  result.overlapping = OverlapsLeft(1, 1) > 0;
+  result.work = work_;
+  result.atMostGrowth = OverlapsLeft(kGrowths.back(), kFewOverlaps + 1);
+  return result;
+}
+
+// Pairs that overlap with the drawing grown by `grow`, up to `most`. The nodes alone decide where
+// they reach the count asked (a crowded network), and the labels need not be sorted in: counting
+// them too could only find more, or give up, which answers alike.
+std::size_t TSpreadRun::OverlapsLeft(double grow, std::size_t most) {
+  if (CountOverlaps(items_, nodeItems_, grow, most, kMaxWork) >= most) return most;
+  if (!crowdedIn_) {
+    crowdedIn_ = true;
+    for (TItem& x : crowdedLabels_) {
+      Follow(x);
+      items_.push_back(x);
+    }
+  }
+  return CountOverlaps(items_, items_.size(), grow, most, kMaxWork);
+}
+
 }  // namespace
+
 
 void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
   TDrawNetwork_Diagramm& d = diagram_;
@@ -301,840 +1381,9 @@ void TGraphik_Programm::SpreadForDrawing(const TDrawOptions& finished) {
 }
 
 TGraphik_Programm::TSpread TGraphik_Programm::SpreadOn(const TDrawOptions& finished, int W, int H) {
-  TDrawNetwork_Diagramm& d = diagram_;
-  const int n = d.NodeCount();
   RebuildIndex();
-
-  // Each link's end nodes (0-based, -1 when none), found from the nodes' side: a lookup per node
-  // rather than two per link, which counts in a network of half a million links.
-  std::vector<std::array<int, 2>> linkEnds(d.Links.size(), {-1, -1});
-  for (int i = 0; i < n; ++i) {
-    const std::string& name = d.Taxa[i].Name;
-    if (FirstNode(name) != i + 1) continue;
-    for (const int j : LinksAt(name)) {
-      const LinkType& l = d.Links[j - 1];
-      if (l.Taxon1 == name) linkEnds[j - 1][0] = i;
-      if (l.Taxon2 == name) linkEnds[j - 1][1] = i;
-    }
-  }
-  // The line a link is drawn along, as the drawing's own path; only a bent link (a torso link of
-  // more than one mutation) needs the lookup of its help points.
-  const TLinkLookup& lookup = *impl_->drawLookup;
-  std::vector<HelpPoint> path;
-  const auto pathOf = [&](const LinkType& l, const std::array<int, 2>& ends) {
-    if (l.InTorso && l.MutationCount() > 1) {
-      path = LinkPath(d, l, lookup);
-    } else {
-      path.clear();
-      if (ends[0] >= 0 && ends[1] >= 0) {
-        path.push_back({d.Taxa[ends[0]].X, d.Taxa[ends[0]].Y});
-        path.push_back({d.Taxa[ends[1]].X, d.Taxa[ends[1]].Y});
-      }
-    }
-  };
-  // The names' and labels' boxes as the finished drawing lays them out; drawn on a surface of no
-  // size, which measures every text and paints none. Links and circles set no box and are left out;
-  // the labels go along the paths found above, as DrawMutationLabels takes them.
-  {
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    TQtCanvas canvas(scratch);
-    if (finished.ShowNodeNames) DrawNodeNames(d, canvas, 0, 0, finished);
-    if (finished.ShowCharacters)
-      for (std::size_t li = 0; li < d.Links.size(); ++li) {
-        LinkType& l = d.Links[li];
-        if (!IsLinkDrawn(l, finished)) continue;
-        pathOf(l, linkEnds[li]);
-        DrawLinkLabels(d, canvas, l, path, 0, 0);
-      }
-  }
-  const std::vector<bool> shown = ShownNodes(d, finished);
-  const double dx = d.ImageOffsetX(), dy = d.ImageOffsetY();
-  std::vector<TItem> items;
-  std::vector<int> itemOf(n, -1);
-  double reachL = 0, reachR = 0, reachT = 0, reachB = 0;
-  for (int i = 0; i < n; ++i) {
-    if (!shown[i]) continue;
-    const TaxonType& t = d.Taxa[i];
-    TItem x;
-    x.s = i;
-    x.x = t.X + dx;
-    x.y = t.Y + dy;
-    const double r = NodeRadius(t, finished);
-    x.left = x.right = x.top = x.bottom = r;
-    const TNameBox& b = t.NameBox;
-    if (finished.ShowNodeNames && b.Right > b.Left) {
-      x.left = std::max(x.left, t.X - b.Left);
-      x.right = std::max(x.right, b.Right - t.X);
-      x.top = std::max(x.top, t.Y - b.Top);
-      x.bottom = std::max(x.bottom, b.Bottom - t.Y);
-    }
-    x.left += kGap / 2;
-    x.right += kGap / 2;
-    x.top += kGap / 2;
-    x.bottom += kGap / 2;
-    reachL = std::max(reachL, x.left);
-    reachR = std::max(reachR, x.right);
-    reachT = std::max(reachT, x.top);
-    reachB = std::max(reachB, x.bottom);
-    itemOf[i] = static_cast<int>(items.size());
-    items.push_back(x);
-  }
-  const int nodeItems = static_cast<int>(items.size());
-  if (nodeItems == 0) return {};
-
-  // One scale for both axes, and the turn that lets it grow most: the drawing fills the surface
-  // in its tighter direction, within the margin.
-  const double roomX = W - 2 * kMargin - reachL - reachR, roomY = H - 2 * kMargin - reachT - reachB;
-  double midX = 0, midY = 0;
-  for (int k = 0; k < nodeItems; ++k) {
-    midX += items[k].x;
-    midY += items[k].y;
-  }
-  midX /= nodeItems;
-  midY /= nodeItems;
-  const auto scaleAt = [&](double angle, double* boxMidX, double* boxMidY) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
-    for (int k = 0; k < nodeItems; ++k) {
-      const double x = items[k].x - midX, y = items[k].y - midY;
-      const double u = c * x - s * y, v = s * x + c * y;
-      minX = std::min(minX, u);
-      maxX = std::max(maxX, u);
-      minY = std::min(minY, v);
-      maxY = std::max(maxY, v);
-    }
-    if (boxMidX) *boxMidX = (minX + maxX) / 2;
-    if (boxMidY) *boxMidY = (minY + maxY) / 2;
-    constexpr double kNone = std::numeric_limits<double>::max();
-    const double sx = maxX - minX > 1e-9 ? std::max(roomX, 1.0) / (maxX - minX) : kNone;
-    const double sy = maxY - minY > 1e-9 ? std::max(roomY, 1.0) / (maxY - minY) : kNone;
-    const double scale = std::min(sx, sy);
-    return scale == kNone ? 1.0 : scale;
-  };
-  double angle = 0;
-  const double straight = scaleAt(0, nullptr, nullptr);
-  double best = straight * kTurnGain;
-  for (int k = 1; k < kTurnSteps; ++k) {
-    const double a = k * std::numbers::pi / kTurnSteps;
-    const double s = scaleAt(a, nullptr, nullptr);
-    if (s > best) {
-      best = s;
-      angle = a;
-    }
-  }
-  double boxMidX = 0, boxMidY = 0;
-  const double scale = scaleAt(angle, &boxMidX, &boxMidY);
-  const double turnC = std::cos(angle), turnS = std::sin(angle);
-  const double toX = kMargin + reachL + std::max(roomX, 1.0) / 2, toY = kMargin + reachT + std::max(roomY, 1.0) / 2;
-  const auto place = [&](double& x, double& y) {
-    const double u = turnC * (x - midX) - turnS * (y - midY) - boxMidX;
-    const double v = turnS * (x - midX) + turnC * (y - midY) - boxMidY;
-    x = toX + scale * u;
-    y = toY + scale * v;
-  };
-  for (int k = 0; k < nodeItems; ++k) place(items[k].x, items[k].y);
-  // Help points follow in surface coordinates, and so do the nodes for the labels' paths.
-  for (HelpPointLinkType& h : d.HelpPointLinks)
-    for (HelpPoint& p : h.Points) {
-      double x = p.X + dx, y = p.Y + dy;
-      place(x, y);
-      p.X = x - dx;
-      p.Y = y - dy;
-    }
-  for (int k = 0; k < nodeItems; ++k) {
-    d.Taxa[items[k].s].X = items[k].x - dx;
-    d.Taxa[items[k].s].Y = items[k].y - dy;
-  }
-  UnitLength *= scale;
-
-  // The mutation labels at their places on the scaled links, with the sizes they are drawn in.
-  // A label has no place of its own: where it covers something, its link's ends and the other
-  // item's nodes ask to be further apart.
-  // Built apart from the nodes, so that labels set aside below need not be copied.
-  std::vector<TItem> labelItems;
-  if (finished.ShowCharacters) {
-    for (std::size_t li = 0; li < d.Links.size(); ++li) {
-      const LinkType& l = d.Links[li];
-      if (!IsLinkDrawn(l, finished) || l.Mutations.empty()) continue;
-      pathOf(l, linkEnds[li]);
-      if (path.size() < 2) continue;
-      // The path runs from one end node to the other; which one is in front as LinkPath chose.
-      const int n1 = linkEnds[li][0], n2 = linkEnds[li][1];
-      if (n1 < 0 || n2 < 0) continue;
-      const bool forward = path.front().X == d.Taxa[n1].X && path.front().Y == d.Taxa[n1].Y;
-      const int front = forward ? n1 : n2, back = forward ? n2 : n1;
-      if (itemOf[front] < 0 || itemOf[back] < 0 || front == back) continue;
-      const double fx = path.front().X + dx, fy = path.front().Y + dy;
-      const double bx = path.back().X + dx, by = path.back().Y + dy;
-      const int count = l.MutationCount();
-      const std::size_t last = path.size() - 1;
-      for (int j = 1; j <= count; ++j) {
-        const TNameBox& box = l.Mutations[j - 1].NameBox;
-        if (box.Right <= box.Left) continue;
-        TItem x;
-        x.s = front;
-        x.e = back;
-        double px, py;
-        if (path.size() == 2) {
-          // From the back node towards the front node, as the labels are drawn.
-          const double t = static_cast<double>(j) / (count + 1);
-          px = bx + (fx - bx) * t;
-          py = by + (fy - by) * t;
-          x.w = 1 - t;
-        } else {
-          const std::size_t segment = std::min<std::size_t>(j, last);
-          px = (path[segment - 1].X + path[segment].X) / 2 + dx;
-          py = (path[segment - 1].Y + path[segment].Y) / 2 + dy;
-          x.w = (2.0 * segment - 1) / (2.0 * last);
-        }
-        x.offX = px - ((1 - x.w) * fx + x.w * bx);
-        x.offY = py - ((1 - x.w) * fy + x.w * by);
-        x.x = px;
-        x.y = py;
-        const double hw = (box.Right - box.Left) / 2 + kGap / 2, hh = (box.Bottom - box.Top) / 2 + kGap / 2;
-        x.left = x.right = hw;
-        x.top = x.bottom = hh;
-        labelItems.push_back(x);
-      }
-    }
-  }
-  // Labels that would cover much of the surface have no room however the nodes move; they are
-  // drawn where they fall.
-  double textArea = 0;
-  for (const TItem& x : items) textArea += (x.left + x.right) * (x.top + x.bottom);
-  for (const TItem& x : labelItems) textArea += (x.left + x.right) * (x.top + x.bottom);
-  // Kept aside for the growth past the window (last), which must clear them too.
-  std::vector<TItem> crowdedLabels;
-  if (textArea > kMostTextShare * W * H)
-    crowdedLabels = std::move(labelItems);
-  else
-    items.insert(items.end(), labelItems.begin(), labelItems.end());
-  const auto follow = [&](TItem& x) {
-    if (x.e < 0) return;
-    const TItem &s = items[itemOf[x.s]], &e = items[itemOf[x.e]];
-    x.x = x.offX + (1 - x.w) * s.x + x.w * e.x;
-    x.y = x.offY + (1 - x.w) * s.y + x.w * e.y;
-  };
-
-  std::vector<double> startX(n, 0), startY(n, 0);
-  for (int k = 0; k < nodeItems; ++k) {
-    startX[items[k].s] = items[k].x;
-    startY[items[k].s] = items[k].y;
-  }
-
-  // The links between shown nodes, with the lengths the placement gave them at this scale. A link
-  // whose ends lie on one point gets the length of its mutations.
-  // A bent link is drawn longer than the line between its ends: `pathShare` keeps how much, for
-  // the lengths per mutation that the check of the shape compares (the bends follow the ends).
-  std::vector<TTerm> links;
-  std::vector<int> linkMutations;
-  std::vector<double> pathShare;
-  bool linkOnOnePoint = false;  // the placement's spread of lengths is endless: no bound to keep
-  {
-    for (std::size_t li = 0; li < d.Links.size(); ++li) {
-      const LinkType& l = d.Links[li];
-      if (!IsLinkDrawn(l, finished)) continue;
-      const int a = linkEnds[li][0], b = linkEnds[li][1];
-      if (a < 0 || b < 0 || itemOf[a] < 0 || itemOf[b] < 0 || itemOf[a] == itemOf[b]) continue;
-      const TItem &p = items[itemOf[a]], &q = items[itemOf[b]];
-      double length = std::hypot(q.x - p.x, q.y - p.y), share = 1;
-      if (length < 0.5) {
-        length = std::max(1.0, UnitLength * std::max(1, l.MutationCount()));
-        linkOnOnePoint = true;
-      } else if (l.InTorso && l.MutationCount() > 1) {
-        pathOf(l, linkEnds[li]);
-        double drawn = 0;
-        for (std::size_t k = 1; k < path.size(); ++k)
-          drawn += std::hypot(path[k].X - path[k - 1].X, path[k].Y - path[k - 1].Y);
-        share = std::max(1.0, drawn / length);
-      }
-      links.push_back({itemOf[a], itemOf[b], length, kLinkWeight / (length * length)});
-      linkMutations.push_back(l.MutationCount());
-      pathShare.push_back(share);
-    }
-  }
-  // Each node's links in index order, so that a node's links, a group's neighbours and the link
-  // between two nodes are found without going through all links.
-  // `linkOther` holds the other end beside each, so that a search reads one row.
-  std::vector<int> linkStart(nodeItems + 1, 0), linksAt(2 * links.size()), linkOther(2 * links.size());
-  for (const TTerm& t : links) {
-    ++linkStart[t.a + 1];
-    ++linkStart[t.b + 1];
-  }
-  for (int k = 0; k < nodeItems; ++k) linkStart[k + 1] += linkStart[k];
-  {
-    std::vector<int> fill(linkStart.begin(), linkStart.end() - 1);
-    for (int t = 0; t < static_cast<int>(links.size()); ++t) {
-      linkOther[fill[links[t].a]] = links[t].b;
-      linksAt[fill[links[t].a]++] = t;
-      linkOther[fill[links[t].b]] = links[t].a;
-      linksAt[fill[links[t].b]++] = t;
-    }
-  }
-  // The first link between nodes a and b, -1 when none: through the links of the one with fewer.
-  const auto linkBetween = [&](int a, int b) {
-    if (linkStart[a + 1] - linkStart[a] > linkStart[b + 1] - linkStart[b]) std::swap(a, b);
-    for (int m = linkStart[a]; m < linkStart[a + 1]; ++m)
-      if (linkOther[m] == b) return linksAt[m];
-    return -1;
-  };
-  // A link may grow where its own labels or ends cover each other, as far as the spread of the
-  // pixels per mutation over all links may grow (see the check of the shape below).
-  double longestLink = 0;  // pixels per mutation a link may reach
-  double placedSpread = 1;  // longest over shortest pixels per mutation, as placed
-  {
-    double lo = std::numeric_limits<double>::max(), hi = 0;
-    for (std::size_t t = 0; t < links.size(); ++t) {
-      if (linkMutations[t] <= 0) continue;
-      lo = std::min(lo, pathShare[t] * links[t].target / linkMutations[t]);
-      hi = std::max(hi, pathShare[t] * links[t].target / linkMutations[t]);
-    }
-    if (hi > 0) {
-      placedSpread = hi / lo;
-      longestLink = kStretchShare * std::max(2.0, 1.5 * placedSpread) * lo;
-    }
-  }
-  std::vector<int> stretchedIn(links.size(), -1);  // the round that last grew a link
-  int round = 0;
-  // Grows link t once per round, by what one of its overlaps asks.
-  const auto stretch = [&](int t, double growth) {
-    if (stretchedIn[t] == round) return;
-    stretchedIn[t] = round;
-    TTerm& l = links[t];
-    const double most = std::max(l.target, longestLink * std::max(1, linkMutations[t]));
-    l.target = std::min(most, l.target * std::min(growth, kMostGrowth));
-    l.weight = kLinkWeight / (l.target * l.target);
-  };
-
-  // Back on the surface by one scale about the middle of the room, when the model grew the
-  // drawing past it.
-  const auto fitRoom = [&](std::vector<double>& xs, std::vector<double>& ys) -> double {
-    double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
-    for (int k = 0; k < nodeItems; ++k) {
-      minX = std::min(minX, xs[k]);
-      maxX = std::max(maxX, xs[k]);
-      minY = std::min(minY, ys[k]);
-      maxY = std::max(maxY, ys[k]);
-    }
-    const double rx = std::max(roomX, 1.0), ry = std::max(roomY, 1.0);
-    double f = 1;
-    if (maxX - minX > rx) f = std::min(f, rx / (maxX - minX));
-    if (maxY - minY > ry) f = std::min(f, ry / (maxY - minY));
-    const double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
-    for (int k = 0; k < nodeItems; ++k) {
-      xs[k] = toX + f * (xs[k] - cx);
-      ys[k] = toY + f * (ys[k] - cy);
-    }
-    return f;
-  };
-
-  // The shape the placement gave, as the measures of a drawing see it: pixels per mutation of the
-  // links and the crossings of their straight lines.
-  const auto spreadOf = [&](const std::vector<double>& xs, const std::vector<double>& ys) {
-    double lo = std::numeric_limits<double>::max(), hi = 0;
-    for (std::size_t t = 0; t < links.size(); ++t) {
-      if (linkMutations[t] <= 0) continue;
-      const double perMutation =
-          pathShare[t] * std::hypot(xs[links[t].b] - xs[links[t].a], ys[links[t].b] - ys[links[t].a]) / linkMutations[t];
-      lo = std::min(lo, perMutation);
-      hi = std::max(hi, perMutation);
-    }
-    if (hi == 0) return 1.0;
-    return lo > 1e-9 ? hi / lo : std::numeric_limits<double>::infinity();
-  };
-  // Up to kMostCheckedLinks links every pair is tested; beyond, the same fixed sample of pairs
-  // without a common end each time (drawn by a generator of its own, so every machine draws the
-  // same), whose crossings stand for the whole in proportion.
-  const bool checkAll = links.size() <= kMostCheckedLinks;
-  // The four end nodes of each pair, so that a count reads the sample in order.
-  std::vector<std::array<int, 4>> sample;
-  if (!checkAll) {
-    std::uint64_t state = 0x9E3779B97F4A7C15u;
-    const auto next = [&state] {
-      std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-      return z ^ (z >> 31);
-    };
-    sample.reserve(kCrossingSamples);
-    for (int k = 0; k < kCrossingSamples; ++k) {
-      const int a = static_cast<int>(next() % links.size()), b = static_cast<int>(next() % links.size());
-      const TTerm &s = links[a], &u = links[b];
-      if (s.a == u.a || s.a == u.b || s.b == u.a || s.b == u.b) continue;
-      sample.push_back({s.a, s.b, u.a, u.b});
-    }
-  }
-  const auto crossingsOf = [&](const std::vector<double>& xs, const std::vector<double>& ys) {
-    if (checkAll) return CountCrossings(links, xs, ys);
-    const auto side = [&](int o, int p, int q) {
-      return (xs[p] - xs[o]) * (ys[q] - ys[o]) - (ys[p] - ys[o]) * (xs[q] - xs[o]);
-    };
-    long long count = 0;
-    for (const auto& [sa, sb, ua, ub] : sample) {
-      const double d1 = side(ua, ub, sa), d2 = side(ua, ub, sb);
-      const double d3 = side(sa, sb, ua), d4 = side(sa, sb, ub);
-      if (CrossProperly(d1, d2, d3, d4)) ++count;
-    }
-    return count;
-  };
-  // The crossings of the placement as it stands, nodes on one point still on it: the shape that the
-  // nodes set apart and the model's result are checked against. A drawing without crossings (a
-  // tree) keeps none, unless nodes on one point had to be set apart; others gain few (7.5 %). The
-  // count is of straight lines, which bent links are not, and of a sample in a large network, so
-  // the allowance stays below a tenth.
-  std::vector<double> tryX(nodeItems), tryY(nodeItems);
-  for (int k = 0; k < nodeItems; ++k) {
-    tryX[k] = items[k].x;
-    tryY[k] = items[k].y;
-  }
-  fitRoom(tryX, tryY);
-  const long long baseCrossings = crossingsOf(tryX, tryY);
-  // Nodes on one point are set apart, around it in index order; the model moves them further.
-  bool setApart = false;
-  // Where each node set apart went: from the point (x, y) in the direction `angle`, `r` pixels.
-  struct TApart {
-    int node;
-    double x, y, angle, r;
-  };
-  std::vector<TApart> setApartNodes;
-  // Little against a mutation's length, so that the links of their neighbours keep theirs.
-  const double apart = std::min(kApart, 0.1 * UnitLength);
-  {
-    std::vector<std::size_t> groupAt(nodeItems, std::numeric_limits<std::size_t>::max());  // the group a node was found in
-    std::size_t apartWork = 0;  // segment pairs tested for the directions
-    std::vector<int> byPlace(nodeItems);
-    std::iota(byPlace.begin(), byPlace.end(), 0);
-    std::sort(byPlace.begin(), byPlace.end(), [&](int a, int b) {
-      if (items[a].x != items[b].x) return items[a].x < items[b].x;
-      if (items[a].y != items[b].y) return items[a].y < items[b].y;
-      return a < b;
-    });
-    for (std::size_t g = 0; g < byPlace.size();) {
-      const double cx = items[byPlace[g]].x, cy = items[byPlace[g]].y;
-      std::size_t e = g + 1;
-      while (e < byPlace.size() && std::abs(items[byPlace[e]].x - cx) < 0.01 && std::abs(items[byPlace[e]].y - cy) < 0.01)
-        ++e;
-      if (e - g > 1) {
-        setApart = true;
-        std::sort(byPlace.begin() + static_cast<std::ptrdiff_t>(g), byPlace.begin() + static_cast<std::ptrdiff_t>(e));
-        // Away from the group's other neighbours; a node linked to the group's first one goes as
-        // far as its link is long, the others a little.
-        double nx = 0, ny = 0;
-        int neighbours = 0;
-        for (std::size_t k = g; k < e; ++k) groupAt[byPlace[k]] = g;
-        for (std::size_t k = g; k < e; ++k)
-          for (int m = linkStart[byPlace[k]]; m < linkStart[byPlace[k] + 1]; ++m) {
-            const TTerm& t = links[linksAt[m]];
-            const int other = t.a == byPlace[k] ? t.b : t.a;
-            if (groupAt[other] == g) continue;
-            nx += items[other].x;
-            ny += items[other].y;
-            ++neighbours;
-          }
-        const double away = neighbours > 0 && std::hypot(cx - nx / neighbours, cy - ny / neighbours) > 1e-9
-                                ? std::atan2(cy - ny / neighbours, cx - nx / neighbours)
-                                : 0;
-        const double others = static_cast<double>(e - g - 1);
-        for (std::size_t k = g + 1; k < e; ++k) {
-          const int node = byPlace[k];
-          const int t = linkBetween(byPlace[g], node);
-          const double r = t >= 0 ? links[t].target : apart;
-          // Towards the node's own neighbours off the point where it has any, else round the
-          // point; of these and a dozen more directions, the one whose links cross fewest others
-          // (while a count of the work allows; a count, so every machine chooses alike).
-          double ox = 0, oy = 0;
-          int own = 0;
-          for (int m = linkStart[node]; m < linkStart[node + 1]; ++m) {
-            const TTerm& l = links[linksAt[m]];
-            const int other = l.a == node ? l.b : l.a;
-            if (groupAt[other] == g) continue;
-            ox += items[other].x;
-            oy += items[other].y;
-            ++own;
-          }
-          std::vector<double> angles;
-          if (own > 0 && std::hypot(ox / own - cx, oy / own - cy) > 1e-9) angles.push_back(std::atan2(oy / own - cy, ox / own - cx));
-          angles.push_back(away + 2 * std::numbers::pi * static_cast<double>(k - g - 1) / others);
-          for (int j = 1; j < kApartDirections; ++j) angles.push_back(angles.front() + 2 * std::numbers::pi * j / kApartDirections);
-          const auto crossingsAt = [&]() {
-            long long count = 0;
-            for (int m = linkStart[node]; m < linkStart[node + 1]; ++m) {
-              const TTerm& l = links[linksAt[m]];
-              for (const TTerm& u : links) {
-                if (u.a == l.a || u.a == l.b || u.b == l.a || u.b == l.b) continue;
-                if (SegmentsCross(items[l.a], items[l.b], items[u.a], items[u.b])) ++count;
-              }
-            }
-            return count;
-          };
-          double best = angles.front();
-          const std::size_t cost = static_cast<std::size_t>(linkStart[node + 1] - linkStart[node]) * links.size() * angles.size();
-          if (cost > 0 && apartWork + cost <= kMaxWork) {
-            apartWork += cost;
-            long long fewest = std::numeric_limits<long long>::max();
-            for (const double a : angles) {
-              items[node].x = cx + r * std::cos(a);
-              items[node].y = cy + r * std::sin(a);
-              const long long count = crossingsAt();
-              if (count < fewest) {
-                fewest = count;
-                best = a;
-              }
-            }
-          }
-          items[node].x = cx + r * std::cos(best);
-          items[node].y = cy + r * std::sin(best);
-          setApartNodes.push_back({node, cx, cy, best, r});
-        }
-      }
-      g = e;
-    }
-  }
-  const long long allowed = baseCrossings > 0 || setApart ? std::max<long long>(2, baseCrossings * 3 / 40) : 0;
-  // Set apart by their links' lengths, the nodes of a crowded network may cross the links around
-  // their point (a third more crossings in a network of many such points): then they go a half, a
-  // quarter, ... as far, down to a pixel, the first distance that keeps the placement's crossings
-  // taken; the lengths of their links are left short rather than the shape lost.
-  // The shares tried are 1, 1/2, ... 1/64, then 0 (a pixel); the last is kept whatever it crosses.
-  for (double share = 1; setApart; share = share > kLeastApartShare ? share / 2 : 0) {
-    for (const TApart& a : setApartNodes) {
-      const double r = std::max(apart, share * a.r);
-      items[a.node].x = a.x + r * std::cos(a.angle);
-      items[a.node].y = a.y + r * std::sin(a.angle);
-    }
-    if (share == 0) break;
-    for (int k = 0; k < nodeItems; ++k) {
-      tryX[k] = items[k].x;
-      tryY[k] = items[k].y;
-    }
-    fitRoom(tryX, tryY);
-    if (crossingsOf(tryX, tryY) <= baseCrossings + allowed) break;
-  }
-  std::vector<double> fromX(nodeItems), fromY(nodeItems);
-  for (int k = 0; k < nodeItems; ++k) {
-    fromX[k] = items[k].x;
-    fromY[k] = items[k].y;
-  }
-
-  // Each node's nearest neighbours.
-  std::vector<std::pair<int, int>> near;
-  {
-    near = NearestOthers(items, nodeItems, kNeighbours);
-    // A linked pair keeps its link's length instead.
-    near.erase(std::remove_if(near.begin(), near.end(), [&](const std::pair<int, int>& p) { return linkBetween(p.first, p.second) >= 0; }),
-               near.end());
-  }
-  // Where each node's pairs begin (the lower node first), for the few of a node to be read at once.
-  std::vector<int> nearStart(nodeItems + 1, 0);
-  for (const auto& [a, b] : near) ++nearStart[a + 1];
-  for (int k = 0; k < nodeItems; ++k) nearStart[k + 1] += nearStart[k];
-  const auto isNear = [&](int a, int b) {
-    for (int m = nearStart[a]; m < nearStart[a + 1]; ++m)
-      if (near[m].second == b) return true;
-    return false;
-  };
-
-  // The stress model, by localised majorisation: each node in turn moves to where its wishes
-  // balance, in index order (so a run gives the same picture on any machine). A round sets the
-  // neighbours' targets from where the nodes are: their distance, grown for a pair that overlaps;
-  // pairs that overlap without being neighbours join the round's wishes.
-  std::vector<TTerm> terms;
-  std::vector<int> adjStart(nodeItems + 1);
-  // A node's wishes in one row each (the other node, its target and weight) and the nodes'
-  // places in two arrays, so that the sweeps of a large network read memory in order.
-  struct TWish {
-    int other;
-    double target, weight;
-  };
-  std::vector<TWish> adj;
-  std::vector<double> px(nodeItems), py(nodeItems);
-  std::vector<int> order(items.size());
-  std::size_t work = 0;
-  // A later round starts only while the count leaves room for its search of overlapping pairs and
-  // one sweep, as the round before took them: else it would search and stop unswept.
-  std::size_t roundPairs = 0;
-  for (; round < kRounds && work < kMaxWork && (round == 0 || work + roundPairs + adj.size() < kMaxWork); ++round) {
-    terms = links;
-    bool overlapping = false;
-    const auto wish = [&](int a, int b, double growth, double strength = 1) {
-      const TItem &p = items[a], &q = items[b];
-      if (growth > 1) overlapping = true;
-      const double target = std::max(kApart, std::sqrt(SquaredDistance(p, q))) * std::min(growth, kMostGrowth);
-      terms.push_back({a, b, target, strength / (target * target)});
-    };
-    for (const auto& [a, b] : near) wish(a, b, Growth(items[a], items[b]));
-    // Overlapping pairs found by a sweep over the left edges; a pair with a label asks its nodes
-    // to come apart: a label covering a neighbouring link's label or end opens the angle between
-    // the two links, and a label over its own link (its end, another label of it) stays, since only
-    // a longer link would clear it.
-    for (std::size_t k = nodeItems; k < items.size(); ++k) follow(items[k]);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-      const double la = items[a].x - items[a].left, lb = items[b].x - items[b].left;
-      return la != lb ? la < lb : a < b;
-    });
-    const std::size_t mostWishes = terms.size() + 8 * static_cast<std::size_t>(nodeItems);
-    const std::size_t pairsFrom = work;
-    for (std::size_t p = 0; p < order.size() && work < kMaxWork && terms.size() < mostWishes; ++p) {
-      const TItem& a = items[order[p]];
-      for (std::size_t q = p + 1; q < order.size() && terms.size() < mostWishes; ++q) {
-        const TItem& b = items[order[q]];
-        if (b.x - b.left >= a.x + a.right) break;
-        ++work;
-        const double growth = Growth(a, b);
-        if (growth <= 1) continue;
-        if (a.e < 0 && b.e < 0) {
-          const auto pair = std::minmax(order[p], order[q]);
-          if (const int t = linkBetween(pair.first, pair.second); t >= 0) stretch(t, growth);
-          if (!isNear(pair.first, pair.second))
-            wish(pair.first, pair.second, growth);
-          continue;
-        }
-        const std::array<int, 2> na{a.s, a.e}, nb{b.s, b.e};
-        int shared = -1;
-        for (const int u : na)
-          for (const int v : nb)
-            if (u >= 0 && u == v) shared = u;
-        if (shared >= 0) {
-          int u = -1, v = -1;
-          for (const int x : na)
-            if (x >= 0 && x != shared) u = x;
-          for (const int x : nb)
-            if (x >= 0 && x != shared) v = x;
-          if (u >= 0 && v >= 0 && u != v) {
-            wish(itemOf[u], itemOf[v], growth);
-          } else {
-            // On its own link: only a longer link clears it, which the check of the lengths bounds.
-            const TItem& label = a.e >= 0 ? a : b;
-            const int t = linkBetween(itemOf[label.s], itemOf[label.e]);
-            if (t >= 0) {
-              overlapping = true;
-              stretch(t, growth);
-            }
-          }
-          continue;
-        }
-        for (const int u : na)
-          for (const int v : nb)
-            if (u >= 0 && v >= 0) wish(itemOf[u], itemOf[v], growth);
-      }
-    }
-    roundPairs = work - pairsFrom;
-    // Nodes set apart from one point still need their links' lengths.
-    if (!overlapping && !(round == 0 && setApart)) break;
-    // The count is spent: a later round's wishes are not swept (the first round sweeps at least once).
-    if (round > 0 && work >= kMaxWork) break;
-    std::fill(adjStart.begin(), adjStart.end(), 0);
-    for (const TTerm& t : terms) {
-      ++adjStart[t.a + 1];
-      ++adjStart[t.b + 1];
-    }
-    for (int k = 0; k < nodeItems; ++k) adjStart[k + 1] += adjStart[k];
-    adj.resize(adjStart[nodeItems]);
-    {
-      std::vector<int> fill(adjStart.begin(), adjStart.end() - 1);
-      for (const TTerm& t : terms) {
-        adj[fill[t.a]++] = {t.b, t.target, t.weight};
-        adj[fill[t.b]++] = {t.a, t.target, t.weight};
-      }
-    }
-    for (int k = 0; k < nodeItems; ++k) {
-      px[k] = items[k].x;
-      py[k] = items[k].y;
-    }
-    for (int sweep = 0; sweep < kSweeps && (work < kMaxWork || (round == 0 && sweep == 0)); ++sweep) {
-      work += adj.size();
-      for (int k = 0; k < nodeItems; ++k) {
-        double sx = 0, sy = 0, sw = 0;
-        for (int m = adjStart[k]; m < adjStart[k + 1]; ++m) {
-          const TWish& t = adj[m];
-          const double ox = px[t.other], oy = py[t.other];
-          double ux = px[k] - ox, uy = py[k] - oy;
-          double len = std::sqrt(ux * ux + uy * uy);
-          if (len < 1e-9) {
-            // On one point: apart in a direction of the pair's own.
-            const double a = 2.399963 * (k + 1);
-            ux = std::cos(a);
-            uy = std::sin(a);
-            len = 1;
-          }
-          const double pull = t.weight * t.target / len;
-          sx += t.weight * ox + pull * ux;
-          sy += t.weight * oy + pull * uy;
-          sw += t.weight;
-        }
-        if (sw > 0) {
-          px[k] = sx / sw;
-          py[k] = sy / sw;
-        }
-      }
-    }
-    for (int k = 0; k < nodeItems; ++k) {
-      items[k].x = px[k];
-      items[k].y = py[k];
-    }
-  }
-
-  std::vector<double> endX(nodeItems), endY(nodeItems);
-  for (int k = 0; k < nodeItems; ++k) {
-    endX[k] = items[k].x;
-    endY[k] = items[k].y;
-  }
-  double shrink = 1;
-  for (const double share : {1.0, 0.75, 0.5, 0.375, 0.25, 0.125, 0.0}) {
-    for (int k = 0; k < nodeItems; ++k) {
-      tryX[k] = fromX[k] + share * (endX[k] - fromX[k]);
-      tryY[k] = fromY[k] + share * (endY[k] - fromY[k]);
-    }
-    shrink = fitRoom(tryX, tryY);
-    if (share > 0) {
-      const double spread = spreadOf(tryX, tryY);
-      if (!linkOnOnePoint && spread > std::max(2.0, 1.5 * placedSpread)) continue;
-      if (crossingsOf(tryX, tryY) > baseCrossings + allowed) continue;
-    }
-    break;
-  }
-  for (int k = 0; k < nodeItems; ++k) {
-    items[k].x = tryX[k];
-    items[k].y = tryY[k];
-  }
-  UnitLength *= shrink;
-
-  // Leaves turned about the node they hang on, their link keeping its length, where that clears
-  // circles, names and labels without a new crossing: a name often covers a short leaf link's own
-  // label, which no length of the other links mends.
-  for (std::size_t k = nodeItems; k < items.size(); ++k) follow(items[k]);
-  {
-    std::vector<int> degree(nodeItems, 0), linkAt(nodeItems, -1);
-    for (int t = 0; t < static_cast<int>(links.size()); ++t) {
-      ++degree[links[t].a];
-      ++degree[links[t].b];
-      linkAt[links[t].a] = linkAt[links[t].b] = t;
-    }
-    std::vector<bool> bent(nodeItems, false);
-    for (const HelpPointLinkType& h : d.HelpPointLinks) {
-      if (h.Points.empty()) continue;
-      for (const std::string* name : {&h.Taxon1, &h.Taxon2}) {
-        const int i = FirstNode(*name) - 1;
-        if (i >= 0 && itemOf[i] >= 0) bent[itemOf[i]] = true;
-      }
-    }
-    std::vector<std::vector<int>> labelsAt(nodeItems);
-    for (std::size_t k = nodeItems; k < items.size(); ++k) {
-      labelsAt[itemOf[items[k].s]].push_back(static_cast<int>(k));
-      labelsAt[itemOf[items[k].e]].push_back(static_cast<int>(k));
-    }
-    std::vector<int> moved;
-    const auto inside = [&](const TItem& x, double margin) {
-      return x.x - x.left >= margin && x.x + x.right <= W - margin && x.y - x.top >= margin && x.y + x.bottom <= H - margin;
-    };
-    // Overlaps of the moved items with the others, or -1 when one leaves the surface.
-    const auto overlapsOf = [&]() -> long long {
-      long long count = 0;
-      for (const int m : moved) {
-        if (!inside(items[m], m < nodeItems ? kMargin : 0)) return -1;
-        work += items.size();
-        for (int o = 0; o < static_cast<int>(items.size()); ++o)
-          if (std::find(moved.begin(), moved.end(), o) == moved.end() && Growth(items[m], items[o]) > 1) ++count;
-      }
-      return count;
-    };
-    const auto crossingsAt = [&](int t) {
-      const int a = links[t].a, b = links[t].b;
-      const auto side = [&](int o, int p, int q) {
-        return (items[p].x - items[o].x) * (items[q].y - items[o].y) - (items[p].y - items[o].y) * (items[q].x - items[o].x);
-      };
-      long long count = 0;
-      work += links.size();
-      for (const TTerm& u : links) {
-        if (u.a == a || u.a == b || u.b == a || u.b == b) continue;
-        const double d1 = side(u.a, u.b, a), d2 = side(u.a, u.b, b);
-        const double d3 = side(a, b, u.a), d4 = side(a, b, u.b);
-        if (CrossProperly(d1, d2, d3, d4)) ++count;
-      }
-      return count;
-    };
-    // Each leaf tried costs a pass over all items and links per turn: in a network so large that
-    // the count of work would stop after a few dozen leaves, none is turned (the few would not show,
-    // and the window would wait for them).
-    const std::size_t perLeaf = (items.size() + links.size()) * (2 * kLeafTurns + 1);
-    const std::size_t budget = perLeaf * kFewestLeaves > kMaxWork ? work : work + kMaxWork;
-    for (int pass = 0; pass < kTurnPasses && work < budget; ++pass) {
-      bool turned = false;
-      for (int v = 0; v < nodeItems && work < budget; ++v) {
-        if (degree[v] != 1 || bent[v]) continue;
-        const int t = linkAt[v], u = links[t].a == v ? links[t].b : links[t].a;
-        moved.assign(1, v);
-        moved.insert(moved.end(), labelsAt[v].begin(), labelsAt[v].end());
-        const long long before = overlapsOf();
-        if (before == 0) continue;
-        const long long crossed = crossingsAt(t);
-        const double ox = items[v].x, oy = items[v].y;
-        const double length = std::hypot(ox - items[u].x, oy - items[u].y), angle = std::atan2(oy - items[u].y, ox - items[u].x);
-        double bestX = ox, bestY = oy;
-        long long best = before < 0 ? std::numeric_limits<long long>::max() : before;
-        for (int k = 1; k <= 2 * kLeafTurns && work < budget; ++k) {
-          const double a = angle + (k % 2 == 1 ? 1 : -1) * ((k + 1) / 2) * kLeafTurnStep;
-          items[v].x = items[u].x + length * std::cos(a);
-          items[v].y = items[u].y + length * std::sin(a);
-          for (const int m : labelsAt[v]) follow(items[m]);
-          const long long count = overlapsOf();
-          if (count >= 0 && count < best && crossingsAt(t) <= crossed) {
-            best = count;
-            bestX = items[v].x;
-            bestY = items[v].y;
-          }
-        }
-        items[v].x = bestX;
-        items[v].y = bestY;
-        for (const int m : labelsAt[v]) follow(items[m]);
-        if (bestX != ox || bestY != oy) turned = true;
-      }
-      if (!turned) break;
-    }
-  }
-
-  // Back to diagram coordinates; help points move with the two ends of their link, each in
-  // proportion to how far along the link it lies.
-  std::vector<double> moveX(n, 0), moveY(n, 0);
-  for (int k = 0; k < nodeItems; ++k) {
-    const int i = items[k].s;
-    moveX[i] = items[k].x - startX[i];
-    moveY[i] = items[k].y - startY[i];
-    TaxonType& t = d.Taxa[i];
-    t.X = items[k].x - dx;
-    t.Y = items[k].y - dy;
-  }
-  for (HelpPointLinkType& h : d.HelpPointLinks) {
-    const int a = FirstNode(h.Taxon1), b = FirstNode(h.Taxon2);
-    const std::size_t count = h.Points.size();
-    for (std::size_t k = 0; k < count; ++k) {
-      HelpPoint& p = h.Points[k];
-      const double t = static_cast<double>(k + 1) / static_cast<double>(count + 1);
-      if (a != 0 && b != 0) {
-        p.X += (1 - t) * moveX[a - 1] + t * moveX[b - 1];
-        p.Y += (1 - t) * moveY[a - 1] + t * moveY[b - 1];
-      }
-      p.X = std::clamp(p.X + dx, kMargin, W - kMargin) - dx;
-      p.Y = std::clamp(p.Y + dy, kMargin, H - kMargin) - dy;
-    }
-  }
-
-  // What is left on top of each other, the labels too crowded to be moved for included. The nodes
-  // alone decide where they reach the count asked (a crowded network), and the labels need not be
-  // sorted in: counting them too could only find more, or give up, which answers alike.
-  for (std::size_t k = nodeItems; k < items.size(); ++k) follow(items[k]);
-  bool crowdedIn = false;
-  const auto overlaps = [&](double grow, std::size_t most) {
-    if (CountOverlaps(items, nodeItems, grow, most, kMaxWork) >= most) return most;
-    if (!crowdedIn) {
-      crowdedIn = true;
-      for (TItem& x : crowdedLabels) {
-        follow(x);
-        items.push_back(x);
-      }
-    }
-    return CountOverlaps(items, items.size(), grow, most, kMaxWork);
-  };
-  return {overlaps(1, 1) > 0, work, overlaps(kGrowths.back(), kFewOverlaps + 1)};
+  // The lookup of help points is rebuilt with the index.
+  TSpreadRun run(*this, *impl_->drawLookup, finished, W, H);
+  const TSpreadRun::TResult r = run.Run();
+  return {r.overlapping, r.work, r.atMostGrowth};
 }
