@@ -9,7 +9,7 @@
 // it writes a synthetic .out network instead.
 //
 //   window_bench <network.out|.sto> [--answer yes|no] [--size WxH] [--png picture.png] [--timeout s]
-//                [--click X,Y] [--png-placed picture.png] [--png-drawing picture.png]
+//                [--click X,Y] [--png-placed picture.png] [--png-drawing picture.png] [--time-only]
 //   window_bench --generate <nodes> <network.out> [--seed n]
 //   window_bench --complete <taxa> <network.out>
 
@@ -164,7 +164,8 @@ struct RunResult {
 
 // One user's road through a fresh window, with or without the finishing step.
 RunResult RunWindow(const std::string& file, bool freeStanding, int width, int height, double timeout,
-                    bool finishing, const std::string& png, const std::string& drawingPng, int clickX, int clickY) {
+                    bool finishing, const std::string& png, const std::string& drawingPng, int clickX, int clickY,
+                    bool measure) {
   RunResult result;
   BenchDialogs answers(file, freeStanding);
   DialogsScope scope(answers);
@@ -237,7 +238,7 @@ RunResult RunWindow(const std::string& file, bool freeStanding, int width, int h
     result.nodes = d->NodeCount();
     result.links = d->LinkCount();
     // The surface holds the picture the window painted last, which set every label's box.
-    result.quality = MeasureLayout(*d, w->Surface().width(), w->Surface().height(), w->DisplayOptions());
+    if (measure) result.quality = MeasureLayout(*d, w->Surface().width(), w->Surface().height(), w->DisplayOptions());
   }
   result.measureSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - measureStart).count();
   if (!png.empty()) {
@@ -269,7 +270,7 @@ RunResult RunWindow(const std::string& file, bool freeStanding, int width, int h
 
 int Usage() {
   std::cerr << "usage: window_bench <network.out|.sto> [--answer yes|no] [--size WxH] [--png picture.png] [--timeout s]\n"
-               "                    [--click X,Y] [--png-placed picture.png] [--png-drawing picture.png]\n"
+               "                    [--click X,Y] [--png-placed picture.png] [--png-drawing picture.png] [--time-only]\n"
                "       window_bench --generate <nodes> <network.out> [--seed n]\n"
                "       window_bench --complete <taxa> <network.out>\n";
   return 2;
@@ -296,6 +297,7 @@ int main(int argc, char** argv) {
   int width = 1366, height = 768;
   double timeout = 600;
   int clickX = -1, clickY = -1;
+  bool timeOnly = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const bool value = i + 1 < args.size();
     if (args[i] == "--png" && value) {
@@ -304,6 +306,8 @@ int main(int argc, char** argv) {
       placedPng = args[++i];
     } else if (args[i] == "--png-drawing" && value) {
       drawingPng = args[++i];
+    } else if (args[i] == "--time-only") {
+      timeOnly = true;
     } else if (args[i] == "--answer" && value) {
       const std::string& a = args[++i];
       if (a != "yes" && a != "no") {
@@ -345,10 +349,24 @@ int main(int argc, char** argv) {
   if (!drawingPng.empty() && RefuseOutputOverInput("window_bench", drawingPng, {file})) return 1;
 
   QApplication app(argc, argv);
+  // The finishing step's time alone, on one window as the user opens it: no window without the
+  // step, and no measure, which takes minutes on networks of half a million links.
+  if (timeOnly) {
+    const RunResult r = RunWindow(file, freeStanding, width, height, timeout, true, png, drawingPng, clickX, clickY, false);
+    std::fprintf(stderr, "surface=%dx%d open_layout_s=%.3f placement_spread_s=%.3f finishing_s=%.3f finalise_s=%.3f\n",
+                 r.surfaceWidth, r.surfaceHeight, r.layoutSeconds, r.placementSeconds, r.finishingSeconds,
+                 r.finaliseSeconds);
+    std::printf("done=%d nodes=%d links=%d unit=%.3f seconds=%.3f growth=%.2f finishing_s=%.3f", r.done ? 1 : 0,
+                r.nodes, r.links, r.unit, r.totalSeconds, r.growth, r.finishingSeconds);
+    if (clickX >= 0) std::printf(" click_ms=%.1f", r.clickMs);
+    std::printf("\n");
+    std::fflush(stdout);
+    return r.status;
+  }
   // The placement as laid out, without the finishing step, first: every figure of the finished
   // drawing is judged against the shape it started from.
-  const RunResult placed = RunWindow(file, freeStanding, width, height, timeout, false, placedPng, "", -1, -1);
-  const RunResult r = RunWindow(file, freeStanding, width, height, timeout, true, png, drawingPng, clickX, clickY);
+  const RunResult placed = RunWindow(file, freeStanding, width, height, timeout, false, placedPng, "", -1, -1, true);
+  const RunResult r = RunWindow(file, freeStanding, width, height, timeout, true, png, drawingPng, clickX, clickY, true);
   const TLayoutQuality& q = r.quality;
   std::fprintf(stderr,
                "surface=%dx%d open_layout_s=%.3f placement_spread_s=%.3f finishing_s=%.3f finalise_s=%.3f "
