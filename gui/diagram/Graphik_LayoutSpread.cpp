@@ -312,12 +312,12 @@ private:
   void SetApartNodesOnOnePoint();
   void SetApartNode(int first, int node, std::size_t group, double cx, double cy, double around, std::size_t& apartWork);
   long long CrossingsOfLinksAt(int node) const;
-  void KeepPlacedCrossingsApart();
+  void ShortenSetApartUntilCrossingsHold();
   // The stress model.
   void FindNeighbours();
   bool IsNear(int a, int b) const;
   void PushApart();
-  bool WishOverlapsApart();
+  bool CollectRoundWishes();
   void Wish(int a, int b, double growth);
   void WishPairApart(int ia, int ib, double growth);
   void BuildWishRows();
@@ -409,7 +409,7 @@ TSpreadRun::TResult TSpreadRun::Run() {
   BoundStretch();
   CountPlacedCrossings();
   SetApartNodesOnOnePoint();
-  KeepPlacedCrossingsApart();
+  ShortenSetApartUntilCrossingsHold();
   FindNeighbours();
   PushApart();
   DrawBackToShape();
@@ -935,7 +935,7 @@ long long TSpreadRun::CrossingsOfLinksAt(int node) const {
 // quarter, ... as far, down to a pixel, the first distance that keeps the placement's crossings
 // taken; the lengths of their links are left short rather than the shape lost.
 // The shares tried are 1, 1/2, ... 1/64, then 0 (a pixel); the last is kept whatever it crosses.
-void TSpreadRun::KeepPlacedCrossingsApart() {
+void TSpreadRun::ShortenSetApartUntilCrossingsHold() {
   allowed_ = baseCrossings_ > 0 || setApart_ ? std::max<long long>(2, baseCrossings_ * 3 / 40) : 0;
   for (double share = 1; setApart_; share = share > kLeastApartShare ? share / 2 : 0) {
     for (const TApart& a : setApartNodes_) {
@@ -991,7 +991,7 @@ void TSpreadRun::PushApart() {
   std::size_t roundPairs = 0;
   for (; round_ < kRounds && work_ < kMaxWork && (round_ == 0 || work_ + roundPairs + adj_.size() < kMaxWork); ++round_) {
     const std::size_t pairsFrom = work_;
-    const bool overlapping = WishOverlapsApart();
+    const bool overlapping = CollectRoundWishes();
     roundPairs = work_ - pairsFrom;
     // Nodes set apart from one point still need their links' lengths.
     if (!overlapping && !(round_ == 0 && setApart_)) break;
@@ -1004,7 +1004,7 @@ void TSpreadRun::PushApart() {
 
 // One round's wishes: the links' lengths, the neighbours' distances, and the pairs that overlap,
 // found by a sweep over the left edges. Whether anything overlaps.
-bool TSpreadRun::WishOverlapsApart() {
+bool TSpreadRun::CollectRoundWishes() {
   terms_ = links_;
   roundOverlapping_ = false;
   for (const auto& [a, b] : near_) Wish(a, b, Growth(items_[a], items_[b]));
