@@ -700,7 +700,30 @@ void TGraphik_Menue::PictureMoved(double factor) {
     UnitLength_ *= factor;
     if (layout_) layout_->UnitLength = UnitLength_;
   }
+  // Zoomed out far enough for the whole network to fit the view of a grown drawing: the view
+  // takes all of it in at once.
+  if (factor < 1.0) ShowWholeDrawingWhenItFits();
   refreshButtonClick();
+}
+
+void TGraphik_Menue::ShowWholeDrawingWhenItFits() {
+  if (!diagram_) return;
+  bool any = false;
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (const TaxonType& t : diagram_->Taxa) {
+    if (!t.Active) continue;
+    const double x = t.X + diagram_->ImageOffsetX(), y = t.Y + diagram_->ImageOffsetY();
+    minX = any ? std::min(minX, x) : x;
+    maxX = any ? std::max(maxX, x) : x;
+    minY = any ? std::min(minY, y) : y;
+    maxY = any ? std::max(maxY, y) : y;
+    any = true;
+  }
+  const QRect view = VisibleSurface();
+  if (!any || maxX - minX > view.width() || maxY - minY > view.height()) return;
+  if (QRectF(view).contains(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)))) return;
+  DiagramArea_->horizontalScrollBar()->setValue(RoundEven((minX + maxX - view.width()) / 2));
+  DiagramArea_->verticalScrollBar()->setValue(RoundEven((minY + maxY - view.height()) / 2));
 }
 
 const QImage& TGraphik_Menue::Surface() const { return Image1_->Surface(); }

@@ -150,6 +150,8 @@ private:
   void ShowPausedControls();
   // Scrolls a drawing grown past the window to the view that shows most of its nodes.
   void ShowMostOfDrawing();
+  // Scrolls the view onto the whole network once it is small enough for the view.
+  void ShowWholeDrawingWhenItFits();
   void ClearSelectedLink();
   // After a zoom (by `factor`) or a shift (1) of the picture.
   void PictureMoved(double factor);

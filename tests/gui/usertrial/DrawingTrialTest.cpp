@@ -722,7 +722,7 @@ TEST(UserTrialGrownDrawing, OpensOnTheNetworkAndZoomOutBringsAllOfItIntoView) {
     share = next;
   }
   EXPECT_EQ(share, 1.0);
-  EXPECT_LE(presses, 20);
+  EXPECT_LE(presses, 16);  // as soon as the network is small enough for the view
   delete w.data();
   DeletePending();
 }
