@@ -158,7 +158,7 @@ struct RunResult {
   int nodes = 0, links = 0, status = 0;
   int surfaceWidth = 0, surfaceHeight = 0;
   double layoutSeconds = 0, placementSeconds = 0, finishingSeconds = 0, finaliseSeconds = 0, measureSeconds = 0;
-  double totalSeconds = 0, longestStallMs = 0, unit = 0, clickMs = -1, growth = 1;
+  double totalSeconds = 0, longestStallMs = 0, unit = 0, clickMs = -1, growth = 1, inView = 0;
   TLayoutQuality quality;
 };
 
@@ -218,6 +218,8 @@ RunResult RunWindow(const std::string& file, bool freeStanding, int width, int h
   // A few more probe ticks, so a stall of the last steps (the spread, Finalise) is counted too.
   QTimer::singleShot(30, &loop, &QEventLoop::quit);
   loop.exec();
+  // What the user sees first of the finished drawing (before any click scrolls or zooms).
+  result.inView = w->ShareOfNodesInView();
   // A click where asked: the press and the release go through the window's own handlers.
   if (clickX >= 0 && done) {
     if (auto* view = w->findChild<TDiagramView*>()) {
@@ -377,10 +379,10 @@ int main(int argc, char** argv) {
   const TLayoutQuality& p = placed.quality;
   std::printf("done=%d nodes=%d links=%d crossings=%lld overlaps=%lld label_overlaps=%lld grazes=%lld outside=%lld "
               "text_px=%.0f used=%.3f length_spread=%.3f unit=%.3f seconds=%.3f crossings_placed=%lld "
-              "length_spread_placed=%.3f overlaps_placed=%lld outside_placed=%lld growth=%.2f",
+              "length_spread_placed=%.3f overlaps_placed=%lld outside_placed=%lld growth=%.2f in_view=%.3f",
               r.done ? 1 : 0, r.nodes, r.links, q.Crossings, q.Overlaps, q.LabelOverlaps, q.Grazes, q.Outside,
               q.TextPx, q.Used, q.LengthSpread, r.unit, r.totalSeconds, p.Crossings, p.LengthSpread, p.Overlaps,
-              p.Outside, r.growth);
+              p.Outside, r.growth, r.inView);
   if (clickX >= 0) std::printf(" click_ms=%.1f", r.clickMs);
   std::printf("\n");
   std::fflush(stdout);

@@ -40,13 +40,15 @@ std::optional<std::string> setAside(const std::string& path) {
   return kept;
 }
 
-// Puts a file set aside back in place of `path`; an empty `kept` only removes `path`.
-void bringBack(const std::string& kept, const std::string& path) {
+// Puts a file set aside back in place of `path`; an empty `kept` only removes `path`. True when
+// a file was put back.
+bool bringBack(const std::string& kept, const std::string& path) {
   std::error_code ec;
   std::filesystem::remove(path, ec);
-  if (kept.empty()) return;
+  if (kept.empty()) return false;
   std::filesystem::rename(kept, path, ec);
   if (ec) dialogs().showMessage(cannotRestore(path, kept), DialogKind::Error);
+  return !ec;
 }
 
 void removeFile(const std::string& path) {
@@ -55,6 +57,13 @@ void removeFile(const std::string& path) {
 }
 
 }  // namespace
+
+std::string cancelledMessage(const std::string& stoName, bool earlierRestored) {
+  std::string text = kCancelled;
+  if (earlierRestored)
+    text += " The result of the earlier MP calculation has been put back as " + stoName + ".";
+  return text;
+}
 
 std::string replaceQuestion(const std::string& stoName) {
   return "The file " + stoName + " already exists. Do you want to replace it?";
@@ -152,9 +161,11 @@ bool MPCalculation::start(const std::string& solver, const std::string& outName,
 }
 
 bool MPCalculation::cancel() {
-  if (!stop()) return false;
+  if (state_ == State::Idle) return false;
+  const std::string sto = sto_;
+  const bool restored = endRun(true);
   emit ended();
-  dialogs().showMessage(kCancelled, DialogKind::Information);
+  dialogs().showMessage(cancelledMessage(sto, restored), DialogKind::Information);
   emit finished(false);
   return true;
 }
@@ -175,17 +186,18 @@ void MPCalculation::endProcess() {
   }
 }
 
-void MPCalculation::endRun(bool discardFiles) {
+bool MPCalculation::endRun(bool discardFiles) {
   state_ = State::Idle;
   timer_.stop();
   // Stopped first, so that it writes nothing over the files put back.
   endProcess();
+  bool restored = false;
   if (discardFiles) {
-    bringBack(earlierSto_, sto_);
+    restored = bringBack(earlierSto_, sto_);
     bringBack(earlierLog_, log_);
   } else {
     // A failed run's .sto is no result; without an earlier one it stays as the solver left it.
-    if (!earlierSto_.empty()) bringBack(earlierSto_, sto_);
+    if (!earlierSto_.empty()) restored = bringBack(earlierSto_, sto_);
     // Its log tells why it failed; only a run that wrote none gives the earlier log back.
     if (fileExists(log_))
       removeFile(earlierLog_);
@@ -194,6 +206,7 @@ void MPCalculation::endRun(bool discardFiles) {
   }
   earlierSto_.clear();
   earlierLog_.clear();
+  return restored;
 }
 
 void MPCalculation::poll() {

@@ -35,6 +35,9 @@ std::string resultName(const std::string& outName);
 std::string logName(const std::string& outName);
 // The solver's arguments: the .out path, the program number, the .sto and the .log paths.
 std::vector<std::string> solverArguments(const std::string& outName, int program);
+// Shown when a run is cancelled: kCancelled, and when the result of an earlier run was put back
+// in place of `stoName`, a sentence that says so.
+std::string cancelledMessage(const std::string& stoName, bool earlierRestored);
 // Asked before a run would replace the finished result `stoName`.
 std::string replaceQuestion(const std::string& stoName);
 // Shown when a file of an earlier run cannot be moved out of the way of a new one, or back.
@@ -96,8 +99,9 @@ private:
   void onProcessError(QProcess::ProcessError error);
   void finish(bool success);
   // Ends the run: the solver is stopped; with `discardFiles` this run's .sto and .log are removed
-  // and the earlier ones put back, else (a failed run) only the earlier .sto is put back.
-  void endRun(bool discardFiles);
+  // and the earlier ones put back, else (a failed run) only the earlier .sto is put back. True
+  // when an earlier .sto was put back.
+  bool endRun(bool discardFiles);
   void endProcess();
 
   QProcess process_;

@@ -26,6 +26,7 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <initializer_list>
 #include <string_view>
@@ -270,6 +271,12 @@ void TUser_Menue::openToolWindow(QWidget* window, Qt::WindowState state, TitleBu
   }
   window->move(0, 40);
   window->setWindowState(state);
+  // A transient window of the main window, as the message boxes are: a click on the (disabled)
+  // main window does not hide it behind it. Not a child widget, which disabling the main window
+  // would disable as well. Set after the flags, whose change would make the window anew.
+  winId();
+  window->winId();
+  if (QWindow* handle = window->windowHandle()) handle->setTransientParent(windowHandle());
   window->show();
 }
 

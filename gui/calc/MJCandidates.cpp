@@ -219,7 +219,7 @@ void TMJCandidateGenerator::GenerateMedianCandidates(const TMJLinkList& links,
   std::array<std::string, 3> cand;
   for (int i = 0; i + 1 < c; ++i) {
     if (observer_) {
-      observer_->KeepAlive();
+      observer_->KeepAliveOrStop();
       gauge.Move(examined, [&](int p) { observer_->CombinationProgress(p); });
     }
     examined += c - 1 - i;
@@ -295,7 +295,7 @@ void SquareLinks(TMJLinkList& links, TMJObserver* observer) {
     return incident[static_cast<std::size_t>(v)];
   };
   for (int p = 0; p + 1 < c; ++p) {
-    if (observer) observer->KeepAlive();
+    if (observer) observer->KeepAliveOrStop();
     ForAdjacentLaterLinks(links, byIndex, p, [&](int q) {
       const TMJLink lp = links[static_cast<std::size_t>(p)];
       const TMJLink lq = links[static_cast<std::size_t>(q)];

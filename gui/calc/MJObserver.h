@@ -3,14 +3,16 @@
 // fields, progress for the gauges, and the keep-alive calls of its long loops. Every hook does
 // nothing by default, so plain callers (tests, the benchmark) pass nothing or override a few.
 
+#include "CalcObserver.h"
+
 #include <algorithm>
 
-class TMJObserver {
+// KeepAlive is called inside the long loops (pairs examined, link pairs combined, links
+// labelled), through KeepAliveOrStop: a stop asked for there ends the calculation.
+class TMJObserver : public TCalcObserver {
 public:
-  virtual ~TMJObserver() = default;
-  // Called inside the long loops (pairs examined, link pairs combined, links labelled).
-  virtual void KeepAlive() {}
-  // The explicit points between steps where the window may let pending messages run.
+  // The explicit points between steps where the window may let pending messages run; a stop is
+  // looked for after each.
   virtual void StepDone() {}
   virtual void RoundStarted(int /*round*/) {}
   virtual void LinkProgress(int /*percent*/) {}

@@ -537,16 +537,26 @@ void TMJPlaneCandidates::Run(const TMJBitSequences& codes, const TMJDistanceCach
   in.words = static_cast<std::size_t>(codes.Words());
   in.planes = static_cast<std::size_t>(codes.Planes());
 
+  // Each step before the walk goes over all links or sequences once: the window's hooks between
+  // them (in a large round they take tenths of a second together).
+  const auto step = [observer] {
+    if (observer) observer->KeepAliveOrStop();
+  };
   ListLinksAtSequences(in);
+  step();
   MarkFreshLinks(links, in.maxEnd, in.unit);
+  step();
   ReadQuietBounds(in);
   ListFreshLinks(in);
   FindPresentSequences(in);
+  step();
   stoppedAtRoom_ = false;
   rows_.assign(in.stride * 3, 0);
   ReviewPending(in);
+  step();
   GatherEntries(in);
   PrepareDifferences(in);
+  step();
   WalkLinkPairs(in);
   GatherIdle(in);
   KeepForNextRun(in.maxEnd);
@@ -702,6 +712,8 @@ void TMJPlaneCandidates::ReviewPending(const RunInputs& in) {
     mark_.assign(ends, 0);
     ResizeDiscarding(markLink_, ends);
     for (std::size_t v = 1; v < ends; ++v) {
+      // A large round's pending triples take a few tenths of a second: the window's hooks.
+      if (in.observer && v % 256 == 0) in.observer->KeepAliveOrStop();
       if (pendingStart_[v] == pendingStart_[v + 1]) continue;
       const int token = static_cast<int>(v);
       for (int e = start_[v]; e < start_[v + 1]; ++e) {
@@ -1306,7 +1318,7 @@ void TMJPlaneCandidates::WalkLinkPairs(const RunInputs& inputs) {
     // A link's pairs take well under a millisecond: the window's hooks every 64 links.
     if (in.observer && i % 64 == 0) {
       TMJObserver* observer = in.observer;  // by value: wk's address stays in this function
-      observer->KeepAlive();
+      observer->KeepAliveOrStop();
       gauge.Move(examined, [observer](int p) { observer->CombinationProgress(p); });
     }
     examined += c - 1 - i;

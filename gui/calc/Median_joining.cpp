@@ -227,7 +227,7 @@ int TMJCalculation::SpanningTree(const std::vector<int>& active, TMJLinkGauge* g
         if (parent) from[k] = static_cast<int>(u);
       }
     }
-    if (observer_ && step % 256 == 0) observer_->KeepAlive();
+    if (observer_ && step % 256 == 0) observer_->KeepAliveOrStop();
     if (gauge && step % 64 == 0) gauge->Move(static_cast<double>(step));
   }
   if (parent) {
@@ -273,7 +273,7 @@ void TMJCalculation::CollectFeasibleByTree(const std::vector<int>& active,
   for (std::size_t a = 0; a < m; ++a) {
     const int i = active[a];
     if (!(flags[static_cast<std::size_t>(i)] & TMJPairKeys::Tested)) continue;
-    if (observer_ && a % 64 == 0) observer_->KeepAlive();
+    if (observer_ && a % 64 == 0) observer_->KeepAliveOrStop();
     if (gauge && a % 64 == 0) gauge->Move(static_cast<double>(a));
     widest[a] = 0;
     seenAt[a] = a;
@@ -444,7 +444,7 @@ void TMJCalculation::PairsOnKeptTree(const std::vector<uint8_t>& flags) {
   const int64_t reach = ReachOnTree();
   for (int a = 1; a <= n_; ++a) {
     if (!(flags[static_cast<std::size_t>(a)] & TMJPairKeys::Tested)) continue;
-    if (observer_ && a % 64 == 0) observer_->KeepAlive();
+    if (observer_ && a % 64 == 0) observer_->KeepAliveOrStop();
     PairsOnTreeFrom(a, a + 1, n_, flags, levels, reach, [&](int b, int d) {
       feasible_.emplace_back(a, b);
       feasibleDist_.push_back(d);
@@ -486,7 +486,7 @@ bool TMJCalculation::KeptTreeAfterAppend(const std::vector<uint8_t>& flags, bool
       if (row[x] <= limit) nearPairs_.push_back({x, row[x]});
     nearStart_.push_back(nearPairs_.size());
     tree_.AppendRow(row_);
-    if (observer_ && u % 16 == 0) observer_->KeepAlive();
+    if (observer_ && u % 16 == 0) observer_->KeepAliveOrStop();
   }
   const int64_t capLimit = static_cast<int64_t>(epsilon_) + linkCap_;
   const int64_t reach = ReachOnTree();
@@ -520,7 +520,7 @@ bool TMJCalculation::KeptTreeAfterAppend(const std::vector<uint8_t>& flags, bool
       feasible_.emplace_back(x, u);
       feasibleDist_.push_back(d);
     };
-    if (observer_ && u % 16 == 0) observer_->KeepAlive();
+    if (observer_ && u % 16 == 0) observer_->KeepAliveOrStop();
     if (!levels) {
       PairsOnTreeFrom(u, 1, u - 1, flags, levels, reach, emit);
       continue;
@@ -599,7 +599,7 @@ bool TMJCalculation::KeptTreeAfterRemoval(const std::vector<uint8_t>& flags) {
   std::vector<Between> between(np * np);
   for (int x = 1; x <= n_; ++x) {
     if (!small(x)) continue;
-    if (observer_ && x % 64 == 0) observer_->KeepAlive();
+    if (observer_ && x % 64 == 0) observer_->KeepAliveOrStop();
     const auto px = static_cast<std::size_t>(piece_[static_cast<std::size_t>(x)]);
     forCrossPairs(x, [&](int y, int py) {
       const int d = MJDistance(x, y);
@@ -630,7 +630,7 @@ bool TMJCalculation::KeptTreeAfterRemoval(const std::vector<uint8_t>& flags) {
   });
   for (int x = 1; x <= n_; ++x) {
     if (!small(x) || !(flags[static_cast<std::size_t>(x)] & TMJPairKeys::Tested)) continue;
-    if (observer_ && x % 64 == 0) observer_->KeepAlive();
+    if (observer_ && x % 64 == 0) observer_->KeepAliveOrStop();
     tree_.Widest(x, widest_);
     forCrossPairs(x, [&](int y, int) {
       if (!(flags[static_cast<std::size_t>(y)] & TMJPairKeys::Tested)) return;
@@ -726,7 +726,7 @@ void TMJCalculation::CollectFeasible(const std::vector<uint64_t>& keys, int64_t 
   std::size_t examined = 0;
   for (const uint64_t key : keys) {
     if (gauge && ++examined % 64 == 0) {
-      if (observer_) observer_->KeepAlive();
+      if (observer_) observer_->KeepAliveOrStop();
       gauge->Move(static_cast<double>(examined));
     }
     const int d = TMJPairKeys::DistanceOf(key);
@@ -772,7 +772,7 @@ const std::vector<std::pair<int, int>>& TMJCalculation::FeasiblePairs(TMJLinkGau
   // The pair scan calls this once per sequence from the second on.
   int scanned = 1;
   const auto keepAlive = [this, gauge, &scanned] {
-    if (observer_) observer_->KeepAlive();
+    if (observer_) observer_->KeepAliveOrStop();
     if (gauge) {
       ++scanned;
       gauge->Move(static_cast<double>(scanned) * (scanned - 1) / 2.0);
@@ -1169,7 +1169,7 @@ void TMJCalculation::FinishMJNetwork() {
   links_.clear();
   if (n_ > 1) FindFeasibleLinks(2, n_);
   PrunePendantLinks(links_, [this] {
-    if (observer_) observer_->KeepAlive();
+    if (observer_) observer_->KeepAliveOrStop();
   });
   cache_.Release();
 }

@@ -70,7 +70,7 @@ public:
   // nothing should be calculated) and the missing-ROOT message.
   bool AskToChangeEpsilon();
   // The whole calculation up to the final links. False when nothing was calculated (fewer than 3
-  // distinct sequences, shown to the user).
+  // distinct sequences, shown to the user). Throws TCalcStopped when the observer asked to stop.
   bool Calculate();
 
   // --- Results ---
@@ -201,7 +201,9 @@ private:
   int AddMediansFromStates(TMJRunningBest& running);
   void RenameMedianVectors();
   void ReportStep() const {
-    if (observer_) observer_->StepDone();
+    if (!observer_) return;
+    observer_->StepDone();
+    observer_->CheckStop();
   }
 
   Trdf_DataSet& data_;

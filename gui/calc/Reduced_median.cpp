@@ -728,7 +728,7 @@ bool RunReducedMedian(Trdf_DataSet& data, const TRMOptions& options,
     calc.RunSplitRounds();
     SaveRmfFile(data, options, dataFileName);
     if (options.GenerateLinks) WriteRMOutFile(calc, dataFileName);
-  } catch (const TRMStopped&) {
+  } catch (const TCalcStopped&) {
     return false;
   }
   return true;

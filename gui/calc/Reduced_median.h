@@ -3,6 +3,7 @@
 // by splitting them in rounds, the reduced data set (.rmf), the median closure of the data, the
 // feasible links and the .out network file. The window TRM_Menue drives it; tests call it directly.
 
+#include "CalcObserver.h"
 #include "MJDistanceCache.h"
 #include "RDF_DataSet_Definition.h"
 
@@ -54,10 +55,9 @@ std::string GeneralThreshold(double value);
 // The threshold with 2 decimals in at least 4 characters ("2.00").
 std::string FixedThreshold(double value);
 
-class TRMObserver {
+// What a running reduced-median calculation shows; its keep-alive points can stop it.
+class TRMObserver : public TCalcObserver {
  public:
-  virtual ~TRMObserver() = default;
-  virtual void KeepAlive() {}
   virtual void RoundStarted(int /*round*/) {}
   virtual void SplittingSite(const std::string& /*name*/) {}
   virtual void MedianGenerationStarted() {}
@@ -65,13 +65,7 @@ class TRMObserver {
   virtual void LinksStarted() {}
   virtual void LinkProgress(int /*percent*/, int /*links*/) {}
   virtual void LinksFinished() {}
-  // Asked at every keep-alive point, after KeepAlive: true ends the calculation there, before
-  // anything more is written.
-  virtual bool StopRequested() { return false; }
 };
-
-// Thrown from a keep-alive point when the observer asked to stop; RunReducedMedian catches it.
-struct TRMStopped {};
 
 // One candidate split: character c (1-based) is split at its side sigma by character j.
 struct TRMSplit {
@@ -129,11 +123,9 @@ class TRMCalculation {
   TRMBits TaxaWhere(bool (*pred)(const Trdf_Sequence&)) const;
   int FrequencySum(const TRMBits& set) const;
   int GroupWeight(int c) const;
-  // Throws TRMStopped when the observer asks to stop.
+  // Throws TCalcStopped when the observer asks to stop.
   void KeepAlive() const {
-    if (!observer_) return;
-    observer_->KeepAlive();
-    if (observer_->StopRequested()) throw TRMStopped{};
+    if (observer_) observer_->KeepAliveOrStop();
   }
 
   Trdf_DataSet& data_;

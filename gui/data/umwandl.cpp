@@ -23,12 +23,13 @@ namespace {
 
 // --- messages ---
 
-std::string OverwriteQuestion(const std::string& format) {
-  return "Warning: Translation of " + format +
-         " into rdf format will overwrite existing rdf file and any taxon information in this "
-         "file. Enter YES to continue network calculation and overwrite the rdf file, or NO to "
-         "abort the translation and preserve the existing rdf file (change this file name to avoid "
-         "overwriting and data loss)";
+// `kind` names the file written: "rdf", or "ami" for an amino-acid alignment.
+std::string OverwriteQuestion(const std::string& format, const std::string& kind) {
+  return "Warning: Translation of " + format + " into " + kind +
+         " format will overwrite existing " + kind +
+         " file and any taxon information in this file. Enter YES to continue network calculation "
+         "and overwrite the " + kind + " file, or NO to abort the translation and preserve the "
+         "existing " + kind + " file (change this file name to avoid overwriting and data loss)";
 }
 const std::string AnyFormat = "phy/nex/tor/ych format";
 const std::string YchFormat = "ych format";
@@ -131,13 +132,14 @@ void Show(const std::string& text) { dialogs().showMessage(text, DialogKind::Err
 
 enum class Target { Write, Keep, Fail };
 
-// The .rdf name beside the input, and whether it may be written: an existing file only after the
-// user agreed.
-Target RdfTarget(const std::string& fileName, const std::string& format, std::string& rdfName) {
-  if (!ChangeFileExtension("rdf", fileName, rdfName)) return Target::Fail;
+// The name beside the input with `extension` ("rdf" or "ami"), and whether it may be written: an
+// existing file only after the user agreed.
+Target RdfTarget(const std::string& fileName, const std::string& format, std::string& rdfName,
+                 const char* extension = "rdf") {
+  if (!ChangeFileExtension(extension, fileName, rdfName)) return Target::Fail;
   std::error_code ec;
   if (std::filesystem::exists(rdfName, ec) &&
-      !dialogs().askYesNo(OverwriteQuestion(format), DialogKind::Warning))
+      !dialogs().askYesNo(OverwriteQuestion(format, extension), DialogKind::Warning))
     return Target::Keep;
   return Target::Write;
 }
@@ -398,12 +400,14 @@ bool HoldsAminoAcids(const std::vector<Sequence>& taxa, std::size_t characters) 
 // and the file.
 bool WriteSequences(const std::string& fileName, const std::vector<Sequence>& taxa,
                     std::size_t characters, bool binary, int maxMessages, bool* aminoAcids) {
-  if (aminoAcids) *aminoAcids = HoldsAminoAcids(taxa, characters);
+  const bool amino = HoldsAminoAcids(taxa, characters);
+  if (aminoAcids) *aminoAcids = amino;
   if (!NamesUnique(taxa)) return false;
   const std::vector<Column> columns = VariableColumns(taxa, characters, binary, maxMessages);
   if (!WithinLimits(taxa.size(), columns.size())) return false;
   std::string rdfName;
-  if (RdfTarget(fileName, AnyFormat, rdfName) != Target::Write) return false;
+  if (RdfTarget(fileName, AnyFormat, rdfName, ImportedExtension(binary, amino)) != Target::Write)
+    return false;
   return WriteRdf(rdfName, OldLayoutText(taxa, columns));
 }
 
@@ -925,6 +929,12 @@ std::optional<TImportedFile> ImportDataFile(const std::string& Chosen, bool Bina
     imported = ImportNexusFile(Chosen, Binary, &file.AminoAcids);
   else
     return file;
-  if (!imported || !ChangeFileExtension("rdf", Chosen, file.RdfName)) return std::nullopt;
+  if (!imported ||
+      !ChangeFileExtension(ImportedExtension(Binary, file.AminoAcids), Chosen, file.RdfName))
+    return std::nullopt;
   return file;
+}
+
+const char* ImportedExtension(bool Binary, bool AminoAcids) {
+  return AminoAcids && !Binary ? "ami" : "rdf";
 }

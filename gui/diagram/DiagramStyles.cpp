@@ -1,6 +1,7 @@
 #include "DiagramStyles.h"
 
 #include "Dialogs.h"
+#include "DrawNetwork_Diagramm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,6 +194,15 @@ void LoadTaxonStyle(TTaxonStyle& style, const TaxonType& node) {
   style.SetPiePatterns(std::move(patterns));
   style.SetApplyAllTaxa(false);
   style.SetApplyAllMedians(false);
+}
+
+void LoadTaxonStyle(TTaxonStyle& style, const TNetwork_Diagramm& diagram, int node) {
+  const TaxonType& taxon = diagram.Taxa[node - 1];
+  std::vector<Pie> drawn = TSchemeColouring(diagram).PiesFor(taxon);
+  if (drawn.empty()) return LoadTaxonStyle(style, taxon);
+  TaxonType asDrawn = taxon;
+  asDrawn.Pies = std::move(drawn);
+  LoadTaxonStyle(style, asDrawn);
 }
 
 void LoadTextStyle(TTextStyle& style, std::int32_t height, std::uint8_t fontStyle, TColor color) {

@@ -209,6 +209,9 @@ void LoadLinkStyle(TLinkStyle& style, const LinkType& link);
 // A node with one segment of frequency above 1 is offered as two slices: the segment less one,
 // and one black solid slice of 1, ready to be made a pie. A node without segments gets one.
 void LoadTaxonStyle(TTaxonStyle& style, const TaxonType& node);
+// Node `node` (1-based) of `diagram` as it is drawn: coloured by the active scheme, its slices are
+// the scheme's segments and colours, not its own pies.
+void LoadTaxonStyle(TTaxonStyle& style, const TNetwork_Diagramm& diagram, int node);
 void LoadTextStyle(TTextStyle& style, std::int32_t height, std::uint8_t fontStyle, TColor color);
 
 // What OK applies. Link: width, style and colour of the link, or of all links outside and/or

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
+
+#include <QRectF>
 
 namespace {
 
@@ -199,4 +203,76 @@ bool WriteBitmap32(const QImage& image, const std::string& fileName, std::string
   if (WriteWholeFile(fileName, view)) return true;
   if (error) *error = "Cannot write the file " + fileName + ".";
   return false;
+}
+
+QPoint MostPopulatedView(const TNetwork_Diagramm& diagram, QSize surface, QSize view) {
+  const int w = view.width(), h = view.height();
+  const int lastLeft = std::max(0, surface.width() - w), lastTop = std::max(0, surface.height() - h);
+  if (w <= 0 || h <= 0 || (lastLeft == 0 && lastTop == 0)) return {0, 0};
+  // Nodes counted per cell of an eighth of the view, summed from the top-left corner, so that
+  // every view on the grid is counted at once.
+  constexpr int kCellsPerView = 8;
+  const int cellW = std::max(1, w / kCellsPerView), cellH = std::max(1, h / kCellsPerView);
+  const int cols = surface.width() / cellW + 1, rows = surface.height() / cellH + 1;
+  std::vector<std::int64_t> sums(static_cast<std::size_t>(cols + 1) * (rows + 1), 0);
+  const auto at = [&](int col, int row) -> std::int64_t& {
+    return sums[static_cast<std::size_t>(row) * (cols + 1) + col];
+  };
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  bool any = false;
+  for (const TaxonType& t : diagram.Taxa) {
+    if (!t.Active) continue;
+    const double x = t.X + diagram.ImageOffsetX(), y = t.Y + diagram.ImageOffsetY();
+    if (!(x >= 0 && y >= 0 && x < surface.width() && y < surface.height())) continue;
+    minX = any ? std::min(minX, x) : x;
+    maxX = any ? std::max(maxX, x) : x;
+    minY = any ? std::min(minY, y) : y;
+    maxY = any ? std::max(maxY, y) : y;
+    any = true;
+    ++at(static_cast<int>(x / cellW) + 1, static_cast<int>(y / cellH) + 1);
+  }
+  if (!any) return {0, 0};
+  for (int row = 1; row <= rows; ++row)
+    for (int col = 1; col <= cols; ++col)
+      at(col, row) += at(col - 1, row) + at(col, row - 1) - at(col - 1, row - 1);
+  // The nodes of the cells wholly inside the view at (left, top).
+  const auto inView = [&](int left, int top) {
+    const int c0 = (left + cellW - 1) / cellW, r0 = (top + cellH - 1) / cellH;
+    const int c1 = std::min(cols, (left + w) / cellW), r1 = std::min(rows, (top + h) / cellH);
+    if (c1 <= c0 || r1 <= r0) return std::int64_t{0};
+    return at(c1, r1) - at(c0, r1) - at(c1, r0) + at(c0, r0);
+  };
+  const double middleX = (minX + maxX) / 2, middleY = (minY + maxY) / 2;
+  QPoint best(0, 0);
+  std::int64_t bestCount = -1;
+  double bestDistance = 0;
+  const auto consider = [&](int left, int top) {
+    const std::int64_t count = inView(left, top);
+    const double dx = left + w / 2.0 - middleX, dy = top + h / 2.0 - middleY;
+    const double distance = dx * dx + dy * dy;
+    if (count > bestCount || (count == bestCount && distance < bestDistance)) {
+      best = {left, top};
+      bestCount = count;
+      bestDistance = distance;
+    }
+  };
+  for (int top = 0;; top = std::min(top + cellH, lastTop)) {
+    for (int left = 0;; left = std::min(left + cellW, lastLeft)) {
+      consider(left, top);
+      if (left == lastLeft) break;
+    }
+    if (top == lastTop) break;
+  }
+  return best;
+}
+
+double ShareOfNodesIn(const TNetwork_Diagramm& diagram, const QRect& view) {
+  const QRectF area(view);
+  std::size_t active = 0, in = 0;
+  for (const TaxonType& t : diagram.Taxa) {
+    if (!t.Active) continue;
+    ++active;
+    in += area.contains(t.X + diagram.ImageOffsetX(), t.Y + diagram.ImageOffsetY());
+  }
+  return active == 0 ? 0 : static_cast<double>(in) / static_cast<double>(active);
 }

@@ -8,6 +8,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 #include <string>
 
@@ -54,6 +57,16 @@ void HighlightShortestTrees(TNetwork_Diagramm& diagram);
 
 // "Original Network": every link active, and every node that ends some link.
 void ShowOriginalNetwork(TNetwork_Diagramm& diagram);
+
+// Where a view of `view` pixels onto a drawn surface of `surface` pixels opens (its top-left
+// corner, surface pixels): on as many of the diagram's active nodes as such a view can hold
+// (counted on a grid of an eighth of the view), among equals the one whose middle lies nearest
+// the middle of those nodes. A view as large as the surface opens at (0, 0).
+QPoint MostPopulatedView(const TNetwork_Diagramm& diagram, QSize surface, QSize view);
+
+// The share of the diagram's active nodes whose centres lie in `view` (surface pixels); 0 without
+// active nodes.
+double ShareOfNodesIn(const TNetwork_Diagramm& diagram, const QRect& view);
 
 // Which shortest tree is shown (1-based) and which browse buttons are visible.
 class TTreeBrowser {

@@ -20,6 +20,10 @@ TSplit SplitAtChar(const std::string& text, char ch) {
 void TNetwork_Diagramm::ClearDiagram() { *this = TNetwork_Diagramm(); }
 
 void TNetwork_Diagramm::ZoomDiagram(int width, int height, double factor) {
+  ZoomDiagramAbout(width / 2.0, height / 2.0, factor);
+}
+
+void TNetwork_Diagramm::ZoomDiagramAbout(double x, double y, double factor) {
   if (std::fabs(factor - 1) <= 0.01) return;
   const double cx = DiagramCenter.X, cy = DiagramCenter.Y;
   for (TaxonType& t : Taxa) {
@@ -31,8 +35,8 @@ void TNetwork_Diagramm::ZoomDiagram(int width, int height, double factor) {
       p.X = cx + factor * (p.X - cx);
       p.Y = cy + factor * (p.Y - cy);
     }
-  ImageCenter.X = RoundEven(width / 2.0 + factor * (ImageCenter.X - width / 2.0));
-  ImageCenter.Y = RoundEven(height / 2.0 + factor * (ImageCenter.Y - height / 2.0));
+  ImageCenter.X = RoundEven(x + factor * (ImageCenter.X - x));
+  ImageCenter.Y = RoundEven(y + factor * (ImageCenter.Y - y));
 }
 
 void TNodeIndex::Extend(const TNetwork_Diagramm& d) {

@@ -170,6 +170,8 @@ public:
   // Scales positions about DiagramCenter and moves ImageCenter about the image centre; factors
   // within 0.01 of 1 change nothing.
   void ZoomDiagram(int width, int height, double factor);
+  // The same about the image point (x, y): what is drawn there stays there.
+  void ZoomDiagramAbout(double x, double y, double factor);
   int ImageOffsetX() const { return ImageCenter.X - DiagramCenter.X; }
   int ImageOffsetY() const { return ImageCenter.Y - DiagramCenter.Y; }
 

@@ -3,6 +3,7 @@
 // its file, the calculating flag that keeps the window open, the closing that frees the data set
 // and enables the main window again, the menu entries, the help menu and the weights panel.
 
+#include "CalcObserver.h"
 #include "CalcWindowParts.h"
 #include "MenuItems.h"
 #include "RDF_DataSet_Definition.h"
@@ -100,11 +101,33 @@ protected:
   // Whether the first state of the first taxon is '0' or '1'.
   bool binaryData() const;
 
+  // Runs `run`, a calculation whose observer answers StopRequested() with stopRequested_: while it
+  // runs, Exit asks whether to stop it, and Yes ends it at its next keep-alive point
+  // (TCalcStopped). True when it ran to its end with no stop asked for. The window still counts as
+  // calculating afterwards, until the caller clears calculating_: what follows the run (the save
+  // dialog) needs the data set as well.
+  template <class Run>
+  bool runStoppable(Run&& run) {
+    calculating_ = true;
+    stoppable_ = true;
+    stopRequested_ = false;
+    struct NotStoppable {
+      bool& flag;
+      ~NotStoppable() { flag = false; }
+    } after{stoppable_};
+    try {
+      run();
+    } catch (const TCalcStopped&) {
+      return false;
+    }
+    return !stopRequested_;
+  }
+
   std::unique_ptr<Trdf_DataSet> data_;
   std::string fileName_;
   int n_ = 0;
   bool calculating_ = false;
-  // Set by the window whose calculation looks at stopRequested_ at its keep-alive points.
+  // Set by runStoppable while a calculation that looks at stopRequested_ runs.
   bool stoppable_ = false;
   bool stopRequested_ = false;
 

@@ -184,6 +184,10 @@ TFrmForwardSimulation::TFrmForwardSimulation(QWidget* parent, QSize screenSize)
   EventGrid_->setHorizontalHeaderLabels({QStringLiteral("Population size"),
                                          QStringLiteral("Start generation"),
                                          QStringLiteral("Event duration")});
+  // Each column as wide as its caption, and the table as wide as its columns: no caption is cut.
+  EventGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  EventGrid_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  EventGrid_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
   EventGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   EventGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
   eventLayout->addWidget(EventGrid_, 1);
@@ -257,6 +261,12 @@ TFrmForwardSimulation::TFrmForwardSimulation(QWidget* parent, QSize screenSize)
   BtnStartSimulation_->setObjectName(QStringLiteral("BtnStartSimulation"));
   connect(BtnStartSimulation_, &QPushButton::clicked, this,
           &TFrmForwardSimulation::BtnStartSimulationClick);
+  // After a run the display stands in the parameters' place; this brings them back for the next
+  // run.
+  BtnParameters_ = new QPushButton(QStringLiteral("Change parameters"), this);
+  BtnParameters_->setObjectName(QStringLiteral("BtnParameters"));
+  BtnParameters_->hide();
+  connect(BtnParameters_, &QPushButton::clicked, this, &TFrmForwardSimulation::BtnParametersClick);
   BtnSaveSimulation_ = new QPushButton(QStringLiteral("Save simulation"), this);
   BtnSaveSimulation_->setObjectName(QStringLiteral("BtnSaveSimulation"));
   BtnSaveSimulation_->setEnabled(false);
@@ -266,6 +276,7 @@ TFrmForwardSimulation::TFrmForwardSimulation(QWidget* parent, QSize screenSize)
   exit->setObjectName(QStringLiteral("BtnExit"));
   connect(exit, &QPushButton::clicked, this, &TFrmForwardSimulation::BtnExitClick);
   buttons->addWidget(BtnStartSimulation_);
+  buttons->addWidget(BtnParameters_);
   buttons->addWidget(BtnSaveSimulation_);
   buttons->addStretch(1);
   buttons->addWidget(exit);
@@ -408,6 +419,7 @@ void TFrmForwardSimulation::BtnStartSimulationClick() {
 
   ParameterGroup_->hide();
   DisplayGroup_->show();
+  BtnParameters_->hide();
   fitToScreen();
   BtnSaveSimulation_->setEnabled(false);
   BtnStartSimulation_->setEnabled(false);
@@ -432,6 +444,15 @@ void TFrmForwardSimulation::BtnStartSimulationClick() {
   // The display stays in the parameters' place: both together are taller than a small screen.
   BtnSaveSimulation_->setEnabled(true);
   BtnStartSimulation_->setEnabled(true);
+  BtnParameters_->show();
+}
+
+void TFrmForwardSimulation::BtnParametersClick() {
+  if (running_) return;
+  DisplayGroup_->hide();
+  ParameterGroup_->show();
+  BtnParameters_->hide();
+  fitToScreen();
 }
 
 void TFrmForwardSimulation::fitToScreen() {

@@ -43,6 +43,8 @@ public:
 
 public slots:
   void BtnStartSimulationClick();
+  // "Change parameters", shown after a run: the parameters again in the display's place.
+  void BtnParametersClick();
   void BtnSaveSimulationClick();
   void BtnExitClick();
   void BtnAddEventClick();
@@ -97,6 +99,7 @@ private:
   QLabel* ImageTreeView_ = nullptr;
   QLabel* StatusLabel_ = nullptr;
   QPushButton* BtnStartSimulation_ = nullptr;
+  QPushButton* BtnParameters_ = nullptr;
   QPushButton* BtnSaveSimulation_ = nullptr;
 };
 

@@ -86,7 +86,8 @@ private:
 // Shows the calculation's counts and progress in the window's fields and gauges. The calculation
 // runs in the window's thread, so pending events (the repaints of the gauges among them) are let
 // run every few hundredths of a second, at a gauge's move or in the long loops, and between steps:
-// the window stays responsive, and the disabled menus keep the user from starting anything else.
+// the window stays responsive and answers its Exit, which asks whether to stop the calculation,
+// and the disabled menus keep the user from starting anything else.
 // The gauges and the count of feasible combinations change far more often than a screen shows
 // (the count with every candidate, millions in a large round): the gauges take every value but
 // are painted only when events run (a gauge otherwise repaints itself at once when set), and the
@@ -104,6 +105,7 @@ public:
     if (pump_.Due()) RunEvents();
   }
   void StepDone() override { RunEvents(); }
+  bool StopRequested() override { return w_.stopRequested_; }
   void RoundStarted(int round) override { w_.editRound_->setText(QString::number(round)); }
   void LinkProgress(int percent) override {
     w_.linksGauge_->setValue(percent);
@@ -416,9 +418,12 @@ void TMJ_Menue::Calculatenetwork1Click() {
     return;
   }
   resultsGroup_->show();
+  // The menu bar's Exit stays: while the calculation runs it offers to stop it, and a stop
+  // writes nothing.
   enableMenus(false, true);
-  calculating_ = true;
-  if (calc.Calculate()) SaveMJNetwork(calc, fileName_);
+  bool calculated = false;
+  if (runStoppable([&] { calculated = calc.Calculate(); }) && calculated)
+    SaveMJNetwork(calc, fileName_);
   calculating_ = false;
   close();
 }

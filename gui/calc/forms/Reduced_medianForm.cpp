@@ -235,14 +235,10 @@ void TRM_Menue::Calculation1Click() {
   // Exit stays: while the calculation runs it offers to stop it.
   exitAction_->setEnabled(true);
   splitGroup_->show();
-  calculating_ = true;
-  stoppable_ = true;
-  stopRequested_ = false;
-  {
+  runStoppable([this] {
     Progress progress(*this);
     RunReducedMedian(*data_, options_, fileName_, &progress);
-  }
+  });
   calculating_ = false;
-  stoppable_ = false;
   close();
 }

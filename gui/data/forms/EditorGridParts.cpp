@@ -89,10 +89,37 @@ QTableView* TEditorGrids::Make(const char* name, TEditorGridModel::Kind kind, QW
 
 void TEditorGrids::RefreshAll() const {
   for (QTableView* view : views_) static_cast<TEditorGridModel*>(view->model())->refresh();
+  fitNameRows();
 }
 
 void TEditorGrids::RefillAll() const {
   for (QTableView* view : views_) static_cast<TEditorGridModel*>(view->model())->refill();
+  fitNameRows();
+}
+
+void TEditorGrids::SetNameRowHeight(int least) {
+  nameRowLeast_ = least;
+  fitNameRows();
+}
+
+void TEditorGrids::fitNameRows() const {
+  for (QTableView* view : views_) {
+    const auto* model = static_cast<const TEditorGridModel*>(view->model());
+    if (model->kind() != TEditorGridModel::Kind::ColumnNames) continue;
+    const QFontMetrics metrics(view->font());
+    int longest = 0;
+    for (int c = 0; c < model->columnCount(); ++c)
+      longest = std::max(longest,
+                         metrics.horizontalAdvance(model->index(0, c).data().toString()));
+    // The delegate leaves a margin at both ends of the upright text; a pixel more for the glyphs'
+    // overhang.
+    const int height =
+        std::max(nameRowLeast_, longest + 2 * TRdfCellDelegate::UprightMargin + 2);
+    if (view->verticalHeader()->defaultSectionSize() == height && view->height() == height + 2)
+      continue;
+    view->verticalHeader()->setDefaultSectionSize(height);
+    view->setFixedHeight(height + 2);
+  }
 }
 
 void TEditorGrids::sync(QTableView* from, const QModelIndex& current) {
@@ -254,8 +281,7 @@ TEditorGridViews MakeEditorGridViews(TEditorGrids& grids, QWidget* parent, const
   v.Information = grid("FurtherInformationGrid", Kind::Information);
   v.ColumnNames = grid("CharactersGrid", Kind::ColumnNames);
   v.Weights = grid("WeightGrid", Kind::Weights);
-  v.ColumnNames->verticalHeader()->setDefaultSectionSize(nameRowHeight);
-  v.ColumnNames->setFixedHeight(nameRowHeight + 2);
+  grids.SetNameRowHeight(nameRowHeight);
   v.Weights->setFixedHeight(EditorGridRowHeight + 2);
   for (QTableView* g : {v.ColumnNames, v.Weights}) g->horizontalHeader()->hide();
   // Every taxon-side grid shows its header row, so their rows stand level.

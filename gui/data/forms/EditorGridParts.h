@@ -56,18 +56,23 @@ public:
   void RefreshAll() const;
   // After a change of the data set's shape.
   void RefillAll() const;
+  // The column names' row is at least `least` high, and higher where its longest upright name
+  // needs it in the grid's font, so that no name is cut; kept so at every refresh and refill.
+  void SetNameRowHeight(int least);
 
   // Called before a selection is passed on to the other grids.
   std::function<void()> OnSync;
 
 private:
   void sync(QTableView* from, const QModelIndex& current);
+  void fitNameRows() const;
 
   TEditorGridSource& source_;
   TEditorGridModel::Labels labels_;
   int cellWidth_;
   QWidget* owner_;
   std::vector<QTableView*> views_;
+  int nameRowLeast_ = 0;
   bool syncing_ = false;
 };
 

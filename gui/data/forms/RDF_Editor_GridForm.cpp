@@ -33,7 +33,7 @@ namespace {
 constexpr int DesignClientWidth = 1016;
 constexpr int DesignClientHeight = 690;
 constexpr int CellWidth = 18;
-constexpr int NameRowHeight = 64;  // room for an upright name of 8 characters
+constexpr int NameRowHeight = 64;  // the least height of the upright names' row
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -129,8 +129,9 @@ void TRdfCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   painter->save();
   painter->translate(opt.rect.bottomLeft());
   painter->rotate(-90);
-  painter->drawText(QRect(2, 0, opt.rect.height() - 4, opt.rect.width()),
-                    Qt::AlignLeft | Qt::AlignVCenter, text);
+  painter->drawText(
+      QRect(UprightMargin, 0, opt.rect.height() - 2 * UprightMargin, opt.rect.width()),
+      Qt::AlignLeft | Qt::AlignVCenter, text);
   painter->restore();
 }
 

@@ -32,6 +32,8 @@ public:
   // With `uprightText` the cells' texts are painted turned upwards (narrow columns).
   TRdfCellDelegate(TCellMask mask, bool taxonSide, QObject* parent = nullptr,
                    bool uprightText = false);
+  // The room an upright text leaves at both ends of its cell, in pixels.
+  static constexpr int UprightMargin = 2;
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,

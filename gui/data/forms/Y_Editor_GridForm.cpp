@@ -27,7 +27,7 @@ namespace {
 constexpr int DesignClientWidth = 1016;
 constexpr int DesignClientHeight = 690;
 constexpr int CellWidth = 28;
-constexpr int NameRowHeight = 64;  // room for an upright name of 8 characters
+constexpr int NameRowHeight = 64;  // the least height of the upright names' row
 
 static_assert(ych_limits::InfoCount == rdf_limits::InfoCount, "the grids show six fields");
 

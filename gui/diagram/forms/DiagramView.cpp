@@ -3,6 +3,7 @@
 #include "Graphik_WindowLogic.h"
 #include "QtCanvas.h"
 
+#include <QAbstractScrollArea>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -125,8 +126,23 @@ QGroupBox* TDiagramView::MakeNavigationGroup(QWidget* parent) {
 
 void TDiagramView::Zoom(double factor) {
   if (!diagram_) return;
-  diagram_->ZoomDiagram(surface_.width(), surface_.height(), factor);
+  const QRect view = VisiblePart();
+  if (view.isEmpty())
+    diagram_->ZoomDiagram(surface_.width(), surface_.height(), factor);
+  else
+    diagram_->ZoomDiagramAbout(view.x() + view.width() / 2.0, view.y() + view.height() / 2.0,
+                               factor);
   emit moved(factor);
+}
+
+QRect TDiagramView::VisiblePart() const {
+  const QRect surface(QPoint(0, 0), surface_.size());
+  // Only a scroll area hides part of the surface; elsewhere it is shown whole.
+  const QWidget* frame = parentWidget();
+  const auto* scroll =
+      frame ? qobject_cast<const QAbstractScrollArea*>(frame->parentWidget()) : nullptr;
+  if (scroll == nullptr || scroll->viewport() != frame) return surface;
+  return surface & QRect(mapFrom(frame, QPoint(0, 0)), frame->size());
 }
 
 void TDiagramView::Shift(int dx, int dy) {

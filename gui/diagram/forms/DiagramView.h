@@ -39,8 +39,12 @@ public:
   // interval (pixels)" spin). Each zoom or shift changes the diagram and emits moved().
   QGroupBox* MakeZoomGroup(QWidget* parent);
   QGroupBox* MakeNavigationGroup(QWidget* parent);
+  // Zooms about the middle of the part of the surface in view (all of it unless the surface lies
+  // in a scrolled view), so zooming out brings the whole picture into view.
   void Zoom(double factor);
   void Shift(int dx, int dy);
+  // The part of the surface that the widget's parent shows (surface pixels).
+  QRect VisiblePart() const;
 
   // Prints `picture` through the window's printer; the failure text is the window's own.
   bool Print(const std::function<QImage()>& picture, const std::string& failure) {

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -32,8 +31,9 @@ TTextStyleDlg::TTextStyleDlg(TTextStyle& values, const char* objectName, const c
   SpinTextSize_ = new QSpinBox(this);
   SpinTextSize_->setObjectName(QStringLiteral("SpinTextSize"));
   SpinTextSize_->setRange(kMinTextSize, kMaxTextSize);
-  // Changed with the arrows only.
-  if (auto* edit = SpinTextSize_->findChild<QLineEdit*>()) edit->setReadOnly(true);
+  // Typed or changed with the arrows; a typed size counts once it is confirmed (Enter, leaving the
+  // field or OK), not at every keystroke.
+  SpinTextSize_->setKeyboardTracking(false);
   SpinTextSize_->setValue(6);
   form->addRow(QStringLiteral("Font size"), SpinTextSize_);
 
@@ -127,5 +127,9 @@ void TTextStyleDlg::BtnChangeTextColorClick() {
   FormPaint();
 }
 
-void TTextStyleDlg::OKBtnClick() { done(kModalOk); }
+void TTextStyleDlg::OKBtnClick() {
+  // A size typed and not yet confirmed is what the user sees in the field: it counts.
+  SpinTextSize_->interpretText();
+  done(kModalOk);
+}
 void TTextStyleDlg::CancelBtnClick() { done(kModalCancel); }

@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -121,6 +122,8 @@ TGraphik_Menue::TGraphik_Menue(QWidget* parent, QSize screenSize)
     controlsWidth_ = std::max(ScaledLength(1016 - kImageWidth, s),
                               scroll->widget()->sizeHint().width() +
                                   style()->pixelMetric(QStyle::PM_ScrollBarExtent) + kColumnSlack);
+    // Its width is kept whatever the window's size: the height scrolls, no caption is cut.
+    scroll->setFixedWidth(controlsWidth_);
   }
   FitSurfaceToWindow();
   connect(Image1_, &TDiagramView::moved, this, &TGraphik_Menue::PictureMoved);
@@ -166,6 +169,7 @@ void TGraphik_Menue::buildControls(int imageWidth, int imageHeight) {
   setCentralWidget(central);
   auto* row = new QHBoxLayout(central);
   row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);  // the surface takes exactly the room beside the column
 
   // The drawing scrolls within the room beside the controls when it grew past it (the finishing
   // step lets a crowded network grow so that nothing lies on top of anything).
@@ -176,8 +180,11 @@ void TGraphik_Menue::buildControls(int imageWidth, int imageHeight) {
   DiagramArea_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   Image1_ = new TDiagramView(QSize(imageWidth, imageHeight), DiagramArea_);
   DiagramArea_->setWidget(Image1_);
-  DiagramArea_->setFixedSize(imageWidth, imageHeight);
-  row->addWidget(DiagramArea_, 0, Qt::AlignTop | Qt::AlignLeft);
+  // Never a floor under the window's size: a window smaller than the drawing scrolls over it, so
+  // the window fits any screen.
+  DiagramArea_->setMinimumSize(kMinimumImageWidth, kMinimumImageHeight);
+  DiagramArea_->resize(imageWidth, imageHeight);
+  row->addWidget(DiagramArea_, 1);
 
   // The controls beside the picture scroll when the screen is too low for all of them, so the
   // window never grows past the screen and every control stays reachable.
@@ -189,7 +196,7 @@ void TGraphik_Menue::buildControls(int imageWidth, int imageHeight) {
   auto* controls = new QWidget(scroll);
   controls->setObjectName(QStringLiteral("Controls"));
   scroll->setWidget(controls);
-  row->addWidget(scroll, 1);
+  row->addWidget(scroll, 0);
   central = controls;
   auto* panel = new QVBoxLayout(controls);
 
@@ -301,7 +308,6 @@ void TGraphik_Menue::FitSurfaceToWindow() {
   if (layout_ || diagram_) return;  // a drawing keeps the surface it was laid out on
   const QSize room(width() - controlsWidth_, height() - menuBar()->sizeHint().height());
   Image1_->SetSurfaceSize(room.expandedTo(QSize(kMinimumImageWidth, kMinimumImageHeight)));
-  DiagramArea_->setFixedSize(Image1_->Surface().size());
 }
 
 void TGraphik_Menue::resizeEvent(QResizeEvent* event) {
@@ -368,9 +374,15 @@ void TGraphik_Menue::Open21Click() {
   request.filterIndex = 3;  // "Steiner (MP) output (*.sto)"
   const std::optional<std::string> name = dialogs().openFileName(request);
   if (!name) return;
+  // The file is read beside the drawing on the screen: a file that is refused leaves that drawing
+  // as it was, with its controls, rather than a picture without them.
+  const TDiagramFileKind kind = DiagramFileKind(*name);
+  auto incoming = std::make_unique<TDrawNetwork_Diagramm>();
+  TDrawOptions fdiOptions = DisplayOptions();
+  if (!ReadDiagram(*incoming, kind, *name, fdiOptions)) return;
+
   ShortestTrees_->Button(TShortestTreesBox::Choice::Complete)->setEnabled(true);
   ShortestTrees_->Choose(TShortestTreesBox::Choice::Complete);
-
   ReleaseLayout();
   ReleaseDiagram();
   FitSurfaceToWindow();
@@ -378,31 +390,48 @@ void TGraphik_Menue::Open21Click() {
   DiagramSaved_ = false;
   CurrentFileName_ = *name;
   Image1_->setEnabled(false);
-  if (!diagram_) diagram_ = std::make_unique<TDrawNetwork_Diagramm>();
+  diagram_ = std::move(incoming);
   Image1_->SetDiagram(diagram_.get());
-  static_cast<TNetwork_Diagramm&>(*diagram_).ClearDiagram();
-  diagram_->NodeDone.clear();
-  diagram_->NodeDistance.clear();
 
-  switch (DiagramFileKind(*name)) {
+  switch (kind) {
     case TDiagramFileKind::Out: OpenNetwork(false); break;
     case TDiagramFileKind::Sto: OpenNetwork(true); break;
     case TDiagramFileKind::Dia: OpenDia(); break;
-    case TDiagramFileKind::Fdi: OpenFdi(); break;
+    case TDiagramFileKind::Fdi: OpenFdi(fdiOptions); break;
   }
 }
 
-void TGraphik_Menue::OpenNetwork(bool sto) {
+bool TGraphik_Menue::ReadDiagram(TDrawNetwork_Diagramm& diagram, TDiagramFileKind kind,
+                                 const std::string& name, TDrawOptions& fdiOptions) {
   std::string error;
-  const bool read = sto ? LoadStoFile(*diagram_, CurrentFileName_, &error)
-                        : LoadOutFile(*diagram_, CurrentFileName_, &error);
-  if (!read || diagram_->NodeCount() == 0 || diagram_->LinkCount() == 0) {
-    // The reader's reason names the line, so that the file can be mended.
-    dialogs().showMessage(error.empty() ? std::string(kWrongFormatMessage)
-                                        : std::string(kWrongFormatMessage) + "\n" + error,
-                          DialogKind::Error);
-    return;
+  switch (kind) {
+    case TDiagramFileKind::Out:
+    case TDiagramFileKind::Sto: {
+      const bool read = kind == TDiagramFileKind::Sto ? LoadStoFile(diagram, name, &error)
+                                                      : LoadOutFile(diagram, name, &error);
+      if (read && diagram.NodeCount() > 0 && diagram.LinkCount() > 0) return true;
+      // The reader's reason names the line, so that the file can be mended.
+      dialogs().showMessage(error.empty() ? std::string(kWrongFormatMessage)
+                                          : std::string(kWrongFormatMessage) + "\n" + error,
+                            DialogKind::Error);
+      return false;
+    }
+    case TDiagramFileKind::Dia:
+      if (LoadDiaFile(diagram, name)) return true;
+      dialogs().showMessage("An error occurred. Please contact Movrel for help.",
+                            DialogKind::Error);
+      return false;
+    case TDiagramFileKind::Fdi:
+      if (ReadFdiFile(diagram, name, fdiOptions)) return true;
+      dialogs().showMessage(
+          "An error occurred while loading the diagram. Please contact Movrel for help.",
+          DialogKind::Error);
+      return false;
   }
+  return false;
+}
+
+void TGraphik_Menue::OpenNetwork(bool sto) {
   const TIntPoint centre{RoundEven(Image1_->width() / 2.0), RoundEven(Image1_->height() / 2.0)};
   diagram_->ImageCenter = centre;
   diagram_->DiagramCenter = centre;
@@ -429,9 +458,9 @@ void TGraphik_Menue::RunLayout() {
   const bool laidOut = layout_->zeichnung_New();
   layingOut_ = false;
   if (!laidOut) {
-    layout_.reset();
-    File1_->menuAction()->setEnabled(true);
-    Exit1_->setEnabled(true);
+    // The drawing before is gone already: the window goes back to its empty state.
+    ReleaseDiagram();
+    ShowEmpty();
     dialogs().showMessage(kWrongFormatMessage, DialogKind::Error);
     return;
   }
@@ -451,26 +480,29 @@ void TGraphik_Menue::RunLayout() {
   }
 }
 
+void TGraphik_Menue::ShowEmpty() {
+  Initialize();
+  for (QWidget* w : std::initializer_list<QWidget*>{StopButton_, EndCorrectionButton_,
+                                                    FinalizeButton_})
+    w->hide();
+  Image1_->setEnabled(false);
+  Image1_->setToolTip(QString());
+  Image1_->Paint(nullptr, DisplayOptions());
+  FitSurfaceToWindow();
+  Save1_->setEnabled(false);
+  Print1_->setEnabled(false);
+  File1_->menuAction()->setEnabled(true);
+  Exit1_->setEnabled(true);
+}
+
 void TGraphik_Menue::OpenDia() {
-  if (LoadDiaFile(*diagram_, CurrentFileName_)) {
-    diagram_->NumberTorsoParts();
-    ApplyDefaultStyles(*diagram_);
-    FinishDrawing();
-  } else {
-    dialogs().showMessage("An error occurred. Please contact Movrel for help.",
-                          DialogKind::Error);
-  }
+  diagram_->NumberTorsoParts();
+  ApplyDefaultStyles(*diagram_);
+  FinishDrawing();
   refreshButtonClick();
 }
 
-void TGraphik_Menue::OpenFdi() {
-  TDrawOptions options = DisplayOptions();
-  if (!ReadFdiFile(*diagram_, CurrentFileName_, options)) {
-    dialogs().showMessage(
-        "An error occurred while loading the diagram. Please contact Movrel for help.",
-        DialogKind::Error);
-    return;
-  }
+void TGraphik_Menue::OpenFdi(const TDrawOptions& options) {
   if (!diagram_->ColorSchemes.empty()) {
     SchemesBuilt_ = true;
     CmbColorScheme_->clear();
@@ -572,8 +604,10 @@ void TGraphik_Menue::StopButtonClick() {
     finishingSeconds_ = static_cast<double>(std::clock() - finishing) / CLOCKS_PER_SEC;
     UnitLength_ = layout_->UnitLength;
     drawingGrowth_ = layout_->DrawingGrowth;
-    // A drawing grown past the window keeps the room it had; the view scrolls over the rest.
+    // A drawing grown past the window keeps the room it had; the view scrolls over the rest and
+    // opens where it shows most of the network, not on the surface's corner.
     Image1_->FitToSurface();
+    ShowMostOfDrawing();
   }
   FinalizeButton_->show();
   ZoomGroup_->show();
@@ -666,10 +700,47 @@ void TGraphik_Menue::PictureMoved(double factor) {
     UnitLength_ *= factor;
     if (layout_) layout_->UnitLength = UnitLength_;
   }
+  // Zoomed out far enough for the whole network to fit the view of a grown drawing: the view
+  // takes all of it in at once.
+  if (factor < 1.0) ShowWholeDrawingWhenItFits();
   refreshButtonClick();
 }
 
+void TGraphik_Menue::ShowWholeDrawingWhenItFits() {
+  if (!diagram_) return;
+  bool any = false;
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (const TaxonType& t : diagram_->Taxa) {
+    if (!t.Active) continue;
+    const double x = t.X + diagram_->ImageOffsetX(), y = t.Y + diagram_->ImageOffsetY();
+    minX = any ? std::min(minX, x) : x;
+    maxX = any ? std::max(maxX, x) : x;
+    minY = any ? std::min(minY, y) : y;
+    maxY = any ? std::max(maxY, y) : y;
+    any = true;
+  }
+  const QRect view = VisibleSurface();
+  if (!any || maxX - minX > view.width() || maxY - minY > view.height()) return;
+  if (QRectF(view).contains(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)))) return;
+  DiagramArea_->horizontalScrollBar()->setValue(RoundEven((minX + maxX - view.width()) / 2));
+  DiagramArea_->verticalScrollBar()->setValue(RoundEven((minY + maxY - view.height()) / 2));
+}
+
 const QImage& TGraphik_Menue::Surface() const { return Image1_->Surface(); }
+
+QRect TGraphik_Menue::VisibleSurface() const { return Image1_->VisiblePart(); }
+
+double TGraphik_Menue::ShareOfNodesInView() const {
+  return diagram_ ? ShareOfNodesIn(*diagram_, VisibleSurface()) : 0;
+}
+
+void TGraphik_Menue::ShowMostOfDrawing() {
+  if (!diagram_) return;
+  const QPoint corner = MostPopulatedView(*diagram_, Image1_->Surface().size(),
+                                          DiagramArea_->viewport()->size());
+  DiagramArea_->horizontalScrollBar()->setValue(corner.x());
+  DiagramArea_->verticalScrollBar()->setValue(corner.y());
+}
 
 int TGraphik_Menue::CurrentTree() const { return ShortestTrees_->CurrentTree(); }
 
@@ -827,7 +898,7 @@ void TGraphik_Menue::EditMutationStyle(int link, int mutation) {
 void TGraphik_Menue::EditTaxonStyle(int node) {
   if (node < 1 || node > diagram_->NodeCount()) return;
   TTaxonStyleDlg_new dialog(taxonStyle_, this);
-  LoadTaxonStyle(taxonStyle_, diagram_->Taxa[node - 1]);
+  LoadTaxonStyle(taxonStyle_, *diagram_, node);
   if (dialogs().runModal(dialog) != kModalOk || !diagram_) return;
   ApplyTaxonStyle(*diagram_, node, taxonStyle_);
   MarkChanged();

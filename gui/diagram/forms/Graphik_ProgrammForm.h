@@ -40,6 +40,7 @@ class TGraph_Stat;
 class TGraphik_Programm;
 class TShortestTreesBox;
 class TTax_info;
+enum class TDiagramFileKind;
 
 class TGraphik_Menue : public QMainWindow {
   Q_OBJECT
@@ -71,6 +72,11 @@ public:
   void SetFinishingStep(bool on) { finishingStep_ = on; }
   double FinishingSeconds() const { return finishingSeconds_; }  // processor time of the last finishing step
   double DrawingGrowth() const { return drawingGrowth_; }  // how far the last finishing step grew the drawing past the window
+  // The part of the surface the window shows (surface pixels): less than all of it when the
+  // drawing grew past the window and the view scrolls.
+  QRect VisibleSurface() const;
+  // The share of the diagram's drawn (active) nodes whose centres lie in that part.
+  double ShareOfNodesInView() const;
 
 public slots:
   void Open21Click();
@@ -130,12 +136,22 @@ private:
   // The taxon information window of the run (one of this window's own when there is none).
   TTax_info* TaxonInfoWindow();
   bool TaxonInfoOpen() const;
+  // Reads `name` into `diagram` (an .fdi file's display parameters into `fdiOptions`); a file
+  // that cannot be read gets its message and false.
+  bool ReadDiagram(TDrawNetwork_Diagramm& diagram, TDiagramFileKind kind, const std::string& name,
+                   TDrawOptions& fdiOptions);
   void OpenNetwork(bool sto);
   void OpenDia();
-  void OpenFdi();
+  void OpenFdi(const TDrawOptions& options);
+  // No diagram: a white surface and only the menu, as the window starts.
+  void ShowEmpty();
   void RunLayout();
   void PlacementTick();
   void ShowPausedControls();
+  // Scrolls a drawing grown past the window to the view that shows most of its nodes.
+  void ShowMostOfDrawing();
+  // Scrolls the view onto the whole network once it is small enough for the view.
+  void ShowWholeDrawingWhenItFits();
   void ClearSelectedLink();
   // After a zoom (by `factor`) or a shift (1) of the picture.
   void PictureMoved(double factor);

@@ -225,14 +225,16 @@ TEST_F(EarlierResultFixture, YesReplacesItOnlyWithASuccessfulRun) {
   }
 }
 
-// Cancel removes only what the cancelled run wrote; the earlier result comes back whole.
+// Cancel removes only what the cancelled run wrote; the earlier result comes back whole, and the
+// message says so.
 TEST_F(EarlierResultFixture, CancelOfTheNewRunKeepsTheEarlierResult) {
   ScriptedDialogsScope s;
   ASSERT_NO_FATAL_FAILURE(startLongRun(s));
   click("MPCancelButton");
   EXPECT_FALSE(panel.calculation().running());
   EXPECT_EQ(s.dialogs.texts(),
-            (std::vector<std::string>{question(), mp::kStartNotice, mp::kCancelled}));
+            (std::vector<std::string>{question(), mp::kStartNotice,
+                                      mp::cancelledMessage(dir.file("net.sto"), true)}));
   expectEarlierResultKept();
 }
 

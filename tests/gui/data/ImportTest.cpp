@@ -568,7 +568,9 @@ TEST_P(ImportRealData, ImportsAndReadsBack) {
   ASSERT_TRUE(GetParam().import(input));
   EXPECT_TRUE(s.dialogs.texts().empty());
 
-  const std::string rdf = fs::path(input).replace_extension(".rdf").string();
+  // Amino acids are written as .ami, which every window reads with the amino-acid states.
+  const std::string rdf =
+      fs::path(input).replace_extension(GetParam().aminoAcids ? ".ami" : ".rdf").string();
   const Trdf_DataSet set =
       GetParam().aminoAcids
           ? ReadRdf(rdf, rdf_states::AminoAcidAllowed, rdf_states::AminoAcidAmbiguous)
@@ -616,7 +618,9 @@ TEST(ImportRealData, AminoAcidAlignmentsAreKnownAsSuch) {
     const std::optional<TImportedFile> imported = ImportDataFile(dir.file(file), false);
     ASSERT_TRUE(imported) << file;
     EXPECT_EQ(imported->AminoAcids, amino) << file;
-    EXPECT_EQ(imported->RdfName, fs::path(dir.file(file)).replace_extension(".rdf").string());
+    // Written under the extension that opens again as what it holds.
+    EXPECT_EQ(imported->RdfName,
+              fs::path(dir.file(file)).replace_extension(amino ? ".ami" : ".rdf").string());
   }
 }
 
@@ -673,11 +677,13 @@ TEST(ImportRealData, SameColumnsFromPhylipAndNexus) {
     for (const char* ext : {".phy", ".nex"})
       fs::copy_file(testpaths::sharedData(std::string("mj/") + set + ext),
                     dir.path() / (std::string(set) + ext));
-    ASSERT_TRUE(ImportPhylipFile(dir.file(std::string(set) + ".phy"), false));
-    const std::string fromPhylip = testpaths::readFile(dir.path() / (std::string(set) + ".rdf"));
+    bool amino = false;
+    ASSERT_TRUE(ImportPhylipFile(dir.file(std::string(set) + ".phy"), false, &amino));
+    const fs::path written = dir.path() / (std::string(set) + "." + ImportedExtension(false, amino));
+    const std::string fromPhylip = testpaths::readFile(written);
     s.dialogs.answer(DialogAnswer::Yes);
     ASSERT_TRUE(ImportNexusFile(dir.file(std::string(set) + ".nex"), false));
-    EXPECT_EQ(testpaths::readFile(dir.path() / (std::string(set) + ".rdf")), fromPhylip);
+    EXPECT_EQ(testpaths::readFile(written), fromPhylip);
   }
 }
 

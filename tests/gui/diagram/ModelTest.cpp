@@ -37,6 +37,26 @@ TEST(Model, ZoomScalesAboutTheDiagramCentre) {
   EXPECT_EQ(d.ImageOffsetY(), -2);
 }
 
+// About an image point: what is drawn there stays there, the rest moves away from it or towards
+// it; about the image centre it is ZoomDiagram.
+TEST(Model, ZoomAboutAnImagePointKeepsThatPoint) {
+  TNetwork_Diagramm d;
+  d.DiagramCenter = {100, 100};
+  d.ImageCenter = {150, 120};
+  d.Taxa = {Node("a", 130, 80), Node("b", 50, 100)};
+  TNetwork_Diagramm same = d;
+  // Node a is drawn at (180, 100).
+  d.ZoomDiagramAbout(180, 100, 0.5);
+  EXPECT_DOUBLE_EQ(d.Taxa[0].X + d.ImageOffsetX(), 180);
+  EXPECT_DOUBLE_EQ(d.Taxa[0].Y + d.ImageOffsetY(), 100);
+  EXPECT_DOUBLE_EQ(d.Taxa[1].X + d.ImageOffsetX(), 180 + 0.5 * (100 - 180));  // b was at (100, 120)
+  EXPECT_DOUBLE_EQ(d.Taxa[1].Y + d.ImageOffsetY(), 100 + 0.5 * (120 - 100));
+  TNetwork_Diagramm centred = same;
+  same.ZoomDiagram(300, 200, 1.5);
+  centred.ZoomDiagramAbout(150, 100, 1.5);
+  EXPECT_TRUE(same == centred);
+}
+
 TEST(Model, LookupsAndSplit) {
   TNetwork_Diagramm d;
   d.Taxa = {Node("a", 0, 0), Node("a", 1, 1)};

@@ -377,3 +377,60 @@ TEST(Bitmap32, HeaderAndBottomUpPixels) {
   ASSERT_TRUE(back.loadFromData(b, "BMP"));
   EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image);
 }
+
+// ---- The first view of a drawing grown past the window ---------------------------------------
+
+namespace {
+
+// Drawn nodes at image positions (the offset is 0); "off" nodes are inactive.
+TNetwork_Diagramm NodesAt(const std::vector<std::pair<double, double>>& at,
+                          const std::vector<std::pair<double, double>>& off = {}) {
+  TNetwork_Diagramm d;
+  for (const auto& [x, y] : at) d.Taxa.push_back(Node("n" + std::to_string(d.Taxa.size()), x, y));
+  for (const auto& [x, y] : off) {
+    d.Taxa.push_back(Node("o" + std::to_string(d.Taxa.size()), x, y));
+    d.Taxa.back().Active = false;
+  }
+  return d;
+}
+
+}  // namespace
+
+// The view opens on as many drawn nodes as it can hold, nearest the network's middle among equal
+// counts; nodes not drawn, and a view that holds the whole surface, leave it at the corner.
+TEST(FirstView, OpensWhereItHoldsTheMostNodes) {
+  const QSize surface(1000, 800), view(200, 160);
+  const struct Case {
+    const char* what;
+    TNetwork_Diagramm diagram;
+    QSize view;
+    QRect expected;  // where the view's top-left corner may lie
+  } cases[] = {
+      {"a cluster in the lower right beats a lone node at the top left",
+       NodesAt({{10, 10}, {850, 700}, {870, 690}, {900, 720}, {880, 760}}), view,
+       QRect(QPoint(900 - 200, 760 - 160), QPoint(850, 690))},
+      {"inactive nodes count for nothing",
+       NodesAt({{500, 400}}, {{50, 50}, {60, 60}, {70, 70}}), view,
+       QRect(QPoint(300, 240), QPoint(500, 400))},
+      {"two equal clusters: the one nearer the middle of the network",
+       NodesAt({{100, 100}, {120, 110}, {600, 420}, {620, 430}, {900, 700}}), view,
+       QRect(QPoint(620 - 200, 430 - 160), QPoint(600, 420))},
+      {"a view as large as the surface stays at the corner",
+       NodesAt({{850, 700}, {870, 690}}), surface, QRect(0, 0, 1, 1)},
+      {"no drawn node", NodesAt({}, {{500, 400}}), view, QRect(0, 0, 1, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QPoint corner = MostPopulatedView(c.diagram, surface, c.view);
+    EXPECT_TRUE(c.expected.contains(corner)) << corner.x() << "," << corner.y();
+    EXPECT_GE(corner.x(), 0);
+    EXPECT_GE(corner.y(), 0);
+    EXPECT_LE(corner.x(), std::max(0, surface.width() - c.view.width()));
+    EXPECT_LE(corner.y(), std::max(0, surface.height() - c.view.height()));
+  }
+  // The share of the drawn nodes a view shows.
+  const TNetwork_Diagramm d = NodesAt({{10, 10}, {850, 700}, {870, 690}, {900, 720}}, {{860, 700}});
+  EXPECT_DOUBLE_EQ(ShareOfNodesIn(d, QRect(700, 600, 300, 200)), 0.75);
+  EXPECT_DOUBLE_EQ(ShareOfNodesIn(d, QRect(0, 0, 100, 100)), 0.25);
+  EXPECT_DOUBLE_EQ(ShareOfNodesIn(NodesAt({}), QRect(0, 0, 100, 100)), 0);
+}

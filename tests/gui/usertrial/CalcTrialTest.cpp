@@ -1,7 +1,8 @@
 // The calculation windows as a new user meets them on a 1366 x 768 screen: the forward simulation
-// stays on the screen after a run, a binary file with missing data keeps its characters in the
-// reduced-median window, the median-joining window says which count it shows, and the MP notice
-// points at the panel's own Cancel.
+// stays on the screen after a run and its parameters can be reached again, a binary file with
+// missing data keeps its characters in the reduced-median window, the median-joining window says
+// which count it shows, answers Exit while it calculates and opens the amino-acid file it imported,
+// and the MP notice points at the panel's own Cancel.
 #include "ForwardSimulationForm.h"
 #include "MPCalculation.h"
 #include "MPPanel.h"
@@ -14,20 +15,25 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -49,6 +55,13 @@ W* Child(QObject* parent, const char* name) {
   return w;
 }
 
+// A copy of the shared data file `name` (under mj/) in `dir`, where the windows may write beside it.
+std::string CopyShared(const testpaths::TempDir& dir, const std::string& name) {
+  const std::string copy = dir.file(name);
+  std::filesystem::copy_file(testpaths::sharedData("mj/" + name), copy);
+  return copy;
+}
+
 // Every named button lies wholly inside the window, and the window inside the screen.
 void ExpectOnScreen(QWidget& window, const QSize& screen, std::initializer_list<const char*> buttons) {
   const QRect area(QPoint(0, 0), screen);
@@ -62,21 +75,29 @@ void ExpectOnScreen(QWidget& window, const QSize& screen, std::initializer_list<
   }
 }
 
+// The forward-simulation window on the laptop screen, set for a short run of 10 generations.
+struct SmallSimulation {
+  SmallSimulation() : form(nullptr, kLaptopScreen) {
+    form.setSeed(5);
+    form.move(0, 40);
+    form.show();
+    for (const auto& [spin, value] : {std::pair{"SpinLength", 10}, std::pair{"SpinYears", 200},
+                                      std::pair{"SpinNumberGenerations", 10},
+                                      std::pair{"SpinPopulationSize", 30},
+                                      std::pair{"SpinPopulationHaplotypes", 3}})
+      Child<QSpinBox>(&form, spin)->setValue(value);
+  }
+  TFrmForwardSimulation form;
+};
+
 }  // namespace
 
 // After a run the display stays in the parameters' place, and the window with "Start
 // simulation", "Save simulation" and "Exit" stays on the screen, run after run.
 TEST(UserTrialForwardSimulation, AfterARunTheWindowStaysOnTheScreen) {
   ScriptedDialogsScope s;
-  TFrmForwardSimulation form(nullptr, kLaptopScreen);
-  form.setSeed(5);
-  form.move(0, 40);
-  form.show();
-  for (const auto& [spin, value] : {std::pair{"SpinLength", 10}, std::pair{"SpinYears", 200},
-                                    std::pair{"SpinNumberGenerations", 10},
-                                    std::pair{"SpinPopulationSize", 30},
-                                    std::pair{"SpinPopulationHaplotypes", 3}})
-    Child<QSpinBox>(&form, spin)->setValue(value);
+  SmallSimulation small;
+  TFrmForwardSimulation& form = small.form;
   auto* parameters = Child<QGroupBox>(&form, "ParameterGroup");
   auto* display = Child<QGroupBox>(&form, "DisplayGroup");
   for (int run = 0; run < 2; ++run) {
@@ -91,6 +112,75 @@ TEST(UserTrialForwardSimulation, AfterARunTheWindowStaysOnTheScreen) {
   }
   EXPECT_EQ(s.dialogs.messages(),
             (std::vector<std::string>(2, fsim_messages::Finished)));
+}
+
+// After a run "Change parameters" brings the parameters back in the display's place, and the next
+// Start runs with what the user changed there.
+TEST(UserTrialForwardSimulation, TheParametersCanBeChangedAfterARun) {
+  ScriptedDialogsScope s;
+  SmallSimulation small;
+  TFrmForwardSimulation& form = small.form;
+  auto* parameters = Child<QGroupBox>(&form, "ParameterGroup");
+  auto* display = Child<QGroupBox>(&form, "DisplayGroup");
+  Child<QPushButton>(&form, "BtnStartSimulation")->click();
+  ASSERT_NE(form.Simulation(), nullptr);
+  EXPECT_EQ(form.Simulation()->Generation(), 10);
+  EXPECT_TRUE(parameters->isHidden());
+
+  auto* change = Child<QPushButton>(&form, "BtnParameters");
+  ASSERT_NE(change, nullptr);
+  EXPECT_TRUE(change->isVisible());
+  EXPECT_EQ(change->text(), QStringLiteral("Change parameters"));
+  change->click();
+  EXPECT_TRUE(parameters->isVisible());
+  EXPECT_TRUE(display->isHidden());
+  EXPECT_FALSE(change->isVisible());
+  ExpectOnScreen(form, kLaptopScreen, {"BtnStartSimulation", "BtnSaveSimulation", "BtnExit"});
+  // The last run's population can still be saved.
+  EXPECT_TRUE(Child<QPushButton>(&form, "BtnSaveSimulation")->isEnabled());
+
+  Child<QSpinBox>(&form, "SpinNumberGenerations")->setValue(4);
+  Child<QPushButton>(&form, "BtnStartSimulation")->click();
+  ASSERT_NE(form.Simulation(), nullptr);
+  EXPECT_EQ(form.Simulation()->Parameters().Generations, 4);
+  EXPECT_EQ(form.Simulation()->Generation(), 4);
+  EXPECT_TRUE(display->isVisible());
+  EXPECT_TRUE(change->isVisible());
+}
+
+// The event table shows its column captions whole, bold as a chosen row shows them, on the trial's
+// screen in its desktop font.
+TEST(UserTrialForwardSimulation, TheEventTableShowsItsCaptionsWhole) {
+  struct DesktopFont {
+    DesktopFont() {
+      QFont desktop = design;
+      desktop.setPointSizeF(9);
+      QApplication::setFont(desktop);
+    }
+    ~DesktopFont() { QApplication::setFont(design); }
+    const QFont design = QApplication::font();
+  } desktopFont;
+  ScriptedDialogsScope s;
+  TFrmForwardSimulation form(nullptr, kLaptopScreen);
+  form.show();
+  Child<QPushButton>(&form, "BtnAddEvent")->click();
+  QCoreApplication::processEvents();
+  auto* grid = Child<QTableWidget>(&form, "EventGrid");
+  ASSERT_NE(grid, nullptr);
+  QHeaderView* header = grid->horizontalHeader();
+  QFont bold = header->font();
+  bold.setBold(true);
+  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  ASSERT_EQ(grid->columnCount(), 3);
+  for (int c = 0; c < grid->columnCount(); ++c) {
+    const QString caption = grid->horizontalHeaderItem(c)->text();
+    SCOPED_TRACE(caption.toStdString());
+    const int needed = QFontMetrics(bold).horizontalAdvance(caption) + margins;
+    EXPECT_GE(header->sectionSize(c), needed);
+    // Wholly inside the table's visible width.
+    EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c),
+              header->viewport()->width());
+  }
 }
 
 // A refused parameter leaves the parameters where the user can correct them.
@@ -184,8 +274,7 @@ TEST(UserTrialReducedMedian, TheSharedBinarySetOpensWithoutLosingColumns) {
   SKIP_WITHOUT_SHARED_DATA("mj/ringe_ie_binary.phy");
   ScriptedDialogsScope s;
   testpaths::TempDir dir;
-  const std::string phy = dir.file("ringe_ie_binary.phy");
-  std::filesystem::copy_file(testpaths::sharedData("mj/ringe_ie_binary.phy"), phy);
+  const std::string phy = CopyShared(dir, "ringe_ie_binary.phy");
   // The varying columns of the file, "?" counting as no state.
   std::vector<std::string> rows;
   {
@@ -249,55 +338,6 @@ std::vector<std::string> FilesIn(const testpaths::TempDir& dir) {
 
 }  // namespace
 
-// The window answers while it calculates: Exit, pressed during round 3, is answered in that round
-// with the question whether to stop. Yes ends the run there, before any save dialog, and writes
-// nothing; No lets it run on to its two files.
-TEST(UserTrialReducedMedian, ExitDuringTheRoundsAsksAndAStopWritesNothing) {
-  for (const bool stop : {true, false}) {
-    SCOPED_TRACE(stop ? "stop" : "go on");
-    ScriptedDialogsScope s;
-    testpaths::TempDir dir;
-    const std::string rdf = dir.file("blocks.rdf");
-    testpaths::writeFile(rdf, SplitBlocks(6));
-    OpenedRm rm(s, rdf);
-    ASSERT_NE(rm.DataSet(), nullptr);
-    auto* round = Child<QLineEdit>(rm.window, "RoundEdit");
-    QAction* exit = Child<QAction>(rm.window, "Exit1");
-    // The user's click, queued as the window shows round 3.
-    QObject::connect(round, &QLineEdit::textChanged, exit, [exit](const QString& text) {
-      if (text.trimmed() == QLatin1String("3")) QTimer::singleShot(0, exit, &QAction::trigger);
-    });
-    QString roundAsked;
-    s.dialogs.onShown([&](const std::string& text) {
-      if (text == TCalcWindow::StopQuestion) roundAsked = round->text().trimmed();
-    });
-    s.dialogs.answer(stop ? DialogAnswer::Yes : DialogAnswer::No);
-    if (!stop) {
-      s.dialogs.saveFile(dir.file("blocks.rmf"));
-      s.dialogs.saveFile(dir.file("blocks.out"));
-    }
-    EXPECT_TRUE(exit->isEnabled());
-    Child<QAction>(rm.window, "Calculation1")->trigger();
-
-    EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{TCalcWindow::StopQuestion});
-    EXPECT_EQ(roundAsked, QStringLiteral("3"));
-    int saveDialogs = 0;
-    for (const auto& e : s.dialogs.events()) saveDialogs += e.type == ScriptedDialogs::Event::SaveFile;
-    if (stop) {
-      EXPECT_EQ(round->text().trimmed(), QStringLiteral("3"));
-      EXPECT_EQ(saveDialogs, 0);
-      EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"blocks.rdf"});
-    } else {
-      EXPECT_GT(round->text().trimmed().toInt(), 3);
-      EXPECT_EQ(saveDialogs, 2);
-      EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"blocks.out", "blocks.rdf", "blocks.rmf"}));
-    }
-    // The window went as after a finished run.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(rm.window.isNull());
-  }
-}
-
 // The trial's set runs for half a minute of rounds: a click on Exit two seconds in is answered
 // while the rounds go on, and Yes ends the run at once, with nothing written. The bounds are
 // generous for a loaded machine under the sanitizers; a quiet Release build answers within a few
@@ -306,8 +346,7 @@ TEST(UserTrialReducedMedian, TheSharedBinarySetAnswersExitDuringItsRounds) {
   SKIP_WITHOUT_SHARED_DATA("mj/ringe_ie_binary.phy");
   ScriptedDialogsScope s;
   testpaths::TempDir dir;
-  const std::string phy = dir.file("ringe_ie_binary.phy");
-  std::filesystem::copy_file(testpaths::sharedData("mj/ringe_ie_binary.phy"), phy);
+  const std::string phy = CopyShared(dir, "ringe_ie_binary.phy");
   OpenedRm rm(s, phy);
   ASSERT_NE(rm.DataSet(), nullptr);
   const auto filesBefore = FilesIn(dir);
@@ -341,6 +380,236 @@ TEST(UserTrialReducedMedian, TheSharedBinarySetAnswersExitDuringItsRounds) {
   EXPECT_EQ(FilesIn(dir), filesBefore);
   RecordProperty("answer_ms", static_cast<int>(answeredAt - kPressAtMs));
   RecordProperty("stop_ms", static_cast<int>(endedAt - askedAt));
+}
+
+namespace {
+
+// The median-joining window after File > Open of `path`, with the messages it showed.
+struct OpenedMj {
+  OpenedMj(ScriptedDialogsScope& s, const std::string& path)
+      : window(new TMJ_Menue(&parent.widget)) {
+    const std::size_t before = s.dialogs.texts().size();
+    s.dialogs.openFile(path);
+    Child<QAction>(window, "Open1")->trigger();
+    const std::vector<std::string> texts = s.dialogs.texts();
+    messages.assign(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end());
+  }
+  ~OpenedMj() { delete window.data(); }
+  const Trdf_DataSet* DataSet() const { return window ? window->DataSet() : nullptr; }
+  void SetEpsilon(int epsilon) {
+    Child<QAction>(window, "ChangeEpsilon1")->trigger();
+    Child<QSpinBox>(window, "EpsilonSpin")->setValue(epsilon);
+    Child<QPushButton>(window, "Param_ok_button")->click();
+  }
+
+  Parent parent;
+  QPointer<TMJ_Menue> window;
+  std::vector<std::string> messages;
+};
+
+// Binary sequences whose first round adds median vectors, so that a second round runs.
+const char* const kSquares =
+    "  ;1.0\n"
+    "c1;c2;c3;c4;c5;c6;\n"
+    "10;10;10;10;10;10;\n"
+    ">A;1;;;;;;;\n110000\n"
+    ">B;1;;;;;;;\n101000\n"
+    ">C;1;;;;;;;\n011000\n"
+    ">D;1;;;;;;;\n000110\n"
+    ">E;1;;;;;;;\n000101\n"
+    ">F;1;;;;;;;\n000011\n";
+
+// How many save dialogs were shown.
+int SaveDialogs(const ScriptedDialogs& dialogs) {
+  int n = 0;
+  for (const auto& e : dialogs.events()) n += e.type == ScriptedDialogs::Event::SaveFile;
+  return n;
+}
+
+}  // namespace
+
+// Both calculation windows answer while they calculate: Exit, pressed as the window shows a round,
+// is answered in that round with the question whether to stop. Yes ends the run there, before any
+// save dialog, and writes nothing; No lets it run on to its files.
+TEST(UserTrialCalculationWindows, ExitDuringTheRoundsAsksAndAStopWritesNothing) {
+  struct Case {
+    const char* name;
+    std::function<TCalcWindow*(QWidget*)> create;
+    std::string data;
+    const char* file;
+    const char* roundField;
+    const char* exit;
+    const char* calculate;
+    const char* pressAt;                // the round shown when Exit is pressed
+    std::vector<std::string> runOnFiles;  // the folder after a run that goes on
+  };
+  const Case cases[] = {
+      {"reduced median", [](QWidget* p) { return new TRM_Menue(p); }, SplitBlocks(6),
+       "blocks.rdf", "RoundEdit", "Exit1", "Calculation1", "3",
+       {"blocks.out", "blocks.rdf", "blocks.rmf"}},
+      // The menu bar's Exit; the one in "File" is disabled with the menu while the run goes on.
+      {"median joining", [](QWidget* p) { return new TMJ_Menue(p); }, kSquares, "squares.rdf",
+       "EditRound", "Exit2", "Calculatenetwork1", "2", {"squares.out", "squares.rdf"}},
+  };
+  for (const Case& c : cases) {
+    for (const bool stop : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (stop ? ": stop" : ": go on"));
+      ScriptedDialogsScope s;
+      testpaths::TempDir dir;
+      const std::string data = dir.file(c.file);
+      testpaths::writeFile(data, c.data);
+      Parent parent;
+      QPointer<TCalcWindow> window = c.create(&parent.widget);
+      s.dialogs.openFile(data);
+      Child<QAction>(window, "Open1")->trigger();
+      ASSERT_NE(window->DataSet(), nullptr);
+      auto* round = Child<QLineEdit>(window, c.roundField);
+      QAction* exit = Child<QAction>(window, c.exit);
+      // The user's click, queued as the window shows the round.
+      QObject::connect(round, &QLineEdit::textChanged, exit, [&](const QString& text) {
+        if (text.trimmed() == QLatin1String(c.pressAt))
+          QTimer::singleShot(0, exit, &QAction::trigger);
+      });
+      QString roundAsked;
+      s.dialogs.onShown([&](const std::string& text) {
+        if (text == TCalcWindow::StopQuestion) roundAsked = round->text().trimmed();
+      });
+      s.dialogs.answer(stop ? DialogAnswer::Yes : DialogAnswer::No);
+      if (!stop)
+        for (const std::string& name : c.runOnFiles)
+          if (name != c.file) s.dialogs.saveFile(dir.file(name));
+      Child<QAction>(window, c.calculate)->trigger();
+
+      EXPECT_TRUE(exit->isEnabled());
+      EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{TCalcWindow::StopQuestion});
+      EXPECT_EQ(roundAsked, QLatin1String(c.pressAt));
+      if (stop) {
+        EXPECT_EQ(SaveDialogs(s.dialogs), 0);
+        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{c.file});
+      } else {
+        EXPECT_EQ(SaveDialogs(s.dialogs), static_cast<int>(c.runOnFiles.size()) - 1);
+        EXPECT_EQ(FilesIn(dir), c.runOnFiles);
+      }
+      EXPECT_EQ(testpaths::readFile(data), c.data);
+      // The window went as after a finished run.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(window.isNull());
+    }
+  }
+}
+
+// The trial's run: the amino-acid set at epsilon 10 runs on for a minute towards the sequence
+// cap. Exit, pressed as the window shows round 70 (tens of thousands of links a round), is asked
+// within a second, in that round, and Yes ends the run with every file as it was. The bound is
+// generous: events run at least every few hundredths of a second in a Release build, every tenth
+// or so under the sanitizers.
+TEST(UserTrialMedianJoining, TheAminoAcidSetAtEpsilonTenAnswersExit) {
+  SKIP_WITHOUT_SHARED_DATA("mj/ovomucoid_aa.phy");
+  ScriptedDialogsScope s;
+  testpaths::TempDir dir;
+  const std::string phy = CopyShared(dir, "ovomucoid_aa.phy");
+  OpenedMj mj(s, phy);
+  ASSERT_NE(mj.DataSet(), nullptr);
+  mj.SetEpsilon(10);
+  const auto filesBefore = FilesIn(dir);
+  std::vector<std::string> bytesBefore;
+  for (const std::string& name : filesBefore) bytesBefore.push_back(testpaths::readFile(dir.file(name)));
+
+  auto* round = Child<QLineEdit>(mj.window, "EditRound");
+  QAction* exit = Child<QAction>(mj.window, "Exit2");
+  QElapsedTimer clock;
+  qint64 pressedAt = -1, askedAt = -1;
+  QString roundPressed, roundAsked;
+  // The user's click, queued as the window shows round 70: the window takes it when it next lets
+  // events run.
+  QObject::connect(round, &QLineEdit::textChanged, exit, [&](const QString& text) {
+    if (text.trimmed() != QLatin1String("70") || pressedAt >= 0) return;
+    pressedAt = clock.elapsed();
+    roundPressed = text.trimmed();
+    QTimer::singleShot(0, exit, &QAction::trigger);
+  });
+  s.dialogs.onShown([&](const std::string& text) {
+    if (text != TCalcWindow::StopQuestion) return;
+    askedAt = clock.elapsed();
+    roundAsked = round->text().trimmed();
+  });
+  s.dialogs.answer(DialogAnswer::Yes);
+  clock.start();
+  Child<QAction>(mj.window, "Calculatenetwork1")->trigger();
+  const qint64 endedAt = clock.elapsed();
+
+  ASSERT_GE(pressedAt, 0) << "the run never showed round 70";
+  ASSERT_GE(askedAt, pressedAt) << "Exit was never answered during the run";
+  EXPECT_LT(askedAt - pressedAt, 1000);
+  EXPECT_EQ(roundAsked, roundPressed);
+  EXPECT_LT(endedAt - askedAt, 1000);
+  EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{TCalcWindow::StopQuestion});
+  EXPECT_EQ(SaveDialogs(s.dialogs), 0);
+  EXPECT_EQ(FilesIn(dir), filesBefore);
+  for (std::size_t i = 0; i < filesBefore.size(); ++i)
+    EXPECT_EQ(testpaths::readFile(dir.file(filesBefore[i])), bytesBefore[i]) << filesBefore[i];
+  RecordProperty("answer_ms", static_cast<int>(askedAt - pressedAt));
+  RecordProperty("stop_ms", static_cast<int>(endedAt - askedAt));
+}
+
+// An amino-acid alignment is imported as an .ami file, and median joining's own Open reads that
+// file again as amino acids: the same data set, no complaint about its signs. Importing it again
+// asks before it overwrites that file, by its name.
+TEST(UserTrialMedianJoining, AnImportedAminoAcidFileOpensAgain) {
+  ScriptedDialogsScope s;
+  testpaths::TempDir dir;
+  const std::string phy = dir.file("prot.phy");
+  testpaths::writeFile(phy,
+                       "4 6\n"
+                       "A         MKLVEF\n"
+                       "B         MKLIEF\n"
+                       "C         MRLVQF\n"
+                       "D         MRLIQW\n");
+  std::vector<std::string> first;
+  {
+    OpenedMj mj(s, phy);
+    ASSERT_NE(mj.DataSet(), nullptr);
+    EXPECT_TRUE(mj.window->Options().AminoAcids);
+    EXPECT_EQ(mj.DataSet()->TaxaCount(), 4);
+    for (const Trdf_Sequence& t : mj.DataSet()->Taxa) first.push_back(t.States);
+  }
+  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"prot.ami", "prot.phy"}));
+  {
+    OpenedMj again(s, dir.file("prot.ami"));
+    EXPECT_EQ(again.messages, std::vector<std::string>{});
+    ASSERT_NE(again.DataSet(), nullptr);
+    EXPECT_TRUE(again.window->Options().AminoAcids);
+    std::vector<std::string> states;
+    for (const Trdf_Sequence& t : again.DataSet()->Taxa) states.push_back(t.States);
+    EXPECT_EQ(states, first);
+  }
+  s.dialogs.answer(DialogAnswer::No);
+  OpenedMj reimport(s, phy);
+  ASSERT_EQ(reimport.messages.size(), 1u);
+  EXPECT_NE(reimport.messages[0].find("overwrite existing ami file"), std::string::npos)
+      << reimport.messages[0];
+  EXPECT_EQ(reimport.messages[0].find("rdf"), std::string::npos) << reimport.messages[0];
+}
+
+// The trial's file: the amino-acid set imported by median joining opens again in its window.
+TEST(UserTrialMedianJoining, TheSharedAminoAcidSetOpensAgainAfterItsImport) {
+  SKIP_WITHOUT_SHARED_DATA("mj/ovomucoid_aa.phy");
+  ScriptedDialogsScope s;
+  testpaths::TempDir dir;
+  const std::string phy = CopyShared(dir, "ovomucoid_aa.phy");
+  int taxa = 0;
+  {
+    OpenedMj mj(s, phy);
+    ASSERT_NE(mj.DataSet(), nullptr);
+    taxa = mj.DataSet()->TaxaCount();
+  }
+  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"ovomucoid_aa.ami", "ovomucoid_aa.phy"}));
+  OpenedMj again(s, dir.file("ovomucoid_aa.ami"));
+  EXPECT_EQ(again.messages, std::vector<std::string>{});
+  ASSERT_NE(again.DataSet(), nullptr);
+  EXPECT_EQ(again.DataSet()->TaxaCount(), taxa);
+  EXPECT_TRUE(again.window->Options().AminoAcids);
+  EXPECT_TRUE(Child<QAction>(again.window, "Calculatenetwork1")->isEnabled());
 }
 
 // The count beside "Median vectors added" is the last round's: the caption says so.
@@ -387,6 +656,51 @@ TEST(UserTrialMP, TheNoticePointsAtThePanelsCancel) {
   cancel->click();
   EXPECT_FALSE(panel.calculation().running());
   EXPECT_FALSE(std::filesystem::exists(dir.file("net.sto")));
+}
+
+// Cancel says that the earlier result was put back, and only when it was: a run that replaced
+// an earlier .sto brings it back by name; a first run has nothing to bring back.
+TEST(UserTrialMP, TheCancelMessageSaysWhetherTheEarlierResultIsBack) {
+  for (const bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "earlier result" : "first run");
+    testpaths::TempDir dir;
+    TUser_Menue window{QSize(1024, 768)};
+    TMPPanel& panel = *window.mpPanel();
+    panel.setSolverFolder(dir.path().string());
+    panel.calculation().setTiming(15000, 10, 10);
+    const auto solver = dir.path() / "Tesmo";
+    testpaths::writeFile(solver,
+                         "#!/bin/sh\necho 'partial' > \"$3\"; echo 'x' > \"$4\"; exec sleep 60\n");
+    std::filesystem::permissions(solver, std::filesystem::perms::owner_all);
+    testpaths::writeFile(dir.file("net.out"), "x\r\n");
+    const std::string earlierSto = "earlier result\n";
+    if (earlier) {
+      testpaths::writeFile(dir.file("net.sto"), earlierSto);
+      testpaths::writeFile(dir.file("net.log"), "process time: 1\n");
+    }
+    window.findChild<QAction*>("MPCalculation")->trigger();
+
+    ScriptedDialogsScope s;
+    s.dialogs.openFile(dir.file("net.out"));
+    if (earlier) s.dialogs.answer(DialogAnswer::Yes);  // replace the earlier result
+    Child<QPushButton>(&window, "MPStartButton")->click();
+    ASSERT_TRUE(panel.calculation().running());
+    QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(dir.file("net.sto")) &&
+                                 testpaths::readFile(dir.file("net.sto")) == "partial\n",
+                             10000);
+    Child<QPushButton>(&window, "MPCancelButton")->click();
+    ASSERT_FALSE(s.dialogs.messages().empty());
+    const std::string told = s.dialogs.messages().back();
+    if (earlier) {
+      EXPECT_EQ(told, std::string(mp::kCancelled) +
+                          " The result of the earlier MP calculation has been put back as " +
+                          dir.file("net.sto") + ".");
+      EXPECT_EQ(testpaths::readFile(dir.file("net.sto")), earlierSto);
+    } else {
+      EXPECT_EQ(told, mp::kCancelled);
+      EXPECT_FALSE(std::filesystem::exists(dir.file("net.sto")));
+    }
+  }
 }
 
 // When the solver ends, its running time goes before the box that tells the outcome: nothing

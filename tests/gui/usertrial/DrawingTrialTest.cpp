@@ -1,18 +1,26 @@
 // The diagram windows as a new user meets them: Undo of a drag keeps the colour scheme, opening
-// another file asks before unsaved work goes and a cancelled open changes nothing, the time window
-// shows a diagram saved from a larger surface and colours the chosen nodes at once, the taxon
-// information stays on the screen and the style dialogs show their whole caption.
+// another file asks before unsaved work goes and a cancelled open changes nothing, a refused file
+// leaves the drawing before with its controls, a drawing grown past the window opens on the
+// network, the window fits a laptop screen, the time window shows a diagram saved from a larger
+// surface and colours the chosen nodes at once, the taxon information stays on the screen, the
+// style dialogs show their whole caption, take a typed font size and show a node's pie as the
+// colour scheme paints it, and the README says where the MP calculation does not finish.
 #include "Dia_File.h"
+#include "DlgTaxonStyle_newForm.h"
 #include "DlgSchemeColorForm.h"
 #include "DlgTaxonNamePropertiesForm.h"
 #include "FdiFile.h"
 #include "Graphik_ProgrammForm.h"
 #include "Graphik_Taxon_infoForm.h"
 #include "Graphik_WindowLogic.h"
+#include "Median_joining.h"
+#include "OutFile.h"
+#include "RDF_DataSet_Definition.h"
 #include "ScriptedDialogs.h"
 #include "StyleDialogParts.h"
 #include "TestPaths.h"
 #include "ZeitschaetzungForm.h"
+#include "umwandl.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +29,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -36,6 +48,8 @@ namespace {
 const QSize kDesignScreen(1024, 768);
 const char* const kTorsoQuestion = "The torso has been completed. Do you wish to modify the torso?";
 const char* const kOpenQuestion = "Do you really want to open another file without saving?";
+const char* const kExitQuestion = "Do you really want to exit without saving?";
+const char* const kWrongFormat = "The chosen file has the wrong format or contains no data.";
 
 std::string Fixture(const std::string& name) { return testpaths::testData(name).string(); }
 
@@ -303,6 +317,188 @@ TEST_F(DrawingTrial, TheOriginalNetworkHighlightsTheShortestTrees) {
     EXPECT_EQ(reread.Links[k - 1].LineWidth, k == 1 ? 1 : 2) << k;
 }
 
+// A file refused after Yes to leaving the unsaved drawing: the drawing before stays on the screen
+// with everything that goes with it (its controls, its undo, File > Save), still unsaved, whatever
+// kind of file was refused.
+TEST_F(DrawingTrial, ARefusedFileLeavesTheDrawingWithItsControls) {
+  w->show();
+  OpenAndFinish(Fixture("window/network.out"));
+  Drag(3, {40, 30});
+  ASSERT_FALSE(w->DiagramSaved());
+  TDrawNetwork_Diagramm* before = w->Diagram();
+  const double movedX = before->Taxa[2].X;
+  const QImage picture = w->Surface().copy();
+  const struct {
+    const char* file;
+    const char* content;
+    std::string message;
+  } refused[] = {
+      {"broken.out", "Results of nothing\r\n", kWrongFormat},
+      {"empty.sto", "", kWrongFormat},
+      {"broken.dia", "not a diagram", "An error occurred. Please contact Movrel for help."},
+      {"broken.fdi", "not a diagram",
+       "An error occurred while loading the diagram. Please contact Movrel for help."},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.file);
+    const std::string path = dir.file(r.file);
+    testpaths::writeFile(path, r.content);
+    s.dialogs.clear();
+    s.dialogs.answer(DialogAnswer::Yes);  // open another file without saving
+    s.dialogs.openFile(path);
+    Trigger(w, "Open21");
+    // The window's own message last (the .dia reader says what it found first).
+    const std::vector<std::string> messages = s.dialogs.messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().substr(0, r.message.size()), r.message);
+    ASSERT_EQ(w->Diagram(), before);
+    EXPECT_DOUBLE_EQ(before->Taxa[2].X, movedX);
+    EXPECT_EQ(w->Surface(), picture);
+    for (const char* control : {"DisplayParameters", "ZoomGroup", "NavigationGroup",
+                                "StatisticButton", "HelpGroup", "UndoButton"})
+      EXPECT_TRUE(Child<QWidget>(w, control)->isVisible()) << control;
+    EXPECT_TRUE(Child<QPushButton>(w, "UndoButton")->isEnabled());
+    EXPECT_TRUE(image->isEnabled());
+    EXPECT_TRUE(Child<QAction>(w, "Save1")->isEnabled());
+    EXPECT_TRUE(Child<QAction>(w, "Print1")->isEnabled());
+    EXPECT_EQ(w->CurrentFileName(), Fixture("window/network.out"));
+    EXPECT_FALSE(w->DiagramSaved());
+  }
+  // Undo still takes back the drag, and leaving still asks.
+  Child<QPushButton>(w, "UndoButton")->click();
+  EXPECT_NE(before->Taxa[2].X, movedX);
+  s.dialogs.clear();
+  s.dialogs.answer(DialogAnswer::No);  // save first ...
+  s.dialogs.saveFile(std::nullopt);    // ... and cancel the save: the window stays
+  Trigger(w, "Exit1");
+  EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{kExitQuestion});
+  EXPECT_EQ(w->Diagram(), before);
+}
+
+// The drawing window maximised on a laptop screen of 1366 x 768 (a title bar and a panel take a
+// strip of it), also when it was scaled for the larger screen an X server reported first: its
+// minimum size lets it fit, the drawing keeps the room beside the column, and every control of
+// the column is reached by scrolling it, none cut at its side.
+TEST_F(DrawingTrial, TheWindowFitsALaptopScreenAndItsColumnScrolls) {
+  const QSize laptop(1366, 768);
+  const QSize room(laptop.width(), laptop.height() - 80);
+  for (const QSize screen : {laptop, QSize(1280, 1024)}) {
+    SCOPED_TRACE(screen.height());
+    delete w.data();
+    w = new TGraphik_Menue(nullptr, screen);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    image = Child<QWidget>(w, "Image1");
+    w->show();
+    s.dialogs.answer(DialogAnswer::No);  // the original network
+    OpenAndFinish(Fixture("window/trees.sto"));
+    QCoreApplication::processEvents();
+    EXPECT_LE(w->minimumSizeHint().width(), room.width());
+    EXPECT_LE(w->minimumSizeHint().height(), room.height());
+    w->resize(room);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->size(), room);
+
+    auto* column = Child<QScrollArea>(w, "ControlsScrollArea");
+    auto* area = Child<QScrollArea>(w, "DiagramScrollArea");
+    QWidget* controls = column->widget();
+    EXPECT_EQ(column->mapTo(w, QPoint(0, column->height())).y(), w->height());
+    EXPECT_EQ(area->mapTo(w, QPoint(area->width(), 0)).x(), column->mapTo(w, QPoint(0, 0)).x());
+    EXPECT_GE(column->verticalScrollBar()->maximum(),
+              controls->height() - column->viewport()->height());
+    EXPECT_FALSE(column->horizontalScrollBar()->isVisible());
+    for (const char* name : {"DisplayParameters", "ZoomGroup", "NavigationGroup", "ShortestTrees",
+                             "HelpGroup", "UndoButton", "StatisticButton", "CmbColorScheme"}) {
+      auto* control = Child<QWidget>(w, name);
+      if (!control->isVisible()) continue;
+      SCOPED_TRACE(name);
+      // Wide enough for its caption and contents, and inside the column's width.
+      EXPECT_GE(control->width(), control->minimumSizeHint().width());
+      EXPECT_LE(control->mapTo(controls, QPoint(control->width(), 0)).x(),
+                column->viewport()->width());
+      // Scrolled to, it lies wholly in the column's view.
+      column->ensureWidgetVisible(control, 0, 0);
+      QCoreApplication::processEvents();
+      const QRect seen(QPoint(0, 0), column->viewport()->size());
+      const QRect at(control->mapTo(column->viewport(), QPoint(0, 0)), control->size());
+      EXPECT_TRUE(seen.contains(at)) << at.y() << "+" << at.height() << " in " << seen.height();
+    }
+    // The titles of the groups show whole.
+    for (const char* name : {"DisplayParameters", "NavigationGroup"}) {
+      auto* group = Child<QGroupBox>(w, name);
+      EXPECT_GE(group->width(), QFontMetrics(group->font()).horizontalAdvance(group->title()));
+    }
+    ScriptedDialogsScope quiet;  // the unsaved drawing goes with the window
+    delete w.data();
+    DeletePending();
+  }
+}
+
+// A label's font size typed into the dialog's field counts, as the arrows do: confirmed with
+// Enter, or taken as it stands when OK is pressed.
+TEST_F(DrawingTrial, ATypedFontSizeInTheLabelDialogCounts) {
+  OpenAndFinish(Fixture("window/network.out"));
+  TDrawNetwork_Diagramm& d = *w->Diagram();
+  const auto labelOf = [&](int n) {
+    const TNameBox& box = d.Taxa[n - 1].NameBox;
+    return QPoint(static_cast<int>((box.Left + box.Right) / 2) + d.ImageOffsetX(),
+                  static_cast<int>((box.Top + box.Bottom) / 2) + d.ImageOffsetY());
+  };
+  const struct {
+    int node;
+    const char* typed;
+    bool enter;
+    int expected;
+  } cases[] = {{1, "12", true, 12}, {2, "15", false, 15}, {3, "2", false, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_EQ(d.HitTest(labelOf(c.node).x(), labelOf(c.node).y(), true, true, true, false).Kind,
+              THitKind::NodeLabel);
+    s.dialogs.onModal([&c](QDialog& dialog) {
+      dialog.show();
+      auto* spin = dialog.findChild<QSpinBox*>(QStringLiteral("SpinTextSize"));
+      auto* field = spin->findChild<QLineEdit*>();
+      spin->setFocus();
+      field->selectAll();
+      QTest::keyClicks(field, QString::fromLatin1(c.typed));
+      if (c.enter) QTest::keyClick(field, Qt::Key_Return);
+      if (dialog.isVisible())
+        dialog.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+      return dialog.result();
+    });
+    QTest::mouseClick(image, Qt::RightButton, {}, labelOf(c.node));
+    EXPECT_EQ(d.Taxa[c.node - 1].NameHeight, c.expected);  // "2" is below the least size, 4
+  }
+}
+
+// The pie dialog of a node coloured by a scheme shows the node as it is drawn: the scheme's
+// colours for the values of the taxa it stands for.
+TEST_F(DrawingTrial, ThePieDialogShowsTheSchemesColours) {
+  OpenAndFinish(Fixture("window/network.out"));
+  ChooseGeography();
+  // Node 1 stands for Alpha (North) and, equivalent to it, Eps (East).
+  TPieColours offered;
+  TPieFrequencies frequencies;
+  s.dialogs.onModal([&](QDialog& dialog) {
+    auto* pie = dynamic_cast<TTaxonStyleDlg_new*>(&dialog);
+    if (pie == nullptr) return 0;
+    offered = pie->PieColours();
+    frequencies = pie->PieFrequencies();
+    return kModalCancel;
+  });
+  QTest::mouseClick(image, Qt::RightButton, {}, At(1));
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered, (TPieColours{kNorthColour, kEastColour}));
+  EXPECT_EQ(frequencies[0] + frequencies[1], w->Diagram()->Taxa[0].Frequency);
+  // Cancelled: the scheme still paints.
+  EXPECT_GT(PixelsOf(w->Surface(), kNorthPixel), 0);
+
+  // Without a scheme the node's own pie is offered, as before.
+  Child<QComboBox>(w, "CmbColorScheme")->setCurrentIndex(0);
+  w->CmbColorSchemeChange();
+  QTest::mouseClick(image, Qt::RightButton, {}, At(1));
+  EXPECT_EQ(offered, (TPieColours{clYellow, clBlack}));
+}
+
 namespace {
 
 // The rho fixture spread three times as wide, as a drawing on a large surface saves it, with an
@@ -438,4 +634,109 @@ TEST(UserTrialCaptions, StyleDialogsShowTheirWholeCaption) {
   EXPECT_GE(dialog.width(),
             QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) * 5 / 4 + 6 * 24);
   EXPECT_GE(dialog.width(), TitleWidth(dialog));
+}
+
+namespace {
+
+// The drawn nodes whose centres the window's view of the surface shows, as a share of all of them.
+double ShareInView(const TGraphik_Menue& w) {
+  const auto* area = w.findChild<QScrollArea*>(QStringLiteral("DiagramScrollArea"));
+  const QRectF view(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value(),
+                    area->viewport()->width(), area->viewport()->height());
+  const TNetwork_Diagramm& d = *w.Diagram();
+  int in = 0, drawn = 0;
+  for (const TaxonType& t : d.Taxa) {
+    drawn += t.Active;
+    in += t.Active && view.contains(t.X + d.ImageOffsetX(), t.Y + d.ImageOffsetY());
+  }
+  return static_cast<double>(in) / drawn;
+}
+
+}  // namespace
+
+// The median-joining network of the dolphin data (epsilon 0) grows past the window of a laptop
+// screen. The finished drawing opens on the network, not on the empty top-left corner of its
+// surface, and Zoom "-" draws it smaller about the middle of the view until all of it is in view.
+TEST(UserTrialGrownDrawing, OpensOnTheNetworkAndZoomOutBringsAllOfItIntoView) {
+  SKIP_WITHOUT_SHARED_DATA("mj/dolphin_dloop.nex");
+  testpaths::TempDir dir;
+  const std::string copy = dir.file("dolphin_dloop.nex");
+  std::filesystem::copy_file(testpaths::sharedData("mj/dolphin_dloop.nex"), copy);
+  ScriptedDialogsScope s;
+  const std::optional<TImportedFile> imported = ImportDataFile(copy, false);
+  ASSERT_TRUE(imported.has_value());
+  Trdf_DataSet data;
+  ASSERT_TRUE(LoadMJDataSet(data, imported->RdfName, imported->AminoAcids, false, false));
+  TMJCalculation calc(data, TMJOptions{});
+  ASSERT_TRUE(calc.Calculate());
+  const std::string out = dir.file("dolphin_dloop.out");
+  testpaths::writeFile(out, MJOutText(calc, imported->RdfName));
+
+  QPointer<TGraphik_Menue> w = new TGraphik_Menue(nullptr, QSize(1366, 768));
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  w->show();
+  QCoreApplication::processEvents();
+  s.dialogs.openFile(out);
+  s.dialogs.answer(DialogAnswer::No);  // torso
+  Trigger(w, "Open21");
+  QTRY_VERIFY_WITH_TIMEOUT(w->PlacementDone(), 120000);
+  Child<QPushButton>(w, "FinalizeButton")->click();
+  QCoreApplication::processEvents();
+  ASSERT_GT(w->DrawingGrowth(), 1);
+  const TNetwork_Diagramm& d = *w->Diagram();
+  auto* area = Child<QScrollArea>(w, "DiagramScrollArea");
+  ASSERT_LT(area->viewport()->width(), w->Surface().width());
+
+  // The view shows a good part of the network (the core with its squares), more than the
+  // surface's top-left corner or the middle of the network's extent would.
+  const double first = ShareInView(*w);
+  EXPECT_GE(first, 0.25);
+  const int firstX = area->horizontalScrollBar()->value(), firstY = area->verticalScrollBar()->value();
+  area->horizontalScrollBar()->setValue(0);
+  area->verticalScrollBar()->setValue(0);
+  EXPECT_LT(ShareInView(*w), first);
+  const QSize view = area->viewport()->size();
+  double minX = 1e18, maxX = -1e18, minY = 1e18, maxY = -1e18;
+  for (const TaxonType& t : d.Taxa) {
+    if (!t.Active) continue;
+    minX = std::min(minX, t.X + d.ImageOffsetX());
+    maxX = std::max(maxX, t.X + d.ImageOffsetX());
+    minY = std::min(minY, t.Y + d.ImageOffsetY());
+    maxY = std::max(maxY, t.Y + d.ImageOffsetY());
+  }
+  area->horizontalScrollBar()->setValue(static_cast<int>((minX + maxX - view.width()) / 2));
+  area->verticalScrollBar()->setValue(static_cast<int>((minY + maxY - view.height()) / 2));
+  EXPECT_LT(ShareInView(*w), first);
+  area->horizontalScrollBar()->setValue(firstX);
+  area->verticalScrollBar()->setValue(firstY);
+
+  // Zoom "-" shows more at every step, and all of the network after a few.
+  auto* zoomOut = Child<QPushButton>(w, "Zoom_kleiner");
+  double share = first;
+  int presses = 0;
+  while (share < 1 && presses < 30) {
+    zoomOut->click();
+    ++presses;
+    const double next = ShareInView(*w);
+    EXPECT_GE(next, share) << presses;
+    share = next;
+  }
+  EXPECT_EQ(share, 1.0);
+  EXPECT_LE(presses, 16);  // as soon as the network is small enough for the view
+  delete w.data();
+  DeletePending();
+}
+
+// Where a user meets the MP calculation, the README says what it does not do: programs 2 to 4 on
+// the Y-STR lattice of peru_ystr at one mutation, where program 1 gives a tree.
+TEST(UserTrialReadme, TheMPStepSaysWhereTheShortestTreesAreOutOfReach) {
+  const std::string readme = testpaths::readFile(testpaths::testData("../../README.md"));
+  const std::size_t step = readme.find("3. **Calculate Network > Optional Post-Processing > MP");
+  const std::size_t next = readme.find("4. **Draw network**");
+  ASSERT_NE(step, std::string::npos);
+  ASSERT_NE(next, std::string::npos);
+  const std::string mp = readme.substr(step, next - step);
+  for (const char* said : {"peru_ystr.ych", "49,985 nodes", "programs 4, 3 and 2",
+                           "do not finish within minutes", "program 1"})
+    EXPECT_NE(mp.find(said), std::string::npos) << said;
 }

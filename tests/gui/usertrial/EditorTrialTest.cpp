@@ -1,8 +1,10 @@
 // The two data editors as a new user meets them: both are built from one frame, so each shows the
-// same boxes, grids and captions, and the frequency column shows its whole caption.
+// same boxes, grids and captions, the frequency column shows its whole caption, and the upright
+// locus names stand whole.
 #include "Oberflaeche.h"
 #include "RDF_Editor_GridForm.h"
 #include "ScriptedDialogs.h"
+#include "TestPaths.h"
 #include "Y_Editor_GridForm.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,20 @@
 #include <memory>
 
 namespace {
+
+// The application font for the scope, as a desktop sets it.
+class DesktopFont {
+public:
+  explicit DesktopFont(double points) {
+    QFont desktop = design_;
+    desktop.setPointSizeF(points);
+    QApplication::setFont(desktop);
+  }
+  ~DesktopFont() { QApplication::setFont(design_); }
+
+private:
+  const QFont design_ = QApplication::font();
+};
 
 template <class W>
 W* Child(QObject* parent, const char* name) {
@@ -103,15 +119,7 @@ TEST(UserTrialEditors, BothEditorsShowTheSameFrame) {
 // wider than the column's visible width, bold as the header shows it while a row is chosen, also
 // on the trial's desktop with its 9-point font.
 TEST(UserTrialEditors, TheFrequencyCaptionIsWholeInTheDesktopFont) {
-  struct DesktopFont {
-    DesktopFont() {
-      QFont desktop = design;
-      desktop.setPointSizeF(9);
-      QApplication::setFont(desktop);
-    }
-    ~DesktopFont() { QApplication::setFont(design); }
-    const QFont design = QApplication::font();
-  } desktopFont;
+  const DesktopFont desktopFont(9);
   const QSize trialScreen(1366, 768);
   const EditorCase editors[] = {
       {"RDF-Editor", [&] { return new TRDFEditorForm("DNA", true, nullptr, trialScreen); }},
@@ -143,4 +151,45 @@ TEST(UserTrialEditors, TheFrequencyCaptionIsWholeInTheDesktopFont) {
         << header->viewport()->width();
     EditorCreateMode = false;
   }
+}
+
+// The STR editor's locus names, painted upright, stand whole in their row: DYS389I and DYS389II
+// read apart, also in a desktop's larger font, and a name typed longer makes the row grow.
+TEST(UserTrialEditors, LocusNamesStandWholeInTheirUprightRow) {
+  const DesktopFont desktopFont(11);
+  ScriptedDialogsScope s;
+  testpaths::TempDir dir;
+  const std::string ych = dir.file("loci.ych");
+  testpaths::writeFile(ych,
+                       "DYS19,DYS389I,DYS389II,DYS390\r\n"
+                       "10,10,10,10\r\n"
+                       "\r\n"
+                       "T1\r\n14,13,29,24\r\n1\r\n"
+                       "T2\r\n15,13,30,23\r\n2\r\n");
+  s.dialogs.openFile(ych);
+  TY_EditorForm form("ychrom", false, nullptr, QSize(1366, 768));
+  ASSERT_TRUE(form.OpenStep());
+  form.show();
+  QCoreApplication::processEvents();
+  auto* names = Child<QTableView>(&form, "CharactersGrid");
+  ASSERT_NE(names, nullptr);
+  const auto expectWhole = [names] {
+    const QFontMetrics metrics(names->font());
+    const int room = names->rowHeight(0) - 2 * TRdfCellDelegate::UprightMargin;
+    EXPECT_GE(names->viewport()->height(), names->rowHeight(0));
+    for (int c = 0; c < names->model()->columnCount(); ++c) {
+      const QString name = names->model()->index(0, c).data().toString();
+      EXPECT_LE(metrics.horizontalAdvance(name), room) << name.toStdString();
+    }
+  };
+  std::vector<std::string> shown;
+  for (int c = 0; c < names->model()->columnCount(); ++c)
+    shown.push_back(names->model()->index(0, c).data().toString().toStdString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"DYS19", "DYS389I", "DYS389II", "DYS390"}));
+  expectWhole();
+
+  const int before = names->rowHeight(0);
+  ASSERT_TRUE(names->model()->setData(names->model()->index(0, 0), QStringLiteral("WWWWWWWW")));
+  EXPECT_GT(names->rowHeight(0), before);
+  expectWhole();
 }
