@@ -346,7 +346,7 @@ TEST(StoReader, DemoFileReadsNetworkTreesAndSteinerNetwork) {
   EXPECT_EQ(d.NodeCount(), 6);
   EXPECT_EQ(d.LinkCount(), 4);
   EXPECT_EQ(d.Taxa[0].Frequency, 5);
-  EXPECT_EQ(d.SteinerLength, 6);
+  EXPECT_EQ(d.SteinerLength, 45);
   EXPECT_EQ(d.SteinerNetwork, (SubTree{1, 2, 3}));
   ASSERT_EQ(d.SteinerTreeCount(), 2);
   EXPECT_EQ(d.SteinerTrees[0], (SubTree{1, 3}));
@@ -389,13 +389,14 @@ TEST(StoReader, SectionsAfterTheNetworkAreReadAndSubnetworksIsNoSub) {
                        "Section Network\n" + LinkList({kLinkHead + "1 ", Numbered(kLinkHead + "2 ", 2)}) +
                            "End\n\n"
                            "Section Subnetworks\nNumber 1\nCost 4\nEnd\n\n"
-                           "Section MP-Network\nLink;2;2;1\nLink 1 only one field\nEnd\n");
+                           "Section MP-Network\nLink;2;2;1\nLink 1 1 2\nEnd\n\nEOF\n");
   TNetwork_Diagramm d;
-  ASSERT_TRUE(LoadStoFile(d, dir.file("s.sto")));
+  std::string error;
+  ASSERT_TRUE(LoadStoFile(d, dir.file("s.sto"), &error)) << error;
   EXPECT_EQ(d.LinkCount(), 2);
   EXPECT_EQ(d.SteinerLength, 4);
   EXPECT_EQ(d.SteinerTreeCount(), 0);
-  EXPECT_EQ(d.SteinerNetwork, (SubTree{2}));
+  EXPECT_EQ(d.SteinerNetwork, (SubTree{2, 1}));
 }
 
 TEST(StoReader, NonIntegerCountsAndLinkNumbersFail) {

@@ -338,11 +338,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error: weight out of range 0..1600000000 in line 1 of %s"},
         FailureCase{"positionWithoutWeight",
                     "Final links : \r\nLink    1 0 Seq.      1 with Seq.      2, mutations at 9      a \r\n*\r\n", "1",
-                    "Error: mutation positions without weight in %s"},
+                    "Error: mutation positions without weight in line 2 of %s"},
         FailureCase{"edgeTooLarge",
                     "Final links : \r\nLink    1 0 Seq.      1 with Seq.      2, mutations at 1      a 2      a \r\n*\r\n"
                     "Weight of character 1      : 1600000000\r\nWeight of character 2      :   1\r\n",
-                    "1", "Error: edge to large:1600000001"},
+                    "1", "Error: edge to large:1600000001 in line 2 of %s"},
         FailureCase{"noLinks", "Results of file x.rdf with Epsilon=0\r\n", "1",
                     "Error: incorrect input or file not found."},
         FailureCase{"onlyMedianVectors",
@@ -451,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RefusedInput,
     ::testing::Values(
         RefusalCase{"linkAtInfinity", linkAtInfinity.c_str(), Paths::separate, {"1", "2", "4"},
-                    "Error: edge to large:1600000000"},
+                    "Error: edge to large:1600000000 in line 3 of %o"},
         RefusalCase{"treeAtInfinity", pathAtInfinity.c_str(), Paths::separate, {"1", "2", "3"},
                     "Error: network too long: its shortest tree costs at least 1600000000, the solver's values "
                     "end below 1600000000"},
@@ -535,7 +535,7 @@ TEST_F(FrontEndTest, AMissingPositionIsNamedBeforeTheErrorLine) {
   run("1");
   const auto lines = linesOf(log());
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "Error reading file, mutation position '9' not found.");
+  EXPECT_EQ(lines[lines.size() - 2], "Error reading file, mutation position '9' not found. (line 2 of " + outPath + ")");
 }
 
 TEST_F(FrontEndTest, AnUnwritableStoIsAnError) {
