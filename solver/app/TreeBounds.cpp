@@ -107,4 +107,72 @@ TreeBounds shortestTreeBounds(const Graph& g) {
   return bounds;
 }
 
+std::int64_t shortestTreeCost(const Graph& g, std::int64_t workLimit, std::int64_t memoryLimit) {
+  if (g.R <= 1) return 0;
+  const int k = g.R - 1;  // the last terminal is the root; subsets range over the others
+  if (k >= 40) return -1;
+  const std::int64_t subsets = std::int64_t{1} << k;
+  const std::int64_t vertices = static_cast<std::int64_t>(g.V) + 1;
+  if (subsets > memoryLimit / vertices) return -1;
+  std::int64_t work = 0;
+  {
+    std::int64_t pow3 = 1;
+    for (int i = 0; i < k; ++i) pow3 = std::min<std::int64_t>(pow3 * 3, workLimit + 1);
+    work = pow3 > workLimit / vertices ? workLimit + 1 : pow3 * vertices;
+    const std::int64_t relax = subsets * (2 * static_cast<std::int64_t>(g.E) + vertices);
+    if (work > workLimit || relax > workLimit - work) return -1;
+  }
+  // Far above every real tree (at most V links below 2^31 each), far below the overflow of a sum.
+  constexpr std::int64_t far = std::int64_t{1} << 62;
+  const std::size_t n = static_cast<std::size_t>(vertices);
+  // best[S * n + v]: the shortest tree joining the terminals of S and vertex v.
+  std::vector<std::int64_t> best(static_cast<std::size_t>(subsets) * n, far);
+  using Entry = std::pair<std::int64_t, int>;
+  std::vector<Entry> heap;
+  heap.reserve(2 * static_cast<std::size_t>(g.E) + n);
+  const auto spread = [&](std::int64_t* layer) {
+    heap.clear();
+    for (int v = 1; v <= g.V; ++v)
+      if (layer[v] < far) heap.emplace_back(layer[v], v);
+    std::make_heap(heap.begin(), heap.end(), std::greater<>());
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+      const auto [d, v] = heap.back();
+      heap.pop_back();
+      if (d != layer[v]) continue;
+      for (int a = g.firstArc[v]; a < g.firstArc[v] + g.degree[v]; ++a) {
+        const int w = g.arcs[a].head;
+        const std::int64_t length = d + g.arcs[a].cost;
+        if (length >= layer[w]) continue;
+        layer[w] = length;
+        heap.emplace_back(length, w);
+        std::push_heap(heap.begin(), heap.end(), std::greater<>());
+      }
+    }
+  };
+  for (std::int64_t set = 1; set < subsets; ++set) {
+    std::int64_t* layer = best.data() + static_cast<std::size_t>(set) * n;
+    if ((set & (set - 1)) == 0) {
+      int i = 0;
+      while ((std::int64_t{1} << i) != set) ++i;
+      layer[g.terminals[i + 1]] = 0;
+    } else {
+      // Two trees meeting at v; each split once, the part with the lowest terminal first.
+      const std::int64_t low = set & -set;
+      for (std::int64_t part = (set - 1) & set; part > 0; part = (part - 1) & set) {
+        if (!(part & low)) continue;
+        const std::int64_t* a = best.data() + static_cast<std::size_t>(part) * n;
+        const std::int64_t* b = best.data() + static_cast<std::size_t>(set ^ part) * n;
+        for (int v = 1; v <= g.V; ++v)
+          if (a[v] < far && b[v] < far) layer[v] = std::min(layer[v], a[v] + b[v]);
+      }
+    }
+    spread(layer);
+  }
+  // The root joins the tree of all other terminals at some vertex.
+  std::int64_t* all = best.data() + static_cast<std::size_t>(subsets - 1) * n;
+  const std::int64_t cost = all[g.terminals[g.R]];
+  return cost < far ? cost : -1;
+}
+
 }  // namespace tesmo
