@@ -340,6 +340,7 @@ bool StpReader::readTerminalsSection(Graph& g, std::size_t sectionAt) {
   // A terminal named twice is one terminal: the solver takes each terminal once.
   std::vector<char> named(static_cast<std::size_t>(g.V) + 1, 0);
   int kept = 0;
+  long long twice = 0;
   for (int k = 1; k <= count; ++k) {
     long long t = 0;
     const std::size_t terminalAt = nextStart();
@@ -350,7 +351,8 @@ bool StpReader::readTerminalsSection(Graph& g, std::size_t sectionAt) {
     if (t < 1 || t > g.V)
       return failAt(terminalAt, "incorrect fileformat. vertex out of range 1.." + std::to_string(g.V) + ".");
     if (named[t]) {
-      log(1) << "terminal " << t << " named twice (line " << lineNumber(terminalAt) << "), taken once\n";
+      if (++twice == 1)
+        log(1) << "terminal " << t << " named twice (line " << lineNumber(terminalAt) << "), taken once\n";
       continue;
     }
     named[t] = 1;
@@ -362,6 +364,7 @@ bool StpReader::readTerminalsSection(Graph& g, std::size_t sectionAt) {
   const std::size_t more = lineEnd == std::string::npos ? lineEnd : lineStartingWith(lineEnd + 1, "T", "T");
   if (more != std::string::npos)
     return failAt(more, "incorrect input or file not found. " + counted + ", and more terminal lines follow");
+  if (twice > 1) log(1) << twice << " terminal lines in all name a terminal named before\n";
   g.R = kept;
   return true;
 }
@@ -372,10 +375,10 @@ bool StpReader::readCoordinatesSection(const Graph& g, std::size_t sectionAt) {
   // No display is attached: the coordinates are checked, then dropped.
   std::string_view word;
   for (int i = 1; i <= g.V;) {
-    if (!nextToken(word) || (word != "DD" && word != "DDD"))
-      return failAt(word.empty() ? text_.size() : at(word),
-                    "incorrect fileformat. Expecting 'DD' got '" + std::string(word) + "'");
-    const std::size_t lineAt = at(word);
+    const std::size_t lineAt = nextStart();
+    if (!nextToken(word)) word = "";
+    if (word != "DD" && word != "DDD")
+      return failAt(lineAt, "incorrect fileformat. Expecting 'DD' got '" + std::string(word) + "'");
     const bool threeD = word == "DDD";
     long long n = 0;
     std::string_view xToken, yToken;
