@@ -277,7 +277,8 @@ bool IsEnd(const std::string& line) { return line.starts_with("End"); }
 // once that is read.
 struct StoLinkRef {
   int number = 0;
-  std::optional<std::pair<std::string, std::string>> ends;  // when the line names them
+  std::optional<std::pair<std::string, std::string>> ends;  // when the line names them by tabs
+  std::string blankEnds;  // the two names after the number, separated by blanks only
   std::size_t lineIndex = 0;
 };
 
@@ -287,22 +288,43 @@ std::string TrimBlanks(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
-// The link of a "Link<TAB>number<TAB>name<TAB>name" line; nothing when the line has fewer than two
-// separators.
-std::optional<StoLinkRef> StoLink(const std::string& line, std::size_t lineIndex) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t sep = line.find_first_of("\t;", start);
-    fields.push_back(line.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
-    if (sep == std::string::npos) break;
-    start = sep + 1;
-  }
-  if (fields.size() < 3) return std::nullopt;
+// Runs of blanks as one blank, none at either end.
+std::string OneBlankApart(std::string_view text) {
+  std::string out;
+  for (const char c : TrimBlanks(text))
+    if (c != ' ' && c != '\t') out += c;
+    else if (out.back() != ' ') out += ' ';
+  return out;
+}
+
+// The link of a "Link<TAB>number<TAB>name<TAB>name" line. A line whose fields stand apart by
+// blanks (an edited file) gives the same link: its number is the first word after "Link", and its
+// names, which may hold blanks themselves, are checked against the network's link as one text.
+StoLinkRef StoLink(const std::string& line, std::size_t lineIndex) {
   StoLinkRef ref;
-  ref.number = IntegerOrThrow(fields[1], lineIndex);
   ref.lineIndex = lineIndex;
-  if (fields.size() >= 4) ref.ends = std::make_pair(TrimBlanks(fields[2]), TrimBlanks(fields[3]));
+  if (line.find_first_of("\t;") != std::string::npos) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t sep = line.find_first_of("\t;", start);
+      fields.push_back(line.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+      if (sep == std::string::npos) break;
+      start = sep + 1;
+    }
+    if (fields.size() < 2 || TrimBlanks(fields[0]) != "Link")
+      throw LineError(lineIndex, "the link line is malformed.");
+    ref.number = IntegerOrThrow(fields[1], lineIndex);
+    if (fields.size() == 3)
+      throw LineError(lineIndex, "the link line names one end of link " + std::to_string(ref.number) + " only.");
+    if (fields.size() >= 4) ref.ends = std::make_pair(TrimBlanks(fields[2]), TrimBlanks(fields[3]));
+    return ref;
+  }
+  const std::string rest = OneBlankApart(std::string_view(line).substr(4));
+  if (line.size() == 4 || line[4] != ' ' || rest.empty()) throw LineError(lineIndex, "the link line is malformed.");
+  const std::size_t blank = rest.find(' ');
+  ref.number = IntegerOrThrow(rest.substr(0, blank), lineIndex);
+  if (blank != std::string::npos) ref.blankEnds = rest.substr(blank + 1);
   return ref;
 }
 
@@ -337,10 +359,9 @@ void ReadStoLinks(const std::vector<std::string>& lines, std::size_t& pos, SubTr
     }
     if (!line.starts_with("Link")) continue;
     ++linkLines;
-    if (std::optional<StoLinkRef> ref = StoLink(line, index)) {
-      links.push_back(ref->number);
-      refs.push_back(std::move(*ref));
-    }
+    StoLinkRef ref = StoLink(line, index);
+    links.push_back(ref.number);
+    refs.push_back(std::move(ref));
   }
   throw Unclosed(section);
 }
@@ -352,9 +373,16 @@ void CheckStoLinks(const TNetwork_Diagramm& d, const std::vector<StoLinkRef>& re
     if (r.number < 1 || r.number > d.LinkCount())
       throw LineError(r.lineIndex, "link " + std::to_string(r.number) + " is no link of the network (1.." +
                                        std::to_string(d.LinkCount()) + ").");
-    if (!r.ends) continue;
     const LinkType& l = d.Links[static_cast<std::size_t>(r.number - 1)];
     const std::string a = TrimBlanks(l.Taxon1), b = TrimBlanks(l.Taxon2);
+    if (!r.blankEnds.empty()) {
+      const std::string x = OneBlankApart(a), y = OneBlankApart(b);
+      if (r.blankEnds != x + " " + y && r.blankEnds != y + " " + x)
+        throw LineError(r.lineIndex, "link " + std::to_string(r.number) + " joins " + r.blankEnds + ", but link " +
+                                         std::to_string(r.number) + " of the network joins " + a + " and " + b +
+                                         ".");
+    }
+    if (!r.ends) continue;
     const auto& [x, y] = *r.ends;
     if (!((x == a && y == b) || (x == b && y == a)))
       throw LineError(r.lineIndex, "link " + std::to_string(r.number) + " joins " + x + " and " + y +
@@ -363,14 +391,31 @@ void CheckStoLinks(const TNetwork_Diagramm& d, const std::vector<StoLinkRef>& re
   }
 }
 
+// What the "Section Subnetworks" lines claim, with their lines, to be held against the trees.
+struct StoClaims {
+  bool seen = false;
+  std::optional<int> trees;  // "Number"
+  std::size_t treesAt = 0;
+  std::optional<int> cost;   // "Cost"
+  std::size_t costAt = 0;
+};
+
 void ReadStoSubnetworkList(TNetwork_Diagramm& d, const std::vector<std::string>& lines,
-                           std::size_t& pos) {
+                           std::size_t& pos, StoClaims& claims) {
   while (pos < lines.size()) {
     const std::string& line = lines[pos];
     const std::size_t index = pos++;
     if (IsEnd(line)) return;
-    if (line.starts_with("Number")) IntegerOrThrow(ColumnsFrom(line, 8), index);
-    else if (line.starts_with("Cost")) d.SteinerLength = IntegerOrThrow(ColumnsFrom(line, 6), index);
+    if (line.starts_with("Number")) {
+      claims.trees = IntegerOrThrow(ColumnsFrom(line, 8), index);
+      claims.treesAt = index;
+      if (*claims.trees < 1) throw LineError(index, "the number of trees " + std::to_string(*claims.trees) + " is below 1.");
+    } else if (line.starts_with("Cost")) {
+      d.SteinerLength = IntegerOrThrow(ColumnsFrom(line, 6), index);
+      claims.cost = d.SteinerLength;
+      claims.costAt = index;
+      if (d.SteinerLength < 0) throw LineError(index, "the cost " + std::to_string(d.SteinerLength) + " is negative.");
+    }
   }
   throw Unclosed("Subnetworks");
 }
@@ -572,6 +617,55 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
   return {};
 }
 
+// The cost of each link of the network lines [from, to), 1-based, under their weight lines: the
+// weights of the characters its mutations name. The lines have passed OutNetworkProblem.
+std::vector<std::int64_t> NetworkLinkCosts(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
+  std::unordered_map<std::string, std::int64_t> weights;
+  for (std::size_t i = from; i < to; ++i) {
+    std::string position;
+    if (lines[i].starts_with("Weight of character") && WeightProblem(lines[i], position).empty())
+      weights[position] = std::stoll(TrimBlanks(ColumnsFrom(lines[i], 29)));
+  }
+  std::vector<std::int64_t> costs(1, 0);
+  bool inLinks = false;
+  for (std::size_t i = from; i < to; ++i) {
+    const std::string& line = lines[i];
+    if (line.starts_with("Final links : ")) inLinks = true;
+    else if (line.starts_with("*")) inLinks = false;
+    if (!inLinks || !line.starts_with("Link")) continue;
+    const std::optional<OutLinkFields> f = ParseOutLink(line);
+    if (!f) continue;
+    std::int64_t cost = 0;
+    for (std::size_t c = f->mutations; c < line.size(); c += 9) {
+      const std::string position = NoBlanks(line.substr(c, 6));
+      if (!position.empty()) cost += weights[position];
+    }
+    costs.push_back(cost);
+  }
+  return costs;
+}
+
+// The trees must be as many as the file says, and each must cost what it says under the
+// network's weights: the window shows that number as the length of every tree.
+void CheckStoTrees(const TNetwork_Diagramm& d, const StoClaims& claims, const std::vector<std::int64_t>& linkCosts,
+                   const std::vector<std::size_t>& treeAt) {
+  const int trees = d.SteinerTreeCount();
+  // A run that found no tree to list still says "Number 1".
+  if (claims.trees && *claims.trees != trees && !(*claims.trees == 1 && trees == 0))
+    throw LineError(claims.treesAt, "the file says " + std::to_string(*claims.trees) + " trees, but holds " +
+                                        std::to_string(trees) + " tree section" + (trees == 1 ? "" : "s") + ".");
+  if (!claims.cost) return;
+  for (int t = 0; t < trees; ++t) {
+    std::int64_t cost = 0;
+    for (const int link : d.SteinerTrees[static_cast<std::size_t>(t)])
+      if (link >= 1 && static_cast<std::size_t>(link) < linkCosts.size()) cost += linkCosts[static_cast<std::size_t>(link)];
+    if (cost != *claims.cost)
+      throw LineError(claims.costAt, "the cost " + std::to_string(*claims.cost) + " is not the length of tree " +
+                                         std::to_string(t + 1) + " (line " + std::to_string(treeAt[static_cast<std::size_t>(t)] + 1) +
+                                         "), which is " + std::to_string(cost) + " under the network's weights.");
+  }
+}
+
 }  // namespace
 
 void ReadOutNetworkSection(TNetwork_Diagramm& d, const std::vector<std::string>& lines,
@@ -623,21 +717,35 @@ bool LoadOutFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
 bool LoadStoFile(TNetwork_Diagramm& d, const std::string& fileName, std::string* error) {
   d.ClearDiagram();
   std::vector<std::string> lines;
-  // A cut in mid-line leaves its section without an "End" line; a cut in the closing "EOF"
-  // line loses nothing.
+  // A cut in mid-line leaves its section without an "End" line.
   bool cutLine = false;
   if (!ReadLines(fileName, lines, cutLine, error)) return false;
   try {
-    bool network = false;
+    bool network = false, eof = false, afterNetwork = false;
     std::vector<StoLinkRef> refs;
+    std::vector<std::int64_t> linkCosts;
+    std::vector<std::size_t> treeAt;
+    StoClaims claims;
     std::size_t pos = 0;
     while (pos < lines.size()) {
       const std::string& line = lines[pos];
       const std::size_t index = pos++;
+      if (line.starts_with("Section")) afterNetwork = network;
       if (line.starts_with("Section Subnetworks")) {
-        ReadStoSubnetworkList(d, lines, pos);
+        if (claims.seen) throw LineError(index, "a second section Subnetworks.");
+        claims.seen = true;
+        ReadStoSubnetworkList(d, lines, pos, claims);
       } else if (line.starts_with("Section Sub ")) {
-        IntegerOrThrow(ColumnsFrom(line, 13), index);
+        // Trees are numbered 1, 2, ... in file order; a number twice or out of step would show
+        // a tree under another number, or one tree twice.
+        const int number = IntegerOrThrow(ColumnsFrom(line, 13), index);
+        const int expected = d.SteinerTreeCount() + 1;
+        if (number != expected)
+          throw LineError(index, number >= 1 && number < expected
+                                     ? "a second section Sub " + std::to_string(number) + "."
+                                     : "the section Sub " + std::to_string(number) + " where Sub " +
+                                           std::to_string(expected) + " was expected.");
+        treeAt.push_back(index);
         ReadStoSubnetwork(d, lines, pos, refs);
       } else if (line.starts_with("Section Network")) {
         // One result holds one network: a second would be drawn over the first.
@@ -646,14 +754,24 @@ bool LoadStoFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
         if (end == lines.size()) throw Unclosed("Network");
         const std::string problem = OutNetworkProblem(lines, pos, end);
         if (!problem.empty()) throw std::runtime_error("Network section: " + problem);
+        linkCosts = NetworkLinkCosts(lines, pos, end);
         ReadOutNetworkSection(d, lines, pos);
         network = true;
       } else if (line.starts_with("Section MP-Network")) {
         ReadStoMPNetwork(d, lines, pos, refs);
+      } else if (TrimBlanks(line) == "EOF") {
+        eof = true;
+        break;
       }
     }
     if (!network) throw std::runtime_error("The file holds no network section.");
+    // The solver writes the network last: a file that ends at the network's "End" line has lost
+    // at most its "EOF" line. With sections after the network, one more may have been lost.
+    if (!eof && afterNetwork)
+      throw std::runtime_error("The file is cut off: it ends at line " + std::to_string(lines.size()) +
+                               " without its EOF line.");
     CheckStoLinks(d, refs);
+    CheckStoTrees(d, claims, linkCosts, treeAt);
   } catch (const std::runtime_error& e) {
     d.ClearDiagram();
     if (error) *error = e.what();

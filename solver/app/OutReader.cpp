@@ -426,8 +426,9 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
   g.IDcount = 2 * linkCount;
 
   // Pass 2: link ends and costs.
-  bool missingWeight = false;
+  int missingWeight = 0;  // the first link line naming a position without weight
   std::int64_t tooLarge = -1;
+  int tooLargeAt = 0;
   int k = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!startsWith(lines[i].text, linkListStart)) continue;
@@ -447,12 +448,16 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
           cost += weights.value(w);
         } else {
           cost += maxint;
-          log(0) << "Error reading file, mutation position '" << position << "' not found." << std::endl;
-          missingWeight = true;
+          log(0) << "Error reading file, mutation position '" << position << "' not found. (" << where(l, path)
+                 << ")" << std::endl;
+          if (missingWeight == 0) missingWeight = l.number;
         }
       }
       // The solver's infinity means "no edge": a link must cost less.
-      if (cost >= maxint && tooLarge < 0) tooLarge = cost;
+      if (cost >= maxint && tooLarge < 0) {
+        tooLarge = cost;
+        tooLargeAt = l.number;
+      }
       const int stored = static_cast<int>(std::min<std::int64_t>(cost, maxint));
       g.setEdge(k, a, b, stored);
       g.ID[2 * k - 1] = g.ID[2 * k] = k;
@@ -461,11 +466,11 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
     if (i >= lines.size()) break;
   }
   if (missingWeight) {
-    error = "mutation positions without weight in " + path;
+    error = "mutation positions without weight in line " + std::to_string(missingWeight) + " of " + path;
     return false;
   }
   if (tooLarge >= 0) {
-    error = "edge to large:" + std::to_string(tooLarge);
+    error = "edge to large:" + std::to_string(tooLarge) + " in line " + std::to_string(tooLargeAt) + " of " + path;
     return false;
   }
   return true;

@@ -73,6 +73,14 @@ void refuseTooLong(const Graph& g) {
   if (bounds.lower >= maxint)
     exitWithError("network too long: its shortest tree costs at least " + std::to_string(bounds.lower) +
                   ", the solver's values end below 1600000000");
+  // Between the bounds the quick tree says nothing: with few taxa the shortest tree's cost is
+  // found exactly, and a network whose optimum lies below the infinity is solved.
+  constexpr std::int64_t exactWork = 300000000, exactMemory = 8000000;
+  const std::int64_t optimum = shortestTreeCost(g, exactWork, exactMemory);
+  if (optimum >= 0 && optimum < maxint) return;
+  if (optimum >= maxint)
+    exitWithError("network too long: its shortest tree costs " + std::to_string(optimum) +
+                  ", the solver's values end below 1600000000");
   exitWithError("network too long: no tree of it below 1600000000 found (the best costs " +
                 std::to_string(bounds.upper) + ", the shortest at least " + std::to_string(bounds.lower) + ")");
 }

@@ -4,13 +4,46 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
-#include <queue>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 namespace tesmo {
+
+namespace {
+
+// Far above every real path or tree (at most V links below 2^31 each), far below the overflow
+// of a sum of two.
+constexpr std::int64_t unreached = std::int64_t{1} << 62;
+
+using DistanceEntry = std::pair<std::int64_t, int>;
+
+// Shortest distances from every vertex whose distance is set (below unreached); improved(v, w, a)
+// is told when arc a from v shortens the distance of w. The heap is the caller's, kept for reuse.
+template <class Improved>
+void spreadDistances(const Graph& g, std::int64_t* dist, std::vector<DistanceEntry>& heap, Improved improved) {
+  heap.clear();
+  for (int v = 1; v <= g.V; ++v)
+    if (dist[v] < unreached) heap.emplace_back(dist[v], v);
+  std::make_heap(heap.begin(), heap.end(), std::greater<>());
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+    const auto [d, v] = heap.back();
+    heap.pop_back();
+    if (d != dist[v]) continue;
+    for (int a = g.firstArc[v]; a < g.firstArc[v] + g.degree[v]; ++a) {
+      const int w = g.arcs[a].head;
+      const std::int64_t length = d + g.arcs[a].cost;
+      if (length >= dist[w]) continue;
+      dist[w] = length;
+      improved(v, w, a);
+      heap.emplace_back(length, w);
+      std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    }
+  }
+}
+
+}  // namespace
 
 TreeBounds shortestTreeBounds(const Graph& g) {
   TreeBounds bounds;
@@ -19,33 +52,20 @@ TreeBounds shortestTreeBounds(const Graph& g) {
     return bounds;
   }
   const std::size_t n = static_cast<std::size_t>(g.V) + 1;
-  constexpr std::int64_t unreached = std::numeric_limits<std::int64_t>::max();
   // Nearest terminal of every vertex (its region), the distance to it and the arc that reaches it.
   std::vector<std::int64_t> dist(n, unreached);
   std::vector<int> base(n, 0), via(n, 0);
-  using Entry = std::pair<std::int64_t, int>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
   for (int k = 1; k <= g.R; ++k) {
     const int t = g.terminals[k];
     if (dist[t] == 0) continue;
     dist[t] = 0;
     base[t] = k;
-    queue.push({0, t});
   }
-  while (!queue.empty()) {
-    const auto [d, v] = queue.top();
-    queue.pop();
-    if (d != dist[v]) continue;
-    for (int a = g.firstArc[v]; a < g.firstArc[v] + g.degree[v]; ++a) {
-      const int w = g.arcs[a].head;
-      const std::int64_t length = d + g.arcs[a].cost;
-      if (length >= dist[w]) continue;
-      dist[w] = length;
-      base[w] = base[v];
-      via[w] = a;
-      queue.push({length, w});
-    }
-  }
+  std::vector<DistanceEntry> heap;
+  spreadDistances(g, dist.data(), heap, [&](int v, int w, int a) {
+    base[w] = base[v];
+    via[w] = a;
+  });
   // Links between regions, the shortest first, join the regions into one tree (Kruskal).
   std::vector<std::tuple<std::int64_t, int>> links;
   for (int a = 1; a <= 2 * g.E; ++a) {
@@ -105,6 +125,52 @@ TreeBounds shortestTreeBounds(const Graph& g) {
   const std::int64_t r = g.R;
   bounds.lower = (spanning / (2 * (r - 1))) * r + ((spanning % (2 * (r - 1))) * r + 2 * (r - 1) - 1) / (2 * (r - 1));
   return bounds;
+}
+
+std::int64_t shortestTreeCost(const Graph& g, std::int64_t workLimit, std::int64_t memoryLimit) {
+  if (g.R <= 1) return 0;
+  const int k = g.R - 1;  // the last terminal is the root; subsets range over the others
+  if (k >= 40) return -1;
+  const std::int64_t subsets = std::int64_t{1} << k;
+  const std::int64_t vertices = static_cast<std::int64_t>(g.V) + 1;
+  if (subsets > memoryLimit / vertices) return -1;
+  std::int64_t work = 0;
+  {
+    std::int64_t pow3 = 1;
+    for (int i = 0; i < k; ++i) pow3 = std::min<std::int64_t>(pow3 * 3, workLimit + 1);
+    work = pow3 > workLimit / vertices ? workLimit + 1 : pow3 * vertices;
+    const std::int64_t relax = subsets * (2 * static_cast<std::int64_t>(g.E) + vertices);
+    if (work > workLimit || relax > workLimit - work) return -1;
+  }
+  const std::size_t n = static_cast<std::size_t>(vertices);
+  // best[S * n + v]: the shortest tree joining the terminals of S and vertex v.
+  std::vector<std::int64_t> best(static_cast<std::size_t>(subsets) * n, unreached);
+  std::vector<DistanceEntry> heap;
+  heap.reserve(2 * static_cast<std::size_t>(g.E) + n);
+  const auto noteNothing = [](int, int, int) {};
+  for (std::int64_t set = 1; set < subsets; ++set) {
+    std::int64_t* layer = best.data() + static_cast<std::size_t>(set) * n;
+    if ((set & (set - 1)) == 0) {
+      int i = 0;
+      while ((std::int64_t{1} << i) != set) ++i;
+      layer[g.terminals[i + 1]] = 0;
+    } else {
+      // Two trees meeting at v; each split once, the part with the lowest terminal first.
+      const std::int64_t low = set & -set;
+      for (std::int64_t part = (set - 1) & set; part > 0; part = (part - 1) & set) {
+        if (!(part & low)) continue;
+        const std::int64_t* a = best.data() + static_cast<std::size_t>(part) * n;
+        const std::int64_t* b = best.data() + static_cast<std::size_t>(set ^ part) * n;
+        for (int v = 1; v <= g.V; ++v)
+          if (a[v] < unreached && b[v] < unreached) layer[v] = std::min(layer[v], a[v] + b[v]);
+      }
+    }
+    spreadDistances(g, layer, heap, noteNothing);
+  }
+  // The root joins the tree of all other terminals at some vertex.
+  std::int64_t* all = best.data() + static_cast<std::size_t>(subsets - 1) * n;
+  const std::int64_t cost = all[g.terminals[g.R]];
+  return cost < unreached ? cost : -1;
 }
 
 }  // namespace tesmo

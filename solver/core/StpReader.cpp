@@ -55,6 +55,46 @@ bool StpReader::fail(std::string message) {
   return false;
 }
 
+int StpReader::lineNumber(std::size_t pos) const {
+  pos = std::min(pos, text_.size());
+  return 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
+}
+
+std::string_view StpReader::lineHolding(std::size_t pos) const {
+  pos = std::min(pos, text_.size());
+  const std::size_t start = pos == 0 ? 0 : text_.rfind('\n', pos - 1);
+  const std::size_t from = start == std::string::npos || pos == 0 ? 0 : start + 1;
+  const std::size_t end = std::min(text_.find('\n', from), text_.size());
+  return trimmedRight(std::string_view(text_).substr(from, end - from));
+}
+
+bool StpReader::failAt(std::size_t pos, std::string message) {
+  if (pos >= text_.size()) return fail(std::move(message) + " (at the end of the file)");
+  return fail(std::move(message) + " (line " + std::to_string(lineNumber(pos)) + ": '" +
+              std::string(lineHolding(pos)) + "')");
+}
+
+std::size_t StpReader::lineStartingWith(std::size_t pos, std::string_view word,
+                                        std::string_view other) const {
+  pos = std::min(pos, text_.size());
+  const std::size_t previous = pos == 0 ? std::string::npos : text_.rfind('\n', pos - 1);
+  std::size_t start = previous == std::string::npos ? 0 : previous + 1;
+  while (start < text_.size()) {
+    const std::size_t end = std::min(text_.find('\n', start), text_.size());
+    std::string_view line = trimmedRight(std::string_view(text_).substr(start, end - start));
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
+    if (equalsIgnoringCase(line, "END") ||
+        (line.size() >= 7 && equalsIgnoringCase(line.substr(0, 7), "section")))
+      return std::string::npos;
+    std::size_t wordEnd = 0;
+    while (wordEnd < line.size() && !std::isspace(static_cast<unsigned char>(line[wordEnd]))) ++wordEnd;
+    const std::string_view first = line.substr(0, wordEnd);
+    if (!first.empty() && (first == word || first == other)) return start;
+    start = end + 1;
+  }
+  return std::string::npos;
+}
+
 bool StpReader::nextLine(std::string_view& line) {
   if (pos_ >= text_.size()) return false;
   const std::size_t end = text_.find('\n', pos_);
@@ -62,6 +102,11 @@ bool StpReader::nextLine(std::string_view& line) {
   line = trimmedRight(std::string_view(text_).substr(pos_, stop - pos_));
   pos_ = end == std::string::npos ? text_.size() : end + 1;
   return true;
+}
+
+std::size_t StpReader::nextStart() {
+  while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+  return pos_;
 }
 
 bool StpReader::nextToken(std::string_view& token) {
@@ -80,7 +125,7 @@ bool StpReader::nextInt(long long& value) {
 
 bool StpReader::read(Graph& g, const std::string& path) {
   error_.clear();
-  graphSeen_ = treeSeen_ = false;
+  graphSeen_ = treeSeen_ = terminalsSeen_ = false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail("file not found.");
   std::ostringstream buffer;
@@ -88,10 +133,18 @@ bool StpReader::read(Graph& g, const std::string& path) {
   text_ = buffer.str();
   pos_ = 0;
 
-  const bool ok = isPlainNumericName(path) ? readPlainNumeric(g) : readSections(g);
+  const bool plain = isPlainNumericName(path);
+  bool ok = plain ? readPlainNumeric(g) : readSections(g);
+  if (ok && (g.V == 0 || g.E == 0 || g.R == 0)) {
+    const char* reason = plain             ? "No edges or no terminals"
+                         : !graphSeen_     ? "No Graph section"
+                         : g.E == 0        ? "The Graph section holds no edges"
+                         : !terminalsSeen_ ? "No Terminals section"
+                                           : "The Terminals section names no terminal";
+    ok = fail(std::string("incorrect input or file not found. ") + reason + ".");
+  }
   text_.clear();
   if (!ok) return false;
-  if (g.V == 0 || g.E == 0 || g.R == 0) return fail("incorrect input or file not found.");
   if (!treeSeen_) std::sort(g.terminals.begin() + 1, g.terminals.begin() + g.R + 1);
   g.buildAdjacency();
   log(2) << "size: |V|=" << g.V << ", |E|=" << g.E << ", |R|=" << g.R << std::endl;
@@ -101,51 +154,70 @@ bool StpReader::read(Graph& g, const std::string& path) {
 bool StpReader::readPlainNumeric(Graph& g) {
   long long nodes = 0;
   long long edges = 0;
-  if (!nextInt(nodes) || !nextInt(edges) || !nodesHeld(nodes, text_.size()) || edges < 1 ||
-      edges > static_cast<long long>(text_.size()))
-    return fail("incorrect input or file not found.");
+  if (!nextInt(nodes) || !nextInt(edges))
+    return failAt(0, "incorrect input or file not found. No node and edge count");
+  if (!nodesHeld(nodes, text_.size()) || edges < 1 || edges > static_cast<long long>(text_.size()))
+    return failAt(0, "incorrect input or file not found. " + std::to_string(nodes) + " nodes and " +
+                         std::to_string(edges) + " edges cannot be held by this file");
   g.allocate(static_cast<int>(nodes), static_cast<int>(edges), static_cast<int>(nodes));
   for (int k = 1; k <= g.E; ++k) {
     long long u = 0;
     long long v = 0;
+    const std::size_t edgeAt = nextStart();
     std::string_view costToken;
     if (!nextInt(u) || !nextInt(v) || !nextToken(costToken))
-      return fail("incorrect fileformat. Number of edges not correct.");
+      return failAt(edgeAt, "incorrect fileformat. Number of edges not correct: " +
+                                    std::to_string(g.E) + " announced, edge " + std::to_string(k) +
+                                    " is not three numbers");
     if (u < 1 || u > nodes || v < 1 || v > nodes)
-      return fail("incorrect fileformat. vertex out of range 1.." + std::to_string(nodes) + ".");
+      return failAt(at(costToken),
+                    "incorrect fileformat. vertex out of range 1.." + std::to_string(nodes) + ".");
     int cost = 0;
     if (!toCost(costToken, cost)) return false;
     g.setEdge(k, static_cast<int>(u), static_cast<int>(v), cost);
   }
   long long terminals = 0;
+  const std::size_t countAt = nextStart();
   if (!nextInt(terminals) || terminals < 0 || terminals > nodes)
-    return fail("incorrect input or file not found.");
+    return failAt(countAt, "incorrect input or file not found. No terminal count of 0.." +
+                                   std::to_string(nodes) + " after the " + std::to_string(g.E) +
+                                   " edges");
   g.R = static_cast<int>(terminals);
   for (int k = 1; k <= g.R; ++k) {
     long long t = 0;
-    if (!nextInt(t) || t < 1 || t > nodes) return fail("incorrect input or file not found.");
+    const std::size_t terminalAt = nextStart();
+    if (!nextInt(t) || t < 1 || t > nodes)
+      return failAt(terminalAt, "incorrect input or file not found. Terminal " +
+                                        std::to_string(k) + " of " + std::to_string(g.R) +
+                                        " is no vertex of 1.." + std::to_string(nodes));
     g.terminals[k] = static_cast<int>(t);
   }
+  std::string_view extra;
+  if (nextToken(extra))
+    return failAt(at(extra), "incorrect input or file not found. More numbers than " +
+                                 std::to_string(g.E) + " edges and " + std::to_string(g.R) +
+                                 " terminals");
   return true;
 }
 
 bool StpReader::toCost(std::string_view token, int& cost) {
   double c = 0;
   if (!parseDouble(token, c))
-    return fail("incorrect fileformat. Expecting an edge cost got '" + std::string(token) + "'");
-  if (c < 0) return fail("incorrect fileformat. negative edge cost " + std::string(token) + ".");
+    return failAt(at(token), "incorrect fileformat. Expecting an edge cost got '" + std::string(token) + "'");
+  if (c < 0)
+    return failAt(at(token), "incorrect fileformat. negative edge cost " + std::string(token) + ".");
   double x = c;
   if (roundFloatType_ == 0) {
-    if (c > maxint) return fail("edge to large:" + std::string(token));
+    if (c > maxint) return failAt(at(token), "edge to large:" + std::string(token));
     cost = static_cast<int>(c);
     if (c - cost > 0.001)
-      return fail("floating point edge cost. use roundFloatType/roundFloatFactor.");
+      return failAt(at(token), "floating point edge cost. use roundFloatType/roundFloatFactor.");
     return true;
   }
   x = roundFloatFactor_ * c;
   if (roundFloatType_ == 3) x = std::ceil(x);
   if (roundFloatType_ == 2) x += 0.5;
-  if (x > maxint || x < 0) return fail("edge to large:" + std::string(token));
+  if (x > maxint || x < 0) return failAt(at(token), "edge to large:" + std::string(token));
   cost = static_cast<int>(x);
   return true;
 }
@@ -159,26 +231,31 @@ bool StpReader::readSections(Graph& g) {
     if (equalsIgnoringCase(name, "comment")) {
       while (nextLine(line) && !equalsIgnoringCase(line, "END")) log(4) << line << std::endl;
     } else if (!name.empty() && name[0] == 'G') {
-      if (!readGraphSection(g)) return false;
+      if (!readGraphSection(g, at(line))) return false;
     } else if (equalsIgnoringCase(name, "terminals")) {
-      if (!readTerminalsSection(g)) return false;
+      if (!readTerminalsSection(g, at(line))) return false;
     } else if (equalsIgnoringCase(name, "tree")) {
       treeSeen_ = true;
     } else if (display_ != 0 && equalsIgnoringCase(name, "coordinates")) {
-      if (!readCoordinatesSection(g)) return false;
+      if (!readCoordinatesSection(g, at(line))) return false;
     }
   }
   return true;
 }
 
-bool StpReader::readGraphSection(Graph& g) {
-  if (graphSeen_) return fail("incorrect input or file not found.");
+bool StpReader::readGraphSection(Graph& g, std::size_t sectionAt) {
+  if (graphSeen_) return failAt(sectionAt, "incorrect input or file not found. A second Graph section");
   std::string_view word;
   long long nodes = 0;
   long long edges = 0;
-  if (!nextToken(word) || !nextInt(nodes) || !nextToken(word) || !nextInt(edges) ||
-      !nodesHeld(nodes, text_.size()) || edges < 0)
-    return fail("incorrect input or file not found.");
+  const std::size_t countsAt = nextStart();
+  if (!nextToken(word) || !nextInt(nodes) || !nextToken(word) || !nextInt(edges))
+    return failAt(countsAt, "incorrect input or file not found. Section Graph has no Nodes and Edges counts");
+  if (!nodesHeld(nodes, text_.size()) || edges < 0)
+    return failAt(at(word), "incorrect input or file not found. Section Graph: Nodes " +
+                                std::to_string(nodes) + ", Edges " + std::to_string(edges) +
+                                " cannot be held by this file");
+  const std::size_t edgesCountAt = at(word);
   // Every edge line takes at least seven characters, so a larger count cannot be met.
   edges = std::min<long long>(edges, static_cast<long long>(text_.size() / 7 + 1));
   g.allocate(static_cast<int>(nodes), static_cast<int>(edges), static_cast<int>(nodes));
@@ -195,33 +272,42 @@ bool StpReader::readGraphSection(Graph& g) {
       break;
     }
     const std::string kind(word);
+    const std::size_t edgeAt = at(word);
     long long u = 0;
     long long v = 0;
     std::string_view uToken, vToken, costToken;
     if (!nextToken(uToken) || !parseInt(uToken, u))
-      return fail("incorrect fileformat. Expecting a vertex number got '" + std::string(uToken) +
-                  "'");
+      return failAt(edgeAt, "incorrect fileformat. Expecting a vertex number got '" +
+                                std::string(uToken) + "'");
     if (!nextToken(vToken) || !parseInt(vToken, v))
-      return fail("incorrect fileformat. Expecting a vertex number got '" + std::string(vToken) +
-                  "'");
+      return failAt(edgeAt, "incorrect fileformat. Expecting a vertex number got '" +
+                                std::string(vToken) + "'");
     if (!nextToken(costToken))
-      return fail("incorrect fileformat. Expecting an edge cost got ''");
+      return failAt(edgeAt, "incorrect fileformat. Expecting an edge cost got ''");
     int cost = 0;
     if (!toCost(costToken, cost)) return false;
     if (kind == "A") {
       long long reverse = 0;
       if (!nextInt(reverse) || reverse != cost)
-        return fail("incorrect fileformat. Expected undirected instance.");
+        return failAt(edgeAt, "incorrect fileformat. Expected undirected instance.");
     } else if (kind != "E") {
-      return fail("incorrect fileformat. Expecting 'E' got '" + kind + "'");
+      return failAt(edgeAt, "incorrect fileformat. Expecting 'E' got '" + kind + "'");
     }
     if (u < 1 || u > nodes || v < 1 || v > nodes)
-      return fail("incorrect fileformat. vertex out of range 1.." + std::to_string(nodes) + ".");
+      return failAt(edgeAt,
+                    "incorrect fileformat. vertex out of range 1.." + std::to_string(nodes) + ".");
     g.setEdge(k, static_cast<int>(u), static_cast<int>(v), cost);
     while (unit > 1 && cost % unit != 0) unit /= 10;
   }
   if (!endSeen) {
     if (!nextToken(word)) word = "";
+    // An edge line past the count would be dropped, and the instance solved would not be the
+    // file's: refused. Other words before the "END" are passed over as before.
+    const std::size_t extra = word.empty() ? std::string::npos : lineStartingWith(at(word), "E", "A");
+    if (extra != std::string::npos)
+      return failAt(extra, "incorrect fileformat. Number of edges not correct: Section Graph says Edges " +
+                               std::to_string(announced) + " (line " +
+                               std::to_string(lineNumber(edgesCountAt)) + "), and more edge lines follow");
     if (!equalsIgnoringCase(word, "END"))
       log(1) << "incorrect fileformat. Expecting 'End' got '" << word << "'. (Ignored)\n";
   }
@@ -233,30 +319,66 @@ bool StpReader::readGraphSection(Graph& g) {
   return true;
 }
 
-bool StpReader::readTerminalsSection(Graph& g) {
+bool StpReader::readTerminalsSection(Graph& g, std::size_t sectionAt) {
+  if (!graphSeen_)
+    return failAt(sectionAt, "incorrect input or file not found. Section Terminals before the Graph section");
+  if (terminalsSeen_)
+    return failAt(sectionAt, "incorrect input or file not found. A second Terminals section");
+  terminalsSeen_ = true;
   std::string_view word;
   long long count = 0;
-  if (!graphSeen_ || !nextToken(word) || !nextInt(count) || count < 0 || count > g.V)
-    return fail("incorrect input or file not found.");
-  if (g.terminals.size() < static_cast<std::size_t>(count) + 1) g.terminals.resize(count + 1, 0);
+  const std::size_t countAt = nextStart();
+  if (!nextToken(word) || !nextInt(count))
+    return failAt(countAt, "incorrect input or file not found. Section Terminals has no Terminals count");
+  // A terminal named twice counts twice here, so the count may pass the node count; every
+  // terminal line takes two characters at least.
+  if (count < 0 || count > static_cast<long long>(text_.size() / 2))
+    return failAt(countAt, "incorrect input or file not found. Section Terminals says Terminals " +
+                               std::to_string(count) + ", more than the file can hold");
+  const std::string counted = "Section Terminals says Terminals " + std::to_string(count) + " (line " +
+                              std::to_string(lineNumber(countAt)) + ")";
+  // A terminal named twice is one terminal: the solver takes each terminal once.
+  std::vector<char> named(static_cast<std::size_t>(g.V) + 1, 0);
+  int kept = 0;
+  long long twice = 0;
   for (int k = 1; k <= count; ++k) {
     long long t = 0;
-    if (!nextToken(word) || !nextInt(t)) return fail("incorrect input or file not found.");
+    const std::size_t terminalAt = nextStart();
+    std::string_view number;
+    if (!nextToken(word) || equalsIgnoringCase(word, "End") || !nextToken(number) || !parseInt(number, t))
+      return failAt(terminalAt, "incorrect input or file not found. " + counted + ", but terminal " +
+                                    std::to_string(k) + " is missing");
     if (t < 1 || t > g.V)
-      return fail("incorrect fileformat. vertex out of range 1.." + std::to_string(g.V) + ".");
-    g.terminals[k] = static_cast<int>(t);
+      return failAt(terminalAt, "incorrect fileformat. vertex out of range 1.." + std::to_string(g.V) + ".");
+    if (named[t]) {
+      if (++twice == 1)
+        log(1) << "terminal " << t << " named twice (line " << lineNumber(terminalAt) << "), taken once\n";
+      continue;
+    }
+    named[t] = 1;
+    g.terminals[++kept] = static_cast<int>(t);
   }
-  g.R = static_cast<int>(count);
+  // A terminal line past the count would be dropped: refused. The scan starts after the line of
+  // the last terminal read.
+  const std::size_t lineEnd = text_.find('\n', pos_);
+  const std::size_t more = lineEnd == std::string::npos ? lineEnd : lineStartingWith(lineEnd + 1, "T", "T");
+  if (more != std::string::npos)
+    return failAt(more, "incorrect input or file not found. " + counted + ", and more terminal lines follow");
+  if (twice > 1) log(1) << twice << " terminal lines in all name a terminal named before\n";
+  g.R = kept;
   return true;
 }
 
-bool StpReader::readCoordinatesSection(const Graph& g) {
-  if (!graphSeen_) return fail("incorrect input or file not found.");
+bool StpReader::readCoordinatesSection(const Graph& g, std::size_t sectionAt) {
+  if (!graphSeen_)
+    return failAt(sectionAt, "incorrect input or file not found. Section Coordinates before the Graph section");
   // No display is attached: the coordinates are checked, then dropped.
   std::string_view word;
   for (int i = 1; i <= g.V;) {
-    if (!nextToken(word) || (word != "DD" && word != "DDD"))
-      return fail("incorrect fileformat. Expecting 'DD' got '" + std::string(word) + "'");
+    const std::size_t lineAt = nextStart();
+    if (!nextToken(word)) word = "";
+    if (word != "DD" && word != "DDD")
+      return failAt(lineAt, "incorrect fileformat. Expecting 'DD' got '" + std::string(word) + "'");
     const bool threeD = word == "DDD";
     long long n = 0;
     std::string_view xToken, yToken;
@@ -264,10 +386,10 @@ bool StpReader::readCoordinatesSection(const Graph& g) {
     double y = 0;
     if (!nextInt(n) || !nextToken(xToken) || !nextToken(yToken) || !parseDouble(xToken, x) ||
         !parseDouble(yToken, y))
-      return fail("incorrect fileformat. Expecting 'DD' got '" + std::string(word) + "'");
+      return failAt(lineAt, "incorrect fileformat. Expecting 'DD' got '" + std::string(word) + "'");
     long long z = 0;
     if (threeD && !nextInt(z))
-      return fail("incorrect fileformat. Expecting 'DD' got '" + std::string(word) + "'");
+      return failAt(lineAt, "incorrect fileformat. Expecting 'DD' got '" + std::string(word) + "'");
     if (n == i) {
       ++i;
       continue;
@@ -275,8 +397,8 @@ bool StpReader::readCoordinatesSection(const Graph& g) {
     log(1) << "incorrect fileformat. " << "expected coordinate " << i << " received " << n
            << ".\n";
     if (n != i - 1)
-      return fail("incorrect fileformat. expected coordinate " + std::to_string(i) +
-                  " received " + std::to_string(n) + ".");
+      return failAt(lineAt, "incorrect fileformat. expected coordinate " + std::to_string(i) +
+                                " received " + std::to_string(n) + ".");
   }
   return true;
 }

@@ -22,13 +22,23 @@ public:
 private:
   bool readPlainNumeric(Graph& g);
   bool readSections(Graph& g);
-  bool readGraphSection(Graph& g);
-  bool readTerminalsSection(Graph& g);
-  bool readCoordinatesSection(const Graph& g);
+  bool readGraphSection(Graph& g, std::size_t sectionAt);
+  bool readTerminalsSection(Graph& g, std::size_t sectionAt);
+  bool readCoordinatesSection(const Graph& g, std::size_t sectionAt);
   bool toCost(std::string_view token, int& cost);
   bool fail(std::string message);
+  // The message with the number and text of the line that holds text position pos.
+  bool failAt(std::size_t pos, std::string message);
+  std::size_t at(std::string_view token) const { return static_cast<std::size_t>(token.data() - text_.data()); }
+  int lineNumber(std::size_t pos) const;
+  std::string_view lineHolding(std::size_t pos) const;
+  // The first line from the one holding pos to the end of its section (an "END" line, the next
+  // section or the end of the file) whose first word is word, or another of the two; npos when none.
+  std::size_t lineStartingWith(std::size_t pos, std::string_view word, std::string_view other) const;
 
   bool nextLine(std::string_view& line);
+  // Skips blanks and line ends; the position of the next token.
+  std::size_t nextStart();
   bool nextToken(std::string_view& token);
   bool nextInt(long long& value);
 
@@ -37,6 +47,7 @@ private:
   std::string error_;
   bool graphSeen_ = false;
   bool treeSeen_ = false;
+  bool terminalsSeen_ = false;
 
   int display_ = 0;
   int displaySwap_ = 1;

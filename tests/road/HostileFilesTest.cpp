@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Replaced(kOut, "Frequ. of taxon        3 :    1", "Frequ. of taxon        3 :   -1"),
                 "Line 15: the frequency -1 is negative.", "negative frequency -1 in line 15 of "},
         Hostile{"NoWeightLines", Road::Out, kLinks + kFrequencies + "**********\r\n" + kNames,
-                "Line 9: character 1 of the link has no weight line.", "mutation positions without weight in "},
+                "Line 9: character 1 of the link has no weight line.", "mutation positions without weight in line 9 of "},
         // Solver results that name links the network does not have.
         Hostile{"StoLinkPastTheNetwork", Road::Sto, Replaced(kSto, "Link\t3\tmv   1\t3", "Link\t999\tmv   1\t3"),
                 "Line 7: link 999 is no link of the network (1..3).", ""},

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -433,6 +435,21 @@ TEST_F(DrawWindow, StoFileAsFreeStandingNetwork) {
   Trigger(w, "Open21");
   EXPECT_TRUE(Child<QRadioButton>(w, "RadioCompleteNetwork")->isEnabled());
   EXPECT_TRUE(Child<QRadioButton>(w, "RadioCompleteNetwork")->isChecked());
+}
+
+// Link lines whose fields stand apart by blanks, not tabs, name the same links: the answer Yes
+// draws the network of the shortest trees, not the original network.
+TEST_F(DrawWindow, StoFileWithBlanksForTabsShowsItsNetworkOfShortestTrees) {
+  testpaths::TempDir dir;
+  std::string text = testpaths::readFile(Fixture("subtree.sto"));
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  const std::string path = dir.file("blanks.sto");
+  testpaths::writeFile(path, text);
+  ScriptedDialogsScope s;
+  OpenAndPlace(s, path, {DialogAnswer::Yes});
+  EXPECT_EQ(w->Diagram()->LinkCount(), 6);  // of the original 7, link 1 is in no shortest tree
+  for (const LinkType& l : w->Diagram()->Links)
+    EXPECT_FALSE(l.Taxon1 == "     1" && l.Taxon2 == "     2") << "link 1 of the original network is drawn";
 }
 
 TEST_F(DrawWindow, AFreeStandingNetworkShowsOnlyItsTorsoForCorrection) {

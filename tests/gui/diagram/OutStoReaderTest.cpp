@@ -346,7 +346,7 @@ TEST(StoReader, DemoFileReadsNetworkTreesAndSteinerNetwork) {
   EXPECT_EQ(d.NodeCount(), 6);
   EXPECT_EQ(d.LinkCount(), 4);
   EXPECT_EQ(d.Taxa[0].Frequency, 5);
-  EXPECT_EQ(d.SteinerLength, 6);
+  EXPECT_EQ(d.SteinerLength, 45);
   EXPECT_EQ(d.SteinerNetwork, (SubTree{1, 2, 3}));
   ASSERT_EQ(d.SteinerTreeCount(), 2);
   EXPECT_EQ(d.SteinerTrees[0], (SubTree{1, 3}));
@@ -389,13 +389,14 @@ TEST(StoReader, SectionsAfterTheNetworkAreReadAndSubnetworksIsNoSub) {
                        "Section Network\n" + LinkList({kLinkHead + "1 ", Numbered(kLinkHead + "2 ", 2)}) +
                            "End\n\n"
                            "Section Subnetworks\nNumber 1\nCost 4\nEnd\n\n"
-                           "Section MP-Network\nLink;2;2;1\nLink 1 only one field\nEnd\n");
+                           "Section MP-Network\nLink;2;2;1\nLink 1 1 2\nEnd\n\nEOF\n");
   TNetwork_Diagramm d;
-  ASSERT_TRUE(LoadStoFile(d, dir.file("s.sto")));
+  std::string error;
+  ASSERT_TRUE(LoadStoFile(d, dir.file("s.sto"), &error)) << error;
   EXPECT_EQ(d.LinkCount(), 2);
   EXPECT_EQ(d.SteinerLength, 4);
   EXPECT_EQ(d.SteinerTreeCount(), 0);
-  EXPECT_EQ(d.SteinerNetwork, (SubTree{2}));
+  EXPECT_EQ(d.SteinerNetwork, (SubTree{2, 1}));
 }
 
 TEST(StoReader, NonIntegerCountsAndLinkNumbersFail) {
@@ -468,6 +469,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "announces 4 links but lists 2"},
         BrokenFile{"StoNetworkCountDisagrees", "demo.sto", nullptr, "MP-Edges 3", "MP-Edges 2",
                    "announces 2 links but lists 3"},
+        // Claims of the solver's result that its trees and network do not bear out.
+        BrokenFile{"StoNegativeCost", "demo.sto", nullptr, "Cost 45", "Cost -45",
+                   "Line 12: the cost -45 is negative."},
+        BrokenFile{"StoCostNotTheTreesLength", "demo.sto", nullptr, "Cost 45", "Cost 44",
+                   "Line 12: the cost 44 is not the length of tree 1 (line 16), which is 45 under the network's "
+                   "weights."},
+        BrokenFile{"StoMoreTreesThanSections", "demo.sto", nullptr, "Number 2", "Number 3",
+                   "Line 11: the file says 3 trees, but holds 2 tree sections."},
+        BrokenFile{"StoFewerTreesThanSections", "demo.sto", nullptr, "Number 2", "Number 1",
+                   "Line 11: the file says 1 trees, but holds 2 tree sections."},
+        BrokenFile{"StoTreeSectionTwice", "demo.sto", nullptr, "Section Sub 2", "Section Sub 1",
+                   "Line 22: a second section Sub 1."},
+        BrokenFile{"StoTreeSectionOutOfStep", "demo.sto", nullptr, "Section Sub 2", "Section Sub 3",
+                   "Line 22: the section Sub 3 where Sub 2 was expected."},
+        BrokenFile{"StoBlankLinkOtherEnds", "demo.sto", nullptr, "Link\t3\tmv   1\t3", "Link 3 mv   1 4",
+                   "Line 7: link 3 joins mv 1 4, but link 3 of the network joins 3 and mv   1."},
+        BrokenFile{"StoLinkLineWithoutNumber", "demo.sto", nullptr, "Link\t1\tmv   1\t1", "Link",
+                   "Line 5: the link line is malformed."},
+        BrokenFile{"StoLinkLineWithOneEnd", "demo.sto", nullptr, "Link\t1\tmv   1\t1", "Link\t1\tmv   1",
+                   "Line 5: the link line names one end of link 1 only."},
+        BrokenFile{"StoNoEofAfterASectionPastTheNetwork", "demo.sto", nullptr, "End\n\nEOF\n",
+                   "End\n\nSection MP-Network\nMP-Edges 1\nLink\t4\t4\t3\nEnd\n",
+                   "The file is cut off: it ends at line 109 without its EOF line."},
         BrokenFile{"OutInMidLine", "demo.out", "of character 5 ", nullptr, nullptr,
                    "has no line end"},
         BrokenFile{"OutInCharacterNames", "demo.out", "Mapping of character;    14", nullptr, nullptr,
@@ -603,17 +627,49 @@ TEST_P(WindowReaderOnTheSharedTable, TakesOrRefusesAsTheSolverDoesAndReadsTheSam
 INSTANTIATE_TEST_SUITE_P(Table, WindowReaderOnTheSharedTable, ::testing::ValuesIn(outcases::variants()),
                          [](const auto& info) { return outcases::testName(info.param); });
 
-TEST(StoReader, AFileCutAfterItsEndLinesStillReads) {
-  // The closing "EOF" line adds nothing to read.
+// Files that differ from the solver's own where their meaning is certain read as the solver's
+// file does: the same network, trees and network of shortest trees.
+struct EditedSto {
+  const char* name;
+  const char* replace;  // every occurrence of this text ...
+  const char* with;     // ... becomes this one
+};
+void PrintTo(const EditedSto& c, std::ostream* os) { *os << c.name; }
+
+class EditedStoFiles : public ::testing::TestWithParam<EditedSto> {};
+
+TEST_P(EditedStoFiles, ReadAsTheSolversFile) {
   ScriptedDialogsScope scope;
-  std::string text = testpaths::readFile(testpaths::testData("diagram/demo.sto"));
-  text.resize(text.find("EOF"));
+  const EditedSto& c = GetParam();
+  const std::string path = testpaths::testData("diagram/demo.sto").string();
+  TNetwork_Diagramm reference;
+  ASSERT_TRUE(LoadStoFile(reference, path));
+  std::string text = testpaths::readFile(path);
+  std::size_t replaced = 0;
+  for (std::size_t at = text.find(c.replace); at != std::string::npos; at = text.find(c.replace, at)) {
+    text.replace(at, std::string(c.replace).size(), c.with);
+    at += std::string(c.with).size();
+    ++replaced;
+  }
+  ASSERT_GT(replaced, 0u);
   testpaths::TempDir dir;
-  testpaths::writeFile(dir.file("whole.sto"), text);
+  testpaths::writeFile(dir.file("edited.sto"), text);
   TNetwork_Diagramm d;
   std::string error;
-  EXPECT_TRUE(LoadStoFile(d, dir.file("whole.sto"), &error)) << error;
-  EXPECT_EQ(d.LinkCount(), 4);
+  ASSERT_TRUE(LoadStoFile(d, dir.file("edited.sto"), &error)) << error;
+  EXPECT_TRUE(d == reference);
+  EXPECT_TRUE(scope.dialogs.messages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditedStoFiles,
+    ::testing::Values(
+        // The network is the last section the solver writes: nothing but "EOF" can be missing.
+        EditedSto{"NoEofLine", "EOF\n", ""},
+        EditedSto{"CutInTheEofLine", "EOF\n", "EO"},
+        // Blanks where the solver writes tabs: the number is the first word, the names the rest.
+        EditedSto{"LinkFieldsApartByBlanks", "\t", " "},
+        EditedSto{"LinkFieldsApartByRunsOfBlanks", "\t", "   "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

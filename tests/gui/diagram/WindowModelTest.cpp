@@ -85,7 +85,8 @@ TEST(Statistics, SteinerTreesGiveTheExactTorsoFigure) {
   EXPECT_EQ(s.Lines[1], (TStatisticsLine{"Number of mutations of steiner tree within the torso:",
                                          "    3"}));
   EXPECT_EQ(s.Lines[2], (TStatisticsLine{"Number of mutations of steiner tree: ", "    8"}));
-  EXPECT_EQ(s.Lines[3], (TStatisticsLine{"Weighted length of Steiner tree(s):", "    8"}));
+  // The file's cost, which is the trees' length under the network's weights (10 each).
+  EXPECT_EQ(s.Lines[3], (TStatisticsLine{"Weighted length of Steiner tree(s):", "   80"}));
 }
 
 TEST(Statistics, MissingTotalsShowQuestionMarks) {

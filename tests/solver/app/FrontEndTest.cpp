@@ -338,11 +338,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error: weight out of range 0..1600000000 in line 1 of %s"},
         FailureCase{"positionWithoutWeight",
                     "Final links : \r\nLink    1 0 Seq.      1 with Seq.      2, mutations at 9      a \r\n*\r\n", "1",
-                    "Error: mutation positions without weight in %s"},
+                    "Error: mutation positions without weight in line 2 of %s"},
         FailureCase{"edgeTooLarge",
                     "Final links : \r\nLink    1 0 Seq.      1 with Seq.      2, mutations at 1      a 2      a \r\n*\r\n"
                     "Weight of character 1      : 1600000000\r\nWeight of character 2      :   1\r\n",
-                    "1", "Error: edge to large:1600000001"},
+                    "1", "Error: edge to large:1600000001 in line 2 of %s"},
         FailureCase{"noLinks", "Results of file x.rdf with Epsilon=0\r\n", "1",
                     "Error: incorrect input or file not found."},
         FailureCase{"onlyMedianVectors",
@@ -398,6 +398,16 @@ const std::string chainBesideDearPath = networkOf(
     {800000000, 1, 790000000, 790000000, 790000000});
 // Taxa 1 and 2 through mv3 for 1 + 1, and a direct link of 800000000 that no optimal tree uses.
 const std::string dearUnusedLink = networkOf({{"1", "mv3"}, {"mv3", "2"}, {"1", "2"}}, {1, 1, 800000000});
+// Three taxa joined pairwise by links of 800000000 and each by `spoke` to the median vector mv4:
+// the taxa's shortest paths are their direct links, whose spanning tree reaches the infinity,
+// while the star through mv4 may cost less.
+std::string triangleAroundCentre(long long spoke1, long long spoke2, long long spoke3) {
+  return networkOf({{"1", "2"}, {"2", "3"}, {"1", "3"}, {"1", "mv4"}, {"2", "mv4"}, {"3", "mv4"}},
+                   {800000000, 800000000, 800000000, spoke1, spoke2, spoke3});
+}
+const std::string starBelowTheLimit = triangleAroundCentre(400000001, 400000001, 400000001);
+const std::string starJustBelowTheLimit = triangleAroundCentre(531732116, 531732116, 531732117);
+const std::string noStarBelowTheLimit = triangleAroundCentre(600000000, 600000000, 600000000);
 const std::string cheapPath = pathOf(1, 2);
 const std::string pathAtInfinity = pathOf(900000000, 700000000);
 const std::string linkAtInfinity = pathOf(1600000000, 0);
@@ -451,14 +461,23 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RefusedInput,
     ::testing::Values(
         RefusalCase{"linkAtInfinity", linkAtInfinity.c_str(), Paths::separate, {"1", "2", "4"},
-                    "Error: edge to large:1600000000"},
+                    "Error: edge to large:1600000000 in line 3 of %o"},
         RefusalCase{"treeAtInfinity", pathAtInfinity.c_str(), Paths::separate, {"1", "2", "3"},
                     "Error: network too long: its shortest tree costs at least 1600000000, the solver's values "
                     "end below 1600000000"},
+        // The quick tree reaches the infinity and its bound stays below; the shortest tree, found
+        // exactly, is the spanning tree of the direct links.
+        RefusalCase{"optimumAtInfinity", noStarBelowTheLimit.c_str(), Paths::separate, {"1", "2", "3", "4"},
+                    "Error: network too long: its shortest tree costs 1600000000, the solver's values end "
+                    "below 1600000000"},
         // Scaled by 2 for the tests of links, the optimum 800000001 would reach the infinity.
         RefusalCase{"enumerationPastTheLimit", chainBesideDearPath.c_str(), Paths::separate, {"3", "4"},
                     "Error: link weights too large for the enumeration of optimal trees: scaled by 2, the value "
                     "800000001 would reach the solver's infinity 1600000000"},
+        // Programs 1 and 2 solve it; the enumeration's doubled values would pass the infinity.
+        RefusalCase{"enumerationOfAStarBelowTheLimit", starBelowTheLimit.c_str(), Paths::separate, {"3", "4"},
+                    "Error: link weights too large for the enumeration of optimal trees: scaled by 2, the value "
+                    "1200000003 would reach the solver's infinity 1600000000"},
         // Every tree offered is ignored: the run ends without one instead of reporting "Cost 0"
         // (program 1 with the ascent alone: its opening reductions would contract the path to a tree).
         RefusalCase{"noTreeFound", cheapPath.c_str(), Paths::separate, {"1", "2"},
@@ -527,7 +546,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SolvedNearTheLimit,
     ::testing::Values(SolvedCase{"spanningTreePastTheLimit", &chainBesideDearPath, {"1", "2"}, "Cost 800000001"},
                       SolvedCase{"dearUnusedLinkOneTree", &dearUnusedLink, {"1", "2"}, "Cost 2"},
-                      SolvedCase{"dearUnusedLinkAllTrees", &dearUnusedLink, {"3", "4"}, "MP-Edges 2"}),
+                      SolvedCase{"dearUnusedLinkAllTrees", &dearUnusedLink, {"3", "4"}, "MP-Edges 2"},
+                      SolvedCase{"starBelowTheLimit", &starBelowTheLimit, {"1", "2"}, "Cost 1200000003"},
+                      SolvedCase{"starJustBelowTheLimit", &starJustBelowTheLimit, {"1", "2"}, "Cost 1595196349"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(FrontEndTest, AMissingPositionIsNamedBeforeTheErrorLine) {
@@ -535,7 +556,7 @@ TEST_F(FrontEndTest, AMissingPositionIsNamedBeforeTheErrorLine) {
   run("1");
   const auto lines = linesOf(log());
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "Error reading file, mutation position '9' not found.");
+  EXPECT_EQ(lines[lines.size() - 2], "Error reading file, mutation position '9' not found. (line 2 of " + outPath + ")");
 }
 
 TEST_F(FrontEndTest, AnUnwritableStoIsAnError) {

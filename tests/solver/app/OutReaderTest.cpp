@@ -247,7 +247,7 @@ TEST_F(OutReaderTest, ALinkMustCostLessThanTheInfinity) {
   graph = Graph();
   names = NameSpace(9, 100, false);
   EXPECT_FALSE(parse(join({"Final links : ", linkLine(1, "1", "2", {"2"}), "*", weightLine("2", 1600000000)})));
-  EXPECT_EQ(error, "edge to large:1600000000");
+  EXPECT_EQ(error, "edge to large:1600000000 in line 2 of " + path_);
 }
 
 // From link 100000 on the number pushes the rest of its line to the right by its extra digits.
@@ -277,16 +277,16 @@ TEST_F(OutReaderTest, LinkNumbersOfSixDigitsAndMoreShiftTheirLines) {
 TEST_F(OutReaderTest, ALinkAboveTheLimitIsTooLarge) {
   EXPECT_FALSE(parse(join({"Final links : ", linkLine(1, "1", "2", {"1", "2"}), "*", weightLine("1", 1600000000),
                            weightLine("2", 1600000000)})));
-  EXPECT_EQ(error, "edge to large:3200000000");
+  EXPECT_EQ(error, "edge to large:3200000000 in line 2 of " + path_);
 }
 
 TEST_F(OutReaderTest, PositionsWithoutWeightAreEachReported) {
   EXPECT_FALSE(parse(join({"Final links : ", linkLine(1, "1", "2", {"1", "7"}), linkLine(2, "2", "3", {"8"}), "*",
                            weightLine("1", 1)})));
-  EXPECT_EQ(error, "mutation positions without weight in " + path_);
+  EXPECT_EQ(error, "mutation positions without weight in line 2 of " + path_);
   EXPECT_EQ(capture.text(),
-            "Error reading file, mutation position '7' not found.\n"
-            "Error reading file, mutation position '8' not found.\n");
+            "Error reading file, mutation position '7' not found. (line 2 of " + path_ + ")\n"
+            "Error reading file, mutation position '8' not found. (line 3 of " + path_ + ")\n");
 }
 
 TEST_F(OutReaderTest, AMissingFileIsNotFound) {

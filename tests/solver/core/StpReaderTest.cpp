@@ -89,14 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"graphInSmallLettersIsSkipped",
                    std::string(header) + "Section graph\n" + path3 + "End\nSection Terminals\n" +
                        "Terminals 1\nT 2\nEnd\nEOF\n",
-                   {}, "incorrect input or file not found."},
+                   {}, "incorrect input or file not found. Section Terminals before the Graph section "
+                   "(line 9: 'Section Terminals')"},
         ReaderCase{"mixedCaseSectionsAndHeaderVariant",
                    "33d32945 STP File, STP Format Version  1.00\nsection comment\nName \"x\"\nend\n"
                    "SeCtIoN Graph\n" + path3 + "end\nSECTION TERMINALS\nTerminals 2\nT 3\nT 1\n"
                    "End\nEOF\n",
                    {}, "", 2, {10, 20}, {1, 3}, "Name \"x\"\n"},
         ReaderCase{"floatingPointCostRefused", stp("Nodes 3\nEdges 2\nE 1 2 2.5\nE 2 3 1\n"), {},
-                   "floating point edge cost. use roundFloatType/roundFloatFactor."},
+                   "floating point edge cost. use roundFloatType/roundFloatFactor. (line 6: 'E 1 2 2.5')"},
         ReaderCase{"roundFloatType2Factor10", stp("Nodes 3\nEdges 2\nE 1 2 2.5\nE 2 3 1\n"),
                    {{"roundFloatType", "2"}, {"roundFloatFactor", "10"}}, "", 2, {10, 25}},
         ReaderCase{"roundFloatType3Ceiling", stp("Nodes 3\nEdges 2\nE 1 2 2.01\nE 2 3 1\n"),
@@ -126,30 +127,32 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"arcLinesWithEqualReverseCost", stp("Nodes 3\nEdges 2\nA 1 2 4 4\nA 2 3 5 5\n"),
                    {}, "", 2, {4, 5}},
         ReaderCase{"arcLineOfADirectedInstance", stp("Nodes 3\nEdges 2\nA 1 2 4 4\nA 2 3 5 6\n"),
-                   {}, "incorrect fileformat. Expected undirected instance."},
+                   {}, "incorrect fileformat. Expected undirected instance. (line 7: 'A 2 3 5 6')"},
         ReaderCase{"otherWordInTheEdgeList", stp("Nodes 3\nEdges 2\nE 1 2 4\nX 2 3 5\n"), {},
-                   "incorrect fileformat. Expecting 'E' got 'X'"},
+                   "incorrect fileformat. Expecting 'E' got 'X' (line 7: 'X 2 3 5')"},
         ReaderCase{"vertexAboveNodes", stp("Nodes 3\nEdges 2\nE 1 2 4\nE 2 9 5\n"), {},
-                   "incorrect fileformat. vertex out of range 1..3."},
+                   "incorrect fileformat. vertex out of range 1..3. (line 7: 'E 2 9 5')"},
         ReaderCase{"vertexZero", stp("Nodes 3\nEdges 2\nE 0 2 4\nE 2 3 5\n"), {},
-                   "incorrect fileformat. vertex out of range 1..3."},
+                   "incorrect fileformat. vertex out of range 1..3. (line 6: 'E 0 2 4')"},
         ReaderCase{"terminalAboveNodes", stp(path3, "Terminals 2\nT 1\nT 4\n"), {},
-                   "incorrect fileformat. vertex out of range 1..3."},
-        ReaderCase{"moreTerminalsThanNodes", stp(path3, "Terminals 4\nT 1\nT 2\nT 3\nT 1\n"), {},
-                   "incorrect input or file not found."},
+                   "incorrect fileformat. vertex out of range 1..3. (line 13: 'T 4')"},
+        ReaderCase{"terminalsPastWhatTheFileCanHold", stp(path3, "Terminals 4000\nT 1\nT 2\nT 3\nT 1\n"), {},
+                   "incorrect input or file not found. Section Terminals says Terminals 4000, more than "
+                   "the file can hold (line 11: 'Terminals 4000')"},
         ReaderCase{"nonNumericCost", stp("Nodes 3\nEdges 2\nE 1 2 ten\nE 2 3 5\n"), {},
-                   "incorrect fileformat. Expecting an edge cost got 'ten'"},
+                   "incorrect fileformat. Expecting an edge cost got 'ten' (line 6: 'E 1 2 ten')"},
         ReaderCase{"negativeCost", stp("Nodes 3\nEdges 2\nE 1 2 -4\nE 2 3 5\n"), {},
-                   "incorrect fileformat. negative edge cost -4."},
+                   "incorrect fileformat. negative edge cost -4. (line 6: 'E 1 2 -4')"},
         ReaderCase{"costAboveMaxint", stp("Nodes 3\nEdges 2\nE 1 2 1600000001\nE 2 3 5\n"), {},
-                   "edge to large:1600000001"},
+                   "edge to large:1600000001 (line 6: 'E 1 2 1600000001')"},
         ReaderCase{"terminalsBeforeGraph",
                    std::string(header) + "SECTION Terminals\nTerminals 1\nT 1\nEND\n" +
                        "SECTION Graph\n" + path3 + "END\nEOF\n",
-                   {}, "incorrect input or file not found."},
+                   {}, "incorrect input or file not found. Section Terminals before the Graph section "
+                   "(line 3: 'SECTION Terminals')"},
         ReaderCase{"noTerminalsSection",
                    std::string(header) + "SECTION Graph\n" + path3 + "END\nEOF\n", {},
-                   "incorrect input or file not found."},
+                   "incorrect input or file not found. No Terminals section."},
         ReaderCase{"veryLongCommentLine",
                    std::string(header) + "SECTION Comment\nRemark \"" + std::string(5000, 'x') +
                        "\"\nEND\n" + "SECTION Graph\n" + path3 + "END\nSECTION Terminals\n" +
@@ -167,11 +170,44 @@ INSTANTIATE_TEST_SUITE_P(
                    "incorrect fileformat. expected coordinate 2 received 1.\n"},
         ReaderCase{"coordinatesWrongWord",
                    stp(path3, "Terminals 1\nT 1\n", "Section Coordinates\nDD 1 0 0\nXY 2 1 1\nEnd\n"),
-                   {{"display", "1"}}, "incorrect fileformat. Expecting 'DD' got 'XY'"},
+                   {{"display", "1"}}, "incorrect fileformat. Expecting 'DD' got 'XY' (line 17: 'XY 2 1 1')"},
         ReaderCase{"plainNumericForm", "3 2\n1 2 7\n2 3 8\n2\n3 1\n", {}, "", 2, {7, 8}, {1, 3},
                    "", "case.txt"},
         ReaderCase{"plainNumericVertexOutOfRange", "3 2\n1 2 7\n2 4 8\n1\n1\n", {},
-                   "incorrect fileformat. vertex out of range 1..3.", 0, {}, {}, "", "case.txt"}),
+                   "incorrect fileformat. vertex out of range 1..3. (line 3: '2 4 8')", 0, {}, {}, "", "case.txt"},
+        // Counts and lines that disagree: a line past a count would be dropped unread, and the
+        // instance solved would not be the file's.
+        ReaderCase{"edgeLinePastTheCount",
+                   stp("Nodes 3\nEdges 2\nE 1 2 10\nE 2 3 10\nE 1 3 1\n"), {},
+                   "incorrect fileformat. Number of edges not correct: Section Graph says Edges 2 (line 5), "
+                   "and more edge lines follow (line 8: 'E 1 3 1')"},
+        ReaderCase{"edgeLinePastTheCountAfterAnotherWord",
+                   std::string(header) + "SECTION Graph\nNodes 3\nEdges 2\nE 1 2 1\nE 2 3 2\n"
+                   "Stop\nA 1 3 1 1\nEND\nSECTION Terminals\nTerminals 1\nT 1\nEnd\nEOF\n",
+                   {}, "incorrect fileformat. Number of edges not correct: Section Graph says Edges 2 (line 5), "
+                   "and more edge lines follow (line 9: 'A 1 3 1 1')"},
+        ReaderCase{"parallelEdgesAndALoopCounted",
+                   stp("Nodes 3\nEdges 5\nE 1 2 10\nE 2 2 7\nE 1 2 4\nE 2 3 10\nE 1 3 30\n"), {}, "", 3,
+                   {4, 10, 30}, {1, 3}},
+        ReaderCase{"parallelEdgesAndALoopNotCounted",
+                   stp("Nodes 3\nEdges 3\nE 1 2 10\nE 2 2 7\nE 1 2 4\nE 2 3 10\nE 1 3 30\n"), {},
+                   "incorrect fileformat. Number of edges not correct: Section Graph says Edges 3 (line 5), "
+                   "and more edge lines follow (line 9: 'E 2 3 10')"},
+        ReaderCase{"terminalLinePastTheCount", stp(path3, "Terminals 1\nT 1\nT 3\n"), {},
+                   "incorrect input or file not found. Section Terminals says Terminals 1 (line 11), and "
+                   "more terminal lines follow (line 13: 'T 3')"},
+        ReaderCase{"fewerTerminalLinesThanTheCount", stp(path3, "Terminals 3\nT 1\nT 3\n"), {},
+                   "incorrect input or file not found. Section Terminals says Terminals 3 (line 11), but "
+                   "terminal 3 is missing (line 14: 'END')"},
+        ReaderCase{"aTerminalNamedThriceIsOneTerminal",
+                   stp("Nodes 4\nEdges 3\nE 1 2 1\nE 2 3 1\nE 3 4 1\n", "Terminals 5\nT 2\nT 1\nT 2\nT 2\nT 4\n"),
+                   {}, "", 3, {}, {1, 2, 4}, "terminal 2 named twice (line 15), taken once\n"},
+        ReaderCase{"aSecondTerminalsSection",
+                   stp(path3, "Terminals 1\nT 1\n", "SECTION Terminals\nTerminals 1\nT 3\nEND\n"), {},
+                   "incorrect input or file not found. A second Terminals section (line 15: 'SECTION Terminals')"},
+        ReaderCase{"plainNumericNumbersPastTheCounts", "3 2\n1 2 7\n2 3 8\n1\n1\n3\n", {},
+                   "incorrect input or file not found. More numbers than 2 edges and 1 terminals "
+                   "(line 6: '3')", 0, {}, {}, "", "case.txt"}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 TEST(StpReader, MissingFileIsReported) {
@@ -198,7 +234,7 @@ TEST(StpReader, NodeCountPastWhatTheFileCanHoldIsRefused) {
     Graph g;
     StpReader reader;
     EXPECT_FALSE(reader.read(g, testpaths::testData(fixture).string())) << fixture;
-    EXPECT_EQ(reader.error(), "incorrect input or file not found.") << fixture;
+    EXPECT_TRUE(reader.error().starts_with("incorrect input or file not found. ")) << reader.error();
     EXPECT_LT(g.firstArc.capacity(), 1000u) << fixture;
   }
 }
