@@ -20,8 +20,8 @@
 # <bin-dir>/.. unless FUZZ_WORK names another folder.
 # Environment: FUZZ_JOBS (targets at a time, default: the number of cores), FUZZ_RSS_MB (memory
 # budget per target, default 512), FUZZ_TIMEOUT (seconds per input, default 10), FUZZ_WORK, and for
-# the exploring form FUZZ_SEED (the seed) and FUZZ_FRESH=1 (start from the seeds alone: the corpus
-# of earlier runs is emptied first).
+# the exploring form FUZZ_SEED (the seed), FUZZ_FRESH=1 (start from the seeds alone: the corpus of
+# earlier runs is emptied first) and FUZZ_ARGS (more libFuzzer options, e.g. -max_len=4096).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$root/build-test/fuzz/bin}" && pwd)
@@ -103,7 +103,7 @@ run_exploring() {
   local status=0
   timeout --kill-after=30 $((mode + 120)) \
     "$bin/$t" -max_total_time="$mode" -rss_limit_mb="$rss" -timeout="$per_input" \
-      ${FUZZ_SEED:+-seed="$FUZZ_SEED"} -dict="$bin/$t.dict" -artifact_prefix="$findings" \
+      ${FUZZ_SEED:+-seed="$FUZZ_SEED"} ${FUZZ_ARGS:-} -dict="$bin/$t.dict" -artifact_prefix="$findings" \
       -print_final_stats=1 "$corpus" >"$log" 2>&1 || status=$?
   echo "$status" > "$log.status"
 }
@@ -135,7 +135,7 @@ for t in "${targets[@]}"; do
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   if [ "$status" -eq 0 ]; then
     if [ "$mode" = fixed ]; then
-      echo "fuzz $t: clean, ${execs:-?} inputs run from $(cat "$log.inputs") seeds and kept findings"
+      echo "fuzz $t: clean, ${execs:-?} inputs run, the first $(cat "$log.inputs") from its seeds and kept findings"
     else
       echo "fuzz $t: clean, ${execs:-?} executions in ${mode} s"
     fi
