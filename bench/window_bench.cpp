@@ -50,7 +50,10 @@ const char* const kTorsoQuestion = "The torso has been completed. Do you wish to
 class BenchDialogs final : public Dialogs {
 public:
   BenchDialogs(std::string file, bool freeStanding) : file_(std::move(file)), freeStanding_(freeStanding) {}
-  void showMessage(const std::string& text, DialogKind) override { std::cerr << text << '\n'; }
+  void showMessage(const std::string& text, DialogKind kind) override {
+    std::cerr << text << '\n';
+    if (kind == DialogKind::Error) refused_ = true;
+  }
   DialogAnswer ask(const std::string& text, DialogButtons, DialogKind) override {
     if (text == FreeStandingNetworkQuestion()) return freeStanding_ ? DialogAnswer::Yes : DialogAnswer::No;
     if (text == kTorsoQuestion) return DialogAnswer::No;
@@ -62,10 +65,13 @@ public:
     return std::nullopt;
   }
   std::optional<unsigned> chooseColor(unsigned) override { return std::nullopt; }
+  // An error was shown: the window refused the file and will lay nothing out.
+  bool refused() const { return refused_; }
 
 private:
   std::string file_;
   bool freeStanding_;
+  bool refused_ = false;
 };
 
 std::string Right(const std::string& s, std::size_t w) { return s.size() >= w ? s : std::string(w - s.size(), ' ') + s; }
@@ -154,7 +160,7 @@ bool Complete(int taxa, const std::string& fileName) {
 }
 
 struct RunResult {
-  bool done = false;
+  bool done = false, refused = false;
   int nodes = 0, links = 0, status = 0;
   int surfaceWidth = 0, surfaceHeight = 0;
   double layoutSeconds = 0, placementSeconds = 0, finishingSeconds = 0, finaliseSeconds = 0, measureSeconds = 0;
@@ -191,6 +197,13 @@ RunResult RunWindow(const std::string& file, bool freeStanding, int width, int h
   // The open runs the layout before it returns (the window's own behaviour); the probe counts
   // the stalls from the placement on.
   open->trigger();
+  if (answers.refused()) {
+    // The window said why; there is nothing to wait for.
+    result.refused = true;
+    result.status = 1;
+    delete w;
+    return result;
+  }
   const double layoutSeconds = seconds();
   sinceProbe.start();
   probe.start();
@@ -368,6 +381,10 @@ int main(int argc, char** argv) {
   // The placement as laid out, without the finishing step, first: every figure of the finished
   // drawing is judged against the shape it started from.
   const RunResult placed = RunWindow(file, freeStanding, width, height, timeout, false, placedPng, "", -1, -1, true);
+  if (placed.refused) {
+    std::cerr << "window_bench: the window refused " << file << '\n';
+    return 1;
+  }
   const RunResult r = RunWindow(file, freeStanding, width, height, timeout, true, png, drawingPng, clickX, clickY, true);
   const TLayoutQuality& q = r.quality;
   std::fprintf(stderr,

@@ -20,17 +20,22 @@ namespace fuzz {
 
 inline const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
-    std::filesystem::path base = std::filesystem::temp_directory_path();
-    std::string pattern = (base / "tarvane-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      std::perror("mkdtemp");
+    // Named by the process number in ten digits, not by random letters: the readers see the path,
+    // and an input must take the same way through them in every run for a fixed run to repeat.
+    char name[32];
+    std::snprintf(name, sizeof name, "tarvane-fuzz-%010ld", static_cast<long>(getpid()));
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);  // left behind by an earlier process of that number
+    if (!std::filesystem::create_directory(path, ec)) {
+      std::fprintf(stderr, "cannot make %s: %s\n", path.c_str(), ec.message().c_str());
       std::abort();
     }
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(Folder(), ec);
     });
-    return std::filesystem::path(pattern);
+    return path;
   }();
   return folder;
 }

@@ -6,6 +6,7 @@
 #include "FuzzInput.h"
 #include "OutReader.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -26,10 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tesmo::Graph g;
   tesmo::NameSpace names(9, 100, false);  // as the front end makes it
   const bool solver = tesmo::parseOutFile(input.path(), g, names, solverError);
-  if (window != solver)
+  // The one difference: the window draws the nodes of the frequency lines and refuses a file
+  // without any, which the solver, needing only the links, takes.
+  // (Searched for past the file's name, which differs from process to process and must not reach
+  // the fuzzer's table of compared words.)
+  const std::string reason = windowError.substr(std::min(windowError.size(), input.path().size()));
+  const bool withoutNodes = reason.find("the file holds no frequency lines") != std::string::npos;
+  if (window != solver && !(solver && withoutNodes))
     fuzz::Finding(std::string("the window ") + (window ? "takes" : "refuses (" + windowError + ")") +
                   " a file that the solver " + (solver ? "takes" : "refuses (" + solverError + ")"));
   if (window) {
+    if (diagram.NodeCount() == 0) fuzz::Finding("the window takes a file without nodes, which it cannot draw");
     if (diagram.LinkCount() != g.E) fuzz::Finding("the readers read different numbers of links");
     for (int k = 1; k <= g.E; ++k) {
       const LinkType& link = diagram.Links[static_cast<std::size_t>(k - 1)];

@@ -11,7 +11,9 @@ cmake --build "$build" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
-# The readers under the fuzzer, a short bounded run each (built when clang with libFuzzer is there).
+# The readers under the fuzzer (built when clang with libFuzzer is there), in the fixed form: from
+# the seeds and kept findings only, with a fixed seed and number of inputs, so that the same tree
+# gets the same verdict on every run.
 if [ -d "$build/fuzz/bin" ]; then
-  "$root/scripts/fuzz.sh" "$build/fuzz/bin" 20
+  "$root/scripts/fuzz.sh" "$build/fuzz/bin"
 fi

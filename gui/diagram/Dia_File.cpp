@@ -20,6 +20,14 @@ namespace {
 
 std::string NoBlanks(std::string_view text) { return ReplaceCharByString(text, ' ', ""); }
 
+// A field without the blanks and tabs around it: the solver reads every field so, and both
+// programs must read the same characters and names.
+std::string TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
 // Cuts the first ';'-closed field off `rest`, the way every ';'-separated line of a .out file is
 // read: a last field without its own ';' loses its last character.
 std::string CutField(std::string& rest) {
@@ -108,7 +116,7 @@ std::optional<std::pair<std::string, std::size_t>> ParseFrequencyKey(std::string
   const std::size_t end = KeyEnd(line, keyStart, " : ");
   if (end == std::string_view::npos) return std::nullopt;
   std::string key(line.substr(keyStart, end - keyStart));
-  if (NoBlanks(key).empty() || !IsOneWordKey(key)) return std::nullopt;
+  if (TrimBlanks(key).empty() || !IsOneWordKey(key)) return std::nullopt;
   return std::make_pair(std::move(key), end + 3);
 }
 
@@ -282,12 +290,6 @@ struct StoLinkRef {
   std::size_t lineIndex = 0;
 };
 
-std::string TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
-
 // Runs of blanks as one blank, none at either end.
 std::string OneBlankApart(std::string_view text) {
   std::string out;
@@ -432,22 +434,53 @@ void ReadStoMPNetwork(TNetwork_Diagramm& d, const std::vector<std::string>& line
   ReadStoLinks(lines, pos, d.SteinerNetwork, "MP-Network", refs);
 }
 
-// Reads the file's lines; `cutLine` tells whether the last line has no line end, as in a file cut
-// off in mid-line (every writer ends every line; a hand-edited file may not).
-bool ReadLines(const std::string& fileName, std::vector<std::string>& lines, bool& cutLine,
-               std::string* error) {
-  std::string text;
+// Reads the file's text; false, with the reason, when it cannot be read, is empty or is binary.
+bool ReadText(const std::string& fileName, std::string& text, std::string* error) {
   if (!ReadWholeFile(fileName, text)) {
     if (error) *error = "Cannot read the file " + fileName + ".";
     return false;
   }
-  cutLine = !text.empty() && text.back() != '\n' && text.back() != '\r';
-  lines = SplitTextLines(text);
   if (text.empty() || text.find('\0') != std::string::npos) {
     if (error) *error = fileName + (text.empty() ? ": The file is empty." : ": The file is binary, not text.");
     return false;
   }
   return true;
+}
+
+// Every writer ends every line; a last line without a line end was cut off in mid-line, unless a
+// hand-edited file just lacks it.
+bool EndsInMidLine(std::string_view text) { return text.back() != '\n' && text.back() != '\r'; }
+
+// Reads the file's lines; `cutLine` tells whether the last line has no line end.
+bool ReadLines(const std::string& fileName, std::vector<std::string>& lines, bool& cutLine,
+               std::string* error) {
+  std::string text;
+  if (!ReadText(fileName, text, error)) return false;
+  cutLine = EndsInMidLine(text);
+  lines = SplitTextLines(text);
+  return true;
+}
+
+// The lines of an .out file, split as the solver splits them. In a text that holds an LF, each LF
+// ends a line, together with the CRs just before it (CR LF, and CR CR LF from a second
+// conversion); CRs that end the text end its last line, and any other CR stays in its line, where
+// it is refused. A text without LF ends its lines with CR.
+std::vector<std::string> OutTextLines(std::string_view text) {
+  std::vector<std::string> lines;
+  const bool lf = text.find('\n') != std::string_view::npos;
+  const char end = lf ? '\n' : '\r';
+  const auto add = [&](std::string_view line) {
+    while (lf && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+  };
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != end) continue;
+    add(text.substr(start, i - start));
+    start = i + 1;
+  }
+  if (start < text.size()) add(text.substr(start));
+  return lines;
 }
 
 // The longest node name that the solver takes.
@@ -463,7 +496,7 @@ std::size_t NetworkEnd(const std::vector<std::string>& lines, std::size_t from) 
 // then a whole number of 0..1600000000 (the solver's limit: its infinity means "no link") between
 // blanks or tabs.
 std::string WeightProblem(const std::string& line, std::string& position) {
-  position = NoBlanks(Columns(line, 21, 6));
+  position = TrimBlanks(Columns(line, 21, 6));
   const std::string value = ColumnsFrom(line, 29);
   const std::size_t first = value.find_first_not_of(" \t");
   const std::size_t last = value.find_last_not_of(" \t");
@@ -533,6 +566,10 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
   };
   for (; i < to; ++i) {
     const std::string& line = lines[i];
+    // Read as a line end, a CR of its own would cut off the rest of its line, and with it a link's
+    // mutations.
+    if (line.find('\r') != std::string::npos)
+      return at(i) + "a carriage return (CR) inside the line; the file's lines end in LF.";
     if (line.starts_with("Final links : ")) {
       inLinks = true;
       linkList = i;
@@ -560,7 +597,7 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
       ends.emplace_back(f->a, i);
       ends.emplace_back(f->b, i);
       for (std::size_t c = f->mutations; c < line.size(); c += 9) {
-        std::string position = NoBlanks(line.substr(c, 6));
+        std::string position = TrimBlanks(std::string_view(line).substr(c, 6));
         if (!position.empty()) positions.emplace_back(std::move(position), i);
       }
       continue;
@@ -606,9 +643,12 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
     for (const std::string& taxon : taxa)
       if (!namedTaxa.contains(taxon)) return "The file is cut off: taxon " + NoBlanks(taxon) + " is not named.";
   }
-  if (!nodes.empty())
-    for (const auto& [end, i] : ends)
-      if (!nodes.contains(end)) return at(i) + "the link end " + NoBlanks(end) + " is no node of the file.";
+  // The frequency lines give the network its nodes; without them there is nothing to draw.
+  if (nodes.empty())
+    return at(ends.front().second) + "the link end " + TrimBlanks(ends.front().first) +
+           " is no node of the file: the file holds no frequency lines (\"Frequ. of taxon\").";
+  for (const auto& [end, i] : ends)
+    if (!nodes.contains(end)) return at(i) + "the link end " + NoBlanks(end) + " is no node of the file.";
   if (std::all_of(ends.begin(), ends.end(), [](const auto& e) { return IsMedianName(TrimBlanks(e.first)); }))
     return "The file holds no taxon: every link joins median vectors.";
   for (const auto& [position, i] : positions)
@@ -690,12 +730,11 @@ void ReadOutNetworkSection(TNetwork_Diagramm& d, const std::vector<std::string>&
 
 bool LoadOutFile(TNetwork_Diagramm& d, const std::string& fileName, std::string* error) {
   d.ClearDiagram();
-  std::vector<std::string> lines;
-  bool cutLine = false;
-  if (!ReadLines(fileName, lines, cutLine, error)) return false;
-  // Every line the writers write ends in a line end: a last line without one was cut off unless
-  // it shows itself whole.
-  std::string problem = cutLine && !LastLineWhole(lines.back())
+  std::string text;
+  if (!ReadText(fileName, text, error)) return false;
+  const std::vector<std::string> lines = OutTextLines(text);
+  // A last line without its line end was cut off unless it shows itself whole.
+  std::string problem = EndsInMidLine(text) && !LastLineWhole(lines.back())
                             ? "The file is cut off: its last line (" + std::to_string(lines.size()) +
                                   ") has no line end."
                             : OutNetworkProblem(lines, 0, NetworkEnd(lines, 0));

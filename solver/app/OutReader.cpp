@@ -184,14 +184,20 @@ std::size_t walkLinkList(const std::vector<Line>& lines, std::size_t i, Visit vi
 
 std::vector<std::string_view> splitOutLines(std::string_view text) {
   std::vector<std::string_view> lines;
+  const bool lf = text.find('\n') != std::string_view::npos;
+  const char end = lf ? '\n' : '\r';
+  // CRs just before an LF belong to its line end, as do CRs that end the text.
+  const auto withoutCrs = [lf](std::string_view line) {
+    while (lf && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  };
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (text[i] != end) continue;
+    lines.push_back(withoutCrs(text.substr(start, i - start)));
     start = i + 1;
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
+  if (start < text.size()) lines.push_back(withoutCrs(text.substr(start)));
   return lines;
 }
 
@@ -255,6 +261,12 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
     // The network ends at an "End" line, as it does inside a .sto file.
     if (startsWith(text, "End")) break;
     lines.push_back(Line{text, static_cast<int>(lines.size()) + 1});
+    // A CR of its own in a file whose lines end in LF: read as a line end, it would cut off the
+    // rest of the line, and with it a link's mutations.
+    if (text.find('\r') != std::string_view::npos) {
+      error = "carriage return (CR) inside " + where(lines.back(), path) + "; the file's lines end in LF";
+      return false;
+    }
   }
   // Every line the writer writes ends in a line end; a last line without one was cut off unless
   // it shows itself whole.
@@ -293,7 +305,7 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
     const std::string_view field =
         end == std::string_view::npos ? std::string_view() : text.substr(frequencyKey, end - frequencyKey);
     const std::string_view name = column(field, 1, field.size());
-    if (field.find_first_not_of(' ') == std::string_view::npos || !keyFits(field)) {
+    if (name.empty() || !keyFits(field)) {
       error = "malformed frequency " + where(lines[i], path);
       return false;
     }

@@ -25,8 +25,10 @@ struct OutLink {
 // Nothing when the line is not a well-formed link line.
 std::optional<OutLink> parseLinkLine(std::string_view line);
 
-// The lines of an .out file's text: CR LF, LF and a lone CR each end a line; a last line without
-// a line end is a line too.
+// The lines of an .out file's text. In a text that holds an LF, each LF ends a line, together with
+// the CRs just before it (CR LF, and CR CR LF from a second conversion); CRs that end the text end
+// its last line, and any other CR stays in its line. A text without LF ends its lines with CR. A
+// last line without a line end is a line too.
 std::vector<std::string_view> splitOutLines(std::string_view text);
 
 // Fills g (arc pairs 2k-1/2k for the k-th link, ID = k, terminals) and names, without building

@@ -2,7 +2,8 @@
 // One table of small .out files for both of their readers: the drawing window's and the solver's.
 // The two programs share nothing but these files, so each must take or refuse every file alike,
 // and read the same network from the files it takes. Each case is fed in every line-end style
-// (CR LF, LF, CR) and also with its last line end taken away.
+// (CR LF, LF, CR) and also with its last line end taken away, unless its line ends are what it
+// shows: then it is fed as stored.
 
 #include "TestPaths.h"
 
@@ -26,6 +27,7 @@ struct Case {
   bool taken;        // read as it is stored
   bool takenUnended; // read with its last line end taken away
   std::vector<Link> links;
+  bool asStored = false;  // fed only as stored, its line ends as they are
 };
 
 // The full layout of the writer: links, frequencies, weights, then names and information.
@@ -70,11 +72,26 @@ inline const std::vector<Case>& cases() {
       {"diagram/equivalent_frequency_overflow.out", false, false, {}},
       // Refused: nothing to connect.
       {"outrules/median_vectors_only.out", false, false, {}},
+      // A tab is white space around a field, as a blank is: in a mutation field, the position of
+      // a weight line, a frequency and the key of a name.
+      {"outrules/tab_in_mutation_field.out", true, true, kThreeAroundOne},
+      {"outrules/tab_in_weight_position.out", true, true, kThreeAroundOne},
+      {"outrules/tab_in_frequency_and_name.out", true, true, kThreeAroundOne},
+      // Refused: a node key of a blank and a tab names no node.
+      {"outrules/frequency_key_of_blank_and_tab.out", false, false, {}},
+      // Refused: a CR inside a line of a file whose lines end in LF; read as a line end, it would
+      // cut off the rest of the line (here the link's second mutation).
+      {"outrules/cr_inside_link_line_crlf.out", false, false, {}, true},
+      {"outrules/cr_inside_link_line_lf.out", false, false, {}, true},
+      {"outrules/cr_ending_one_line_of_crlf.out", false, false, {}, true},
+      // CRs just before an LF, or at the end of the file, are part of the line end.
+      {"outrules/cr_cr_lf_line_ends.out", true, true, kThreeAroundOne, true},
+      {"outrules/cr_ending_an_lf_file.out", true, true, kThreeAroundOne, true},
   };
   return all;
 }
 
-enum class LineEnd { CrLf, Lf, Cr };
+enum class LineEnd { CrLf, Lf, Cr, AsStored };
 
 struct Variant {
   Case c;
@@ -83,20 +100,25 @@ struct Variant {
   bool taken() const { return unended ? c.takenUnended : c.taken; }
 };
 inline void PrintTo(const Variant& v, std::ostream* os) {
-  static const char* names[] = {"CRLF", "LF", "CR"};
+  static const char* names[] = {"CRLF", "LF", "CR", "as stored"};
   *os << v.c.file << ' ' << names[static_cast<int>(v.end)] << (v.unended ? " unended" : "");
 }
 
 inline std::vector<Variant> variants() {
   std::vector<Variant> all;
-  for (const Case& c : cases())
+  for (const Case& c : cases()) {
+    if (c.asStored) {
+      all.push_back({c, LineEnd::AsStored, false});
+      continue;
+    }
     for (LineEnd end : {LineEnd::CrLf, LineEnd::Lf, LineEnd::Cr})
       for (bool unended : {false, true}) all.push_back({c, end, unended});
+  }
   return all;
 }
 
 inline std::string testName(const Variant& v) {
-  static const char* names[] = {"CRLF", "LF", "CR"};
+  static const char* names[] = {"CRLF", "LF", "CR", "as_stored"};
   std::string name;
   for (const char* p = v.c.file; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name + "_" + names[static_cast<int>(v.end)] + (v.unended ? "_unended" : "");
@@ -105,6 +127,7 @@ inline std::string testName(const Variant& v) {
 // The stored file in the variant's line ends, without its last line end when it is unended.
 inline std::string text(const Variant& v) {
   const std::string stored = testpaths::readFile(testpaths::testData(v.c.file));
+  if (v.end == LineEnd::AsStored) return stored;
   std::string out;
   for (std::size_t i = 0; i < stored.size(); ++i) {
     const char ch = stored[i];

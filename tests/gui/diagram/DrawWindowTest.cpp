@@ -158,6 +158,12 @@ TEST_F(DrawWindow, FilesWithoutANetworkAreRefused) {
         "list from line 1 has no closing star line."}},
       {"nolinks.out", "Final links : \r\n\r\n*****\r\nFrequ. of taxon        1 :    3\r\n*****\r\n",
        {"The chosen file has the wrong format or contains no data.\n{file}: The file holds no links."}},
+      // Links and weights, which the solver solves, but no node to draw them between.
+      {"nofrequencies.out",
+       "Final links : \r\n\r\nLink    1 0 Seq.      1 with Seq.      2, mutations at 1      a \r\n*****\r\n"
+       "Weight of character 1      :   1\r\n*****\r\n",
+       {"The chosen file has the wrong format or contains no data.\n{file}: Line 3: the link end 1 is no node of "
+        "the file: the file holds no frequency lines (\"Frequ. of taxon\")."}},
       {"notes.fdi", "Network of the Danish samples\r\ndrawn on Monday\r\n",
        {"The file {file} is not a formatted diagram file (.fdi): line 1 begins with \"Network of "
         "the Danish samples\", and no line holds a diagram item such as SHOW_NODENAMES or "

@@ -17,22 +17,29 @@ std::string Key(const std::string& k) { return std::string(6 - k.size(), ' ') + 
 
 const std::string kLinkHead = "Link    1 1 Seq.      1 with Seq.      2, mutations at ";  // 55 chars
 
-// A link list of `links` (numbered as given), closed by its star line, and a weight line for every
-// character they mutate (the 6 columns of each 9-column field from column 56, blanks removed).
+// A link list of `links` (numbered as given), closed by its star line, a frequency line for every
+// node they join (the keys as written), and a weight line for every character they mutate (the 6
+// columns of each 9-column field from column 56, trimmed), each part closed by its star line.
 std::string LinkList(const std::vector<std::string>& links) {
   std::string text = "Final links : \r\n\r\n";
-  std::set<std::string> positions;
+  std::set<std::string> nodes, positions;
   for (const std::string& l : links) {
     text += l + "\r\n";
+    const std::size_t a = l.find(" Seq. ") + 6, with = l.find(" with Seq. ", a), b = with + 11;
+    nodes.insert(l.substr(a, with - a));
+    nodes.insert(l.substr(b, l.find(", mutations at", b) - b));
     for (std::size_t c = 55; c < l.size(); c += 9) {
       std::string p = l.substr(c, 6);
-      std::erase(p, ' ');
+      p.erase(0, p.find_first_not_of(' '));
+      p.erase(p.find_last_not_of(' ') + 1);
       if (!p.empty()) positions.insert(p);
     }
   }
   text += "*****\r\n";
+  for (const std::string& n : nodes) text += "Frequ. of taxon   " + n + " :    1\r\n";
+  text += "*****\r\n";
   for (const std::string& p : positions) text += "Weight of character " + p + std::string(p.size() < 6 ? 6 - p.size() : 0, ' ') + " :   1\r\n";
-  return text;
+  return text + "*****\r\n";
 }
 
 // The same link line with another number.
@@ -499,7 +506,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"OutBeforeTaxonNames", "demo.out", "Mapping of taxon;     1", nullptr, nullptr,
                    "taxon 1 is not named"},
         BrokenFile{"OutInTaxonNames", "demo.out", "Mapping of taxon;     4", nullptr, nullptr,
-                   "taxon 4 is not named"}),
+                   "taxon 4 is not named"},
+        BrokenFile{"OutCrInsideALink", "demo.out", nullptr, "3      a 7", "3      a\r7",
+                   "Line 11: a carriage return (CR) inside the line"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A character named twice takes its later name; the names of taxa, their information and the

@@ -218,6 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "Frequ. of taxon        1 :    1", "Frequ. of taxon      mv1 :    0", "*"},
                 "link end 'mv2' in line 3 of "},
         BadCase{"malformedFrequency", {"Frequ. of taxon    mv1 :    0"}, "malformed frequency line 1 of "},
+        BadCase{"frequencyKeyOfBlankAndTab", {"Frequ. of taxon   \t      :    1"}, "malformed frequency line 1 of "},
+        // A CR of its own would cut the link's second mutation off.
+        BadCase{"crInsideALink",
+                {"Final links : ", "Link    1 0 Seq.      1 with Seq.      2, mutations at 1      a\r2      a ", "*"},
+                "carriage return (CR) inside line 2 of "},
         BadCase{"nameTooLong",
                 {"Final links : ", "Link    1 0 Seq. mv1234567 with Seq.      2, mutations at ", "*"},
                 "node name 'mv1234567' longer than 8 characters in line 2 of "},
