@@ -18,6 +18,7 @@
 #include "SearchPath.h"
 #include "Shell.h"
 #include "StoWriter.h"
+#include "TerminalSubsetDp.h"
 #include "TreeBounds.h"
 #include "TreeCompletion.h"
 #include "UnionFind.h"
@@ -74,13 +75,20 @@ void refuseTooLong(const Graph& g) {
     exitWithError("network too long: its shortest tree costs at least " + std::to_string(bounds.lower) +
                   ", the solver's values end below 1600000000");
   // Between the bounds the quick tree says nothing: with few taxa the shortest tree's cost is
-  // found exactly, and a network whose optimum lies below the infinity is solved.
-  constexpr std::int64_t exactWork = 300000000, exactMemory = 8000000;
-  const std::int64_t optimum = shortestTreeCost(g, exactWork, exactMemory);
-  if (optimum >= 0 && optimum < maxint) return;
-  if (optimum >= maxint)
-    exitWithError("network too long: its shortest tree costs " + std::to_string(optimum) +
-                  ", the solver's values end below 1600000000");
+  // found exactly (the subset table sums in 64 bits), and a network whose optimum lies below the
+  // infinity is solved. The limit holds for every program, whatever its search settings.
+  constexpr std::int64_t exactWork = 300000000;
+  const ReduceGraph whole(g);
+  const std::int64_t work = TerminalSubsetDp::work(whole);
+  if (work >= 0 && work <= exactWork) {
+    IntArray slots(1, 0);
+    const std::int64_t optimum = TerminalSubsetDp().run(whole, slots);
+    if (optimum < maxint) return;
+    // The value maxint also means "apart"; a tree joining the taxa has a link.
+    if (slots[0] > 0)
+      exitWithError("network too long: its shortest tree costs " + std::to_string(optimum) +
+                    ", the solver's values end below 1600000000");
+  }
   exitWithError("network too long: no tree of it below 1600000000 found (the best costs " +
                 std::to_string(bounds.upper) + ", the shortest at least " + std::to_string(bounds.lower) + ")");
 }

@@ -19,9 +19,4 @@ struct TreeBounds {
 // which gives the lower bound.
 TreeBounds shortestTreeBounds(const Graph& g);
 
-// The cost of the shortest tree itself, in 64 bits, by the subsets of the terminals (work about
-// 3^(R-1) V + 2^(R-1) E log V, memory 2^(R-1) V values); -1 when that would exceed workLimit
-// steps or memoryLimit values, or when the terminals are apart.
-std::int64_t shortestTreeCost(const Graph& g, std::int64_t workLimit, std::int64_t memoryLimit);
-
 }  // namespace tesmo

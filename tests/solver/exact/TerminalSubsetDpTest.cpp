@@ -102,7 +102,7 @@ struct EdgeCase {
   int V;
   std::vector<Edge> edges;
   std::vector<int> terminals;
-  std::int64_t value;  // maxint: the terminals are not joined
+  std::int64_t value;  // maxint without tree edges: the terminals are not joined
   int treeEdges;
 };
 
@@ -117,7 +117,9 @@ TEST_P(TerminalSubsetDpCases, GiveTheValueAndTree) {
   IntArray slots(1, 0);
   EXPECT_EQ(dp.run(R, slots), c.value);
   EXPECT_EQ(slots[0], c.treeEdges);
-  if (c.value != tesmo::maxint) EXPECT_EQ(checkedTreeCost(R, slots, c.name), c.value);
+  if (c.treeEdges > 0) {
+    EXPECT_EQ(checkedTreeCost(R, slots, c.name), c.value);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,7 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"steinerCentre", 4, {{1, 2, 2}, {2, 3, 2}, {1, 3, 2}, {1, 4, 1}, {2, 4, 1}, {3, 4, 1}},
                  {1, 2, 3}, 3, 3},
         // A zero-cost triangle between the terminals' paths: the tree keeps two of its edges.
-        EdgeCase{"zeroCycle", 5, {{1, 3, 1}, {3, 4, 0}, {4, 5, 0}, {5, 3, 0}, {5, 2, 1}}, {1, 2}, 2, 3}),
+        EdgeCase{"zeroCycle", 5, {{1, 3, 1}, {3, 4, 0}, {4, 5, 0}, {5, 3, 0}, {5, 2, 1}}, {1, 2}, 2, 3},
+        // Values near and past the infinity are summed in 64 bits: taxa 1, 2, 3 joined pairwise by
+        // 800000000 and by their spokes to 4. The star below two sides, then two sides (exactly the
+        // infinity, told from "apart" by its links) below the star, then a path past 2^31.
+        EdgeCase{"starBelowTwoSides", 4,
+                 {{1, 2, 800000000}, {2, 3, 800000000}, {1, 3, 800000000}, {1, 4, 400000001}, {2, 4, 400000001},
+                  {3, 4, 400000001}},
+                 {1, 2, 3}, 1200000003, 3},
+        EdgeCase{"twoSidesAtTheInfinity", 4,
+                 {{1, 2, 800000000}, {2, 3, 800000000}, {1, 3, 800000000}, {1, 4, 600000000}, {2, 4, 600000000},
+                  {3, 4, 600000000}},
+                 {1, 2, 3}, tesmo::maxint, 2},
+        EdgeCase{"pathPastInt", 3, {{1, 3, 1500000000}, {3, 2, 1500000000}}, {1, 2}, 3000000000LL, 2}),
     [](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 TEST(TerminalSubsetDp, RefusesWhatItsTablesCannotTake) {
