@@ -300,10 +300,16 @@ bool StpReader::readGraphSection(Graph& g, std::size_t sectionAt) {
     while (unit > 1 && cost % unit != 0) unit /= 10;
   }
   if (!endSeen) {
+    const std::size_t lastEdgeEnd = pos_;
     if (!nextToken(word)) word = "";
     // An edge line past the count would be dropped, and the instance solved would not be the
-    // file's: refused. Other words before the "END" are passed over as before.
-    const std::size_t extra = word.empty() ? std::string::npos : lineStartingWith(at(word), "E", "A");
+    // file's: refused. Other words before the "END" are passed over as before. The scan starts
+    // after the line of the last edge read (a word left on that line begins no edge line), unless
+    // the next word itself begins an edge.
+    const std::size_t lineEnd = text_.find('\n', lastEdgeEnd);
+    const std::size_t extra = word == "E" || word == "A"      ? at(word)
+                              : lineEnd == std::string::npos ? std::string::npos
+                                                             : lineStartingWith(lineEnd + 1, "E", "A");
     if (extra != std::string::npos)
       return failAt(extra, "incorrect fileformat. Number of edges not correct: Section Graph says Edges " +
                                std::to_string(announced) + " (line " +
@@ -359,9 +365,14 @@ bool StpReader::readTerminalsSection(Graph& g, std::size_t sectionAt) {
     g.terminals[++kept] = static_cast<int>(t);
   }
   // A terminal line past the count would be dropped: refused. The scan starts after the line of
-  // the last terminal read.
+  // the last terminal read, unless the next word itself begins a terminal.
+  const std::size_t lastTerminalEnd = pos_;
+  const bool terminalNext = nextToken(word) && word == "T";
+  pos_ = lastTerminalEnd;
   const std::size_t lineEnd = text_.find('\n', pos_);
-  const std::size_t more = lineEnd == std::string::npos ? lineEnd : lineStartingWith(lineEnd + 1, "T", "T");
+  const std::size_t more = terminalNext                   ? at(word)
+                           : lineEnd == std::string::npos ? lineEnd
+                                                          : lineStartingWith(lineEnd + 1, "T", "T");
   if (more != std::string::npos)
     return failAt(more, "incorrect input or file not found. " + counted + ", and more terminal lines follow");
   if (twice > 1) log(1) << twice << " terminal lines in all name a terminal named before\n";

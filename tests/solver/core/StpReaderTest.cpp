@@ -186,6 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "Stop\nA 1 3 1 1\nEND\nSECTION Terminals\nTerminals 1\nT 1\nEnd\nEOF\n",
                    {}, "incorrect fileformat. Number of edges not correct: Section Graph says Edges 2 (line 5), "
                    "and more edge lines follow (line 9: 'A 1 3 1 1')"},
+        // A word left on the last counted edge line is passed over; an edge there is not.
+        ReaderCase{"wordAfterTheLastEdge", stp("Nodes 3\nEdges 2\nE 1 2 10\nE 2 3 20 x\n"), {}, "", 2, {10, 20},
+                   {1, 3}, "Expecting 'End' got 'x'. (Ignored)\n"},
+        ReaderCase{"edgeAfterTheLastEdgeOnItsLine", stp("Nodes 3\nEdges 2\nE 1 2 10\nE 2 3 20 E 1 3 1\n"), {},
+                   "incorrect fileformat. Number of edges not correct: Section Graph says Edges 2 (line 5), "
+                   "and more edge lines follow (line 7: 'E 2 3 20 E 1 3 1')"},
         ReaderCase{"parallelEdgesAndALoopCounted",
                    stp("Nodes 3\nEdges 5\nE 1 2 10\nE 2 2 7\nE 1 2 4\nE 2 3 10\nE 1 3 30\n"), {}, "", 3,
                    {4, 10, 30}, {1, 3}},
@@ -196,6 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"terminalLinePastTheCount", stp(path3, "Terminals 1\nT 1\nT 3\n"), {},
                    "incorrect input or file not found. Section Terminals says Terminals 1 (line 11), and "
                    "more terminal lines follow (line 13: 'T 3')"},
+        ReaderCase{"terminalAfterTheLastTerminalOnItsLine", stp(path3, "Terminals 1\nT 1 T 3\n"), {},
+                   "incorrect input or file not found. Section Terminals says Terminals 1 (line 11), and "
+                   "more terminal lines follow (line 12: 'T 1 T 3')"},
         ReaderCase{"fewerTerminalLinesThanTheCount", stp(path3, "Terminals 3\nT 1\nT 3\n"), {},
                    "incorrect input or file not found. Section Terminals says Terminals 3 (line 11), but "
                    "terminal 3 is missing (line 14: 'END')"},
