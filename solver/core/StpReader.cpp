@@ -143,6 +143,7 @@ bool StpReader::read(Graph& g, const std::string& path) {
                                            : "The Terminals section names no terminal";
     ok = fail(std::string("incorrect input or file not found. ") + reason + ".");
   }
+  if (ok) keepEachTerminalOnce(g);
   text_.clear();
   if (!ok) return false;
   if (!treeSeen_) std::sort(g.terminals.begin() + 1, g.terminals.begin() + g.R + 1);
@@ -183,6 +184,7 @@ bool StpReader::readPlainNumeric(Graph& g) {
                                    std::to_string(nodes) + " after the " + std::to_string(g.E) +
                                    " edges");
   g.R = static_cast<int>(terminals);
+  terminalAt_.assign(static_cast<std::size_t>(g.R) + 1, 0);
   for (int k = 1; k <= g.R; ++k) {
     long long t = 0;
     const std::size_t terminalAt = nextStart();
@@ -191,6 +193,7 @@ bool StpReader::readPlainNumeric(Graph& g) {
                                         std::to_string(k) + " of " + std::to_string(g.R) +
                                         " is no vertex of 1.." + std::to_string(nodes));
     g.terminals[k] = static_cast<int>(t);
+    terminalAt_[k] = terminalAt;
   }
   std::string_view extra;
   if (nextToken(extra))
@@ -343,10 +346,9 @@ bool StpReader::readTerminalsSection(Graph& g, std::size_t sectionAt) {
                                std::to_string(count) + ", more than the file can hold");
   const std::string counted = "Section Terminals says Terminals " + std::to_string(count) + " (line " +
                               std::to_string(lineNumber(countAt)) + ")";
-  // A terminal named twice is one terminal: the solver takes each terminal once.
-  std::vector<char> named(static_cast<std::size_t>(g.V) + 1, 0);
-  int kept = 0;
-  long long twice = 0;
+  // Repeats are kept until the whole file is read, so the list may pass the node count.
+  if (static_cast<std::size_t>(count) >= g.terminals.size()) g.terminals.resize(static_cast<std::size_t>(count) + 1, 0);
+  terminalAt_.assign(static_cast<std::size_t>(count) + 1, 0);
   for (int k = 1; k <= count; ++k) {
     long long t = 0;
     const std::size_t terminalAt = nextStart();
@@ -356,13 +358,8 @@ bool StpReader::readTerminalsSection(Graph& g, std::size_t sectionAt) {
                                     std::to_string(k) + " is missing");
     if (t < 1 || t > g.V)
       return failAt(terminalAt, "incorrect fileformat. vertex out of range 1.." + std::to_string(g.V) + ".");
-    if (named[t]) {
-      if (++twice == 1)
-        log(1) << "terminal " << t << " named twice (line " << lineNumber(terminalAt) << "), taken once\n";
-      continue;
-    }
-    named[t] = 1;
-    g.terminals[++kept] = static_cast<int>(t);
+    g.terminals[k] = static_cast<int>(t);
+    terminalAt_[k] = terminalAt;
   }
   // A terminal line past the count would be dropped: refused. The scan starts after the line of
   // the last terminal read, unless the next word itself begins a terminal.
@@ -375,9 +372,26 @@ bool StpReader::readTerminalsSection(Graph& g, std::size_t sectionAt) {
                                                           : lineStartingWith(lineEnd + 1, "T", "T");
   if (more != std::string::npos)
     return failAt(more, "incorrect input or file not found. " + counted + ", and more terminal lines follow");
+  g.R = static_cast<int>(count);
+  return true;
+}
+
+void StpReader::keepEachTerminalOnce(Graph& g) {
+  std::vector<char> named(static_cast<std::size_t>(g.V) + 1, 0);
+  int kept = 0;
+  long long twice = 0;
+  for (int k = 1; k <= g.R; ++k) {
+    const int t = g.terminals[k];
+    if (named[t]) {
+      if (++twice == 1)
+        log(1) << "terminal " << t << " named twice (line " << lineNumber(terminalAt_[k]) << "), taken once\n";
+      continue;
+    }
+    named[t] = 1;
+    g.terminals[++kept] = t;
+  }
   if (twice > 1) log(1) << twice << " terminal lines in all name a terminal named before\n";
   g.R = kept;
-  return true;
 }
 
 bool StpReader::readCoordinatesSection(const Graph& g, std::size_t sectionAt) {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tesmo {
 
@@ -25,6 +26,8 @@ private:
   bool readGraphSection(Graph& g, std::size_t sectionAt);
   bool readTerminalsSection(Graph& g, std::size_t sectionAt);
   bool readCoordinatesSection(const Graph& g, std::size_t sectionAt);
+  // A terminal named twice, in either form, is one terminal: the solver takes each terminal once.
+  void keepEachTerminalOnce(Graph& g);
   bool toCost(std::string_view token, int& cost);
   bool fail(std::string message);
   // The message with the number and text of the line that holds text position pos.
@@ -44,6 +47,7 @@ private:
 
   std::string text_;
   std::size_t pos_ = 0;
+  std::vector<std::size_t> terminalAt_;  // text position of each terminal read, for the log
   std::string error_;
   bool graphSeen_ = false;
   bool treeSeen_ = false;

@@ -214,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"aSecondTerminalsSection",
                    stp(path3, "Terminals 1\nT 1\n", "SECTION Terminals\nTerminals 1\nT 3\nEND\n"), {},
                    "incorrect input or file not found. A second Terminals section (line 15: 'SECTION Terminals')"},
+        ReaderCase{"plainNumericTerminalNamedTwiceIsOneTerminal", "3 2\n1 2 7\n2 3 8\n3\n3 1 3\n", {}, "", 2, {7, 8},
+                   {1, 3}, "terminal 3 named twice (line 5), taken once\n", "case.txt"},
         ReaderCase{"plainNumericNumbersPastTheCounts", "3 2\n1 2 7\n2 3 8\n1\n1\n3\n", {},
                    "incorrect input or file not found. More numbers than 2 edges and 1 terminals "
                    "(line 6: '3')", 0, {}, {}, "", "case.txt"}),
