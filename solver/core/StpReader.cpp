@@ -60,10 +60,14 @@ int StpReader::lineNumber(std::size_t pos) const {
   return 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
 }
 
-std::string_view StpReader::lineHolding(std::size_t pos) const {
+std::size_t StpReader::lineStart(std::size_t pos) const {
   pos = std::min(pos, text_.size());
-  const std::size_t start = pos == 0 ? 0 : text_.rfind('\n', pos - 1);
-  const std::size_t from = start == std::string::npos || pos == 0 ? 0 : start + 1;
+  const std::size_t previous = pos == 0 ? std::string::npos : text_.rfind('\n', pos - 1);
+  return previous == std::string::npos ? 0 : previous + 1;
+}
+
+std::string_view StpReader::lineHolding(std::size_t pos) const {
+  const std::size_t from = lineStart(pos);
   const std::size_t end = std::min(text_.find('\n', from), text_.size());
   return trimmedRight(std::string_view(text_).substr(from, end - from));
 }
@@ -76,9 +80,7 @@ bool StpReader::failAt(std::size_t pos, std::string message) {
 
 std::size_t StpReader::lineStartingWith(std::size_t pos, std::string_view word,
                                         std::string_view other) const {
-  pos = std::min(pos, text_.size());
-  const std::size_t previous = pos == 0 ? std::string::npos : text_.rfind('\n', pos - 1);
-  std::size_t start = previous == std::string::npos ? 0 : previous + 1;
+  std::size_t start = lineStart(pos);
   while (start < text_.size()) {
     const std::size_t end = std::min(text_.find('\n', start), text_.size());
     std::string_view line = trimmedRight(std::string_view(text_).substr(start, end - start));
@@ -110,9 +112,8 @@ std::size_t StpReader::nextStart() {
 }
 
 bool StpReader::nextToken(std::string_view& token) {
-  while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-  if (pos_ >= text_.size()) return false;
-  const std::size_t start = pos_;
+  const std::size_t start = nextStart();
+  if (start >= text_.size()) return false;
   while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
   token = std::string_view(text_).substr(start, pos_ - start);
   return true;
@@ -344,8 +345,11 @@ bool StpReader::readTerminalsSection(Graph& g, std::size_t sectionAt) {
   if (count < 0 || count > static_cast<long long>(text_.size() / 2))
     return failAt(countAt, "incorrect input or file not found. Section Terminals says Terminals " +
                                std::to_string(count) + ", more than the file can hold");
-  const std::string counted = "Section Terminals says Terminals " + std::to_string(count) + " (line " +
-                              std::to_string(lineNumber(countAt)) + ")";
+  // For the messages only: the line is counted when the section fails.
+  const auto counted = [&] {
+    return "Section Terminals says Terminals " + std::to_string(count) + " (line " +
+           std::to_string(lineNumber(countAt)) + ")";
+  };
   // Repeats are kept until the whole file is read, so the list may pass the node count.
   if (static_cast<std::size_t>(count) >= g.terminals.size()) g.terminals.resize(static_cast<std::size_t>(count) + 1, 0);
   terminalAt_.assign(static_cast<std::size_t>(count) + 1, 0);
@@ -354,7 +358,7 @@ bool StpReader::readTerminalsSection(Graph& g, std::size_t sectionAt) {
     const std::size_t terminalAt = nextStart();
     std::string_view number;
     if (!nextToken(word) || equalsIgnoringCase(word, "End") || !nextToken(number) || !parseInt(number, t))
-      return failAt(terminalAt, "incorrect input or file not found. " + counted + ", but terminal " +
+      return failAt(terminalAt, "incorrect input or file not found. " + counted() + ", but terminal " +
                                     std::to_string(k) + " is missing");
     if (t < 1 || t > g.V)
       return failAt(terminalAt, "incorrect fileformat. vertex out of range 1.." + std::to_string(g.V) + ".");
@@ -369,9 +373,9 @@ bool StpReader::readTerminalsSection(Graph& g, std::size_t sectionAt) {
   const std::size_t lineEnd = text_.find('\n', pos_);
   const std::size_t more = terminalNext                   ? at(word)
                            : lineEnd == std::string::npos ? lineEnd
-                                                          : lineStartingWith(lineEnd + 1, "T", "T");
+                                                          : lineStartingWith(lineEnd + 1, "T");
   if (more != std::string::npos)
-    return failAt(more, "incorrect input or file not found. " + counted + ", and more terminal lines follow");
+    return failAt(more, "incorrect input or file not found. " + counted() + ", and more terminal lines follow");
   g.R = static_cast<int>(count);
   return true;
 }

@@ -34,10 +34,11 @@ private:
   bool failAt(std::size_t pos, std::string message);
   std::size_t at(std::string_view token) const { return static_cast<std::size_t>(token.data() - text_.data()); }
   int lineNumber(std::size_t pos) const;
+  std::size_t lineStart(std::size_t pos) const;  // start of the line holding text position pos
   std::string_view lineHolding(std::size_t pos) const;
   // The first line from the one holding pos to the end of its section (an "END" line, the next
-  // section or the end of the file) whose first word is word, or another of the two; npos when none.
-  std::size_t lineStartingWith(std::size_t pos, std::string_view word, std::string_view other) const;
+  // section or the end of the file) whose first word is word, or other when given; npos when none.
+  std::size_t lineStartingWith(std::size_t pos, std::string_view word, std::string_view other = {}) const;
 
   bool nextLine(std::string_view& line);
   // Skips blanks and line ends; the position of the next token.
