@@ -677,8 +677,13 @@ std::vector<std::int64_t> NetworkLinkCosts(const std::vector<std::string>& lines
     if (!f) continue;
     std::int64_t cost = 0;
     for (std::size_t c = f->mutations; c < line.size(); c += 9) {
-      const std::string position = NoBlanks(line.substr(c, 6));
-      if (!position.empty()) cost += weights[position];
+      // Trimmed of tabs too, as OutNetworkProblem and the solver read the field.
+      const std::string position = TrimBlanks(std::string_view(line).substr(c, 6));
+      if (position.empty()) continue;
+      const auto weight = weights.find(position);
+      if (weight == weights.end())
+        throw LineError(i, "character " + position + " of the link has no weight line.");
+      cost += weight->second;
     }
     costs.push_back(cost);
   }

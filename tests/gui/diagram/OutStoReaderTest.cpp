@@ -678,7 +678,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditedSto{"CutInTheEofLine", "EOF\n", "EO"},
         // Blanks where the solver writes tabs: the number is the first word, the names the rest.
         EditedSto{"LinkFieldsApartByBlanks", "\t", " "},
-        EditedSto{"LinkFieldsApartByRunsOfBlanks", "\t", "   "}),
+        EditedSto{"LinkFieldsApartByRunsOfBlanks", "\t", "   "},
+        // A tab in a mutation field is white space around its character, which keeps its weight:
+        // the trees cost what the file says.
+        EditedSto{"TabInAMutationField", "3      a 7", "3  \t   a 7"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
