@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -451,16 +452,6 @@ bool ReadText(const std::string& fileName, std::string& text, std::string* error
 // hand-edited file just lacks it.
 bool EndsInMidLine(std::string_view text) { return text.back() != '\n' && text.back() != '\r'; }
 
-// Reads the file's lines; `cutLine` tells whether the last line has no line end.
-bool ReadLines(const std::string& fileName, std::vector<std::string>& lines, bool& cutLine,
-               std::string* error) {
-  std::string text;
-  if (!ReadText(fileName, text, error)) return false;
-  cutLine = EndsInMidLine(text);
-  lines = SplitTextLines(text);
-  return true;
-}
-
 // The lines of an .out file, split as the solver splits them. In a text that holds an LF, each LF
 // ends a line, together with the CRs just before it (CR LF, and CR CR LF from a second
 // conversion); CRs that end the text end its last line, and any other CR stays in its line, where
@@ -480,6 +471,46 @@ std::vector<std::string> OutTextLines(std::string_view text) {
     start = i + 1;
   }
   if (start < text.size()) add(text.substr(start));
+  return lines;
+}
+
+// The lines of a .sto file. The solver ends its own lines with LF and copies the network between
+// them as it read it from the .out file, in that file's line ends, CR alone too, adding an LF
+// after a last line that had none. The network is therefore split on its own, as the solver split
+// the .out file, and the lines around it as an .out file is.
+std::vector<std::string> StoTextLines(std::string_view text) {
+  if (text.find('\n') == std::string_view::npos) return OutTextLines(text);
+  // The network's first line follows the "Section Network" line.
+  std::size_t start = 0;
+  while (!text.substr(start).starts_with("Section Network")) {
+    start = text.find('\n', start);
+    if (start == std::string_view::npos) return OutTextLines(text);
+    ++start;
+  }
+  start = text.find('\n', start);
+  if (start == std::string_view::npos) return OutTextLines(text);
+  ++start;
+  // It ends before the first line that starts with "End": after an LF, or after the CRs that end
+  // the lines of a network without LF. After the CRs that ended the last line of a network with
+  // LF, only a line of "End" alone counts: elsewhere in such a network a CR is inside its line.
+  bool lf = false;
+  std::size_t end = start;
+  for (; end < text.size(); ++end) {
+    const char before = end == start ? '\n' : text[end - 1];
+    if (end > start && before == '\n') lf = true;
+    if ((before != '\n' && before != '\r') || !text.substr(end).starts_with("End")) continue;
+    if (before == '\n' || !lf) break;
+    const std::size_t after = text.find_first_not_of('\r', end + 3);
+    if (after == std::string_view::npos || text[after] == '\n') break;
+  }
+  std::string_view network = text.substr(start, end - start);
+  if (network.ends_with('\n') && network.find('\n') == network.size() - 1) network.remove_suffix(1);
+  std::vector<std::string> lines = OutTextLines(text.substr(0, start));
+  const auto append = [&lines](std::vector<std::string> part) {
+    lines.insert(lines.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+  };
+  append(OutTextLines(network));
+  append(OutTextLines(text.substr(end)));
   return lines;
 }
 
@@ -760,10 +791,10 @@ bool LoadOutFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
 
 bool LoadStoFile(TNetwork_Diagramm& d, const std::string& fileName, std::string* error) {
   d.ClearDiagram();
-  std::vector<std::string> lines;
+  std::string text;
+  if (!ReadText(fileName, text, error)) return false;
   // A cut in mid-line leaves its section without an "End" line.
-  bool cutLine = false;
-  if (!ReadLines(fileName, lines, cutLine, error)) return false;
+  const std::vector<std::string> lines = StoTextLines(text);
   try {
     bool network = false, eof = false, afterNetwork = false;
     std::vector<StoLinkRef> refs;
