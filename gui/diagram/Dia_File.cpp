@@ -525,8 +525,8 @@ std::size_t NetworkEnd(const std::vector<std::string>& lines, std::size_t from) 
 
 // The weight of a "Weight of character" line: the character in columns 21-26, ':' in column 28,
 // then a whole number of 0..1600000000 (the solver's limit: its infinity means "no link") between
-// blanks or tabs.
-std::string WeightProblem(const std::string& line, std::string& position) {
+// blanks or tabs, which goes to `weight`.
+std::string WeightProblem(const std::string& line, std::string& position, std::int64_t& weight) {
   position = TrimBlanks(Columns(line, 21, 6));
   const std::string value = ColumnsFrom(line, 29);
   const std::size_t first = value.find_first_not_of(" \t");
@@ -539,10 +539,12 @@ std::string WeightProblem(const std::string& line, std::string& position) {
   // Digits beyond the limit need not be added up.
   const std::size_t significant = std::min(number.find_first_not_of('0', digits), number.size());
   const bool zero = significant == number.size();
-  if ((!zero && number[0] == '-') || number.size() - significant > 10 ||
-      std::stoll(number.substr(digits)) > 1600000000)
+  const auto outside = [&] {
     return "the weight " + number + " of character " + position + " is outside 0..1600000000.";
-  return {};
+  };
+  if ((!zero && number[0] == '-') || number.size() - significant > 10) return outside();
+  weight = std::stoll(number.substr(digits));
+  return weight > 1600000000 ? outside() : std::string();
 }
 
 // The key of a "Mapping of ..." or "Other information of taxon" line: the text between its first
@@ -572,10 +574,20 @@ bool LastLineWhole(std::string_view line) {
 // weight line; the link list, the frequencies and the weights are each closed by their star line;
 // and a file that names its characters and taxa names every weighted character and every taxon
 // (information lines may stand for some taxa only). The solver refuses the same files.
-std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
+// When they can, `linkCosts` (if given) gets the cost of each link, 1-based: the summed weights of
+// the characters its mutations name.
+std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t from, std::size_t to,
+                              std::vector<std::int64_t>* linkCosts = nullptr) {
   const auto at = [](std::size_t i) { return "Line " + std::to_string(i + 1) + ": "; };
-  std::unordered_set<std::string> nodes, weightedSet, namedCharacters, namedTaxa;
-  std::vector<std::pair<std::string, std::size_t>> ends, positions;  // with their line
+  std::unordered_set<std::string> nodes, namedCharacters, namedTaxa;
+  std::unordered_map<std::string, std::int64_t> weights;
+  std::vector<std::pair<std::string, std::size_t>> ends;  // with their line
+  struct Mutation {
+    std::string position;
+    std::size_t line;
+    long long link;
+  };
+  std::vector<Mutation> positions;
   std::vector<std::string> taxa, weighted;
   long long expected = 1;
   bool inLinks = false, naming = false;
@@ -629,7 +641,7 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
       ends.emplace_back(f->b, i);
       for (std::size_t c = f->mutations; c < line.size(); c += 9) {
         std::string position = TrimBlanks(std::string_view(line).substr(c, 6));
-        if (!position.empty()) positions.emplace_back(std::move(position), i);
+        if (!position.empty()) positions.push_back({std::move(position), i, f->number});
       }
       continue;
     }
@@ -639,9 +651,10 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
       lastStar = i + 1;
     } else if (line.starts_with("Weight of character")) {
       std::string position;
-      const std::string problem = WeightProblem(line, position);
+      std::int64_t weight = 0;
+      const std::string problem = WeightProblem(line, position, weight);
       if (!problem.empty()) return at(i) + problem;
-      if (!weightedSet.insert(position).second)
+      if (!weights.emplace(position, weight).second)
         return at(i) + "a second weight line for character " + position + ".";
       weighted.push_back(position);
       lastWeight = i + 1;
@@ -682,43 +695,14 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
     if (!nodes.contains(end)) return at(i) + "the link end " + NoBlanks(end) + " is no node of the file.";
   if (std::all_of(ends.begin(), ends.end(), [](const auto& e) { return IsMedianName(TrimBlanks(e.first)); }))
     return "The file holds no taxon: every link joins median vectors.";
-  for (const auto& [position, i] : positions)
-    if (!weightedSet.contains(position))
-      return at(i) + "character " + position + " of the link has no weight line.";
+  for (const Mutation& m : positions)
+    if (!weights.contains(m.position))
+      return at(m.line) + "character " + m.position + " of the link has no weight line.";
+  if (linkCosts) {
+    linkCosts->assign(static_cast<std::size_t>(expected), 0);
+    for (const Mutation& m : positions) (*linkCosts)[static_cast<std::size_t>(m.link)] += weights.at(m.position);
+  }
   return {};
-}
-
-// The cost of each link of the network lines [from, to), 1-based, under their weight lines: the
-// weights of the characters its mutations name. The lines have passed OutNetworkProblem.
-std::vector<std::int64_t> NetworkLinkCosts(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
-  std::unordered_map<std::string, std::int64_t> weights;
-  for (std::size_t i = from; i < to; ++i) {
-    std::string position;
-    if (lines[i].starts_with("Weight of character") && WeightProblem(lines[i], position).empty())
-      weights[position] = std::stoll(TrimBlanks(ColumnsFrom(lines[i], 29)));
-  }
-  std::vector<std::int64_t> costs(1, 0);
-  bool inLinks = false;
-  for (std::size_t i = from; i < to; ++i) {
-    const std::string& line = lines[i];
-    if (line.starts_with("Final links : ")) inLinks = true;
-    else if (line.starts_with("*")) inLinks = false;
-    if (!inLinks || !line.starts_with("Link")) continue;
-    const std::optional<OutLinkFields> f = ParseOutLink(line);
-    if (!f) continue;
-    std::int64_t cost = 0;
-    for (std::size_t c = f->mutations; c < line.size(); c += 9) {
-      // Trimmed of tabs too, as OutNetworkProblem and the solver read the field.
-      const std::string position = TrimBlanks(std::string_view(line).substr(c, 6));
-      if (position.empty()) continue;
-      const auto weight = weights.find(position);
-      if (weight == weights.end())
-        throw LineError(i, "character " + position + " of the link has no weight line.");
-      cost += weight->second;
-    }
-    costs.push_back(cost);
-  }
-  return costs;
 }
 
 // The trees must be as many as the file says, and each must cost what it says under the
@@ -827,9 +811,8 @@ bool LoadStoFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
         if (network) throw LineError(index, "a second network section.");
         const std::size_t end = NetworkEnd(lines, pos);
         if (end == lines.size()) throw Unclosed("Network");
-        const std::string problem = OutNetworkProblem(lines, pos, end);
+        const std::string problem = OutNetworkProblem(lines, pos, end, &linkCosts);
         if (!problem.empty()) throw std::runtime_error("Network section: " + problem);
-        linkCosts = NetworkLinkCosts(lines, pos, end);
         ReadOutNetworkSection(d, lines, pos);
         network = true;
       } else if (line.starts_with("Section MP-Network")) {
