@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -451,16 +452,6 @@ bool ReadText(const std::string& fileName, std::string& text, std::string* error
 // hand-edited file just lacks it.
 bool EndsInMidLine(std::string_view text) { return text.back() != '\n' && text.back() != '\r'; }
 
-// Reads the file's lines; `cutLine` tells whether the last line has no line end.
-bool ReadLines(const std::string& fileName, std::vector<std::string>& lines, bool& cutLine,
-               std::string* error) {
-  std::string text;
-  if (!ReadText(fileName, text, error)) return false;
-  cutLine = EndsInMidLine(text);
-  lines = SplitTextLines(text);
-  return true;
-}
-
 // The lines of an .out file, split as the solver splits them. In a text that holds an LF, each LF
 // ends a line, together with the CRs just before it (CR LF, and CR CR LF from a second
 // conversion); CRs that end the text end its last line, and any other CR stays in its line, where
@@ -483,6 +474,46 @@ std::vector<std::string> OutTextLines(std::string_view text) {
   return lines;
 }
 
+// The lines of a .sto file. The solver ends its own lines with LF and copies the network between
+// them as it read it from the .out file, in that file's line ends, CR alone too, adding an LF
+// after a last line that had none. The network is therefore split on its own, as the solver split
+// the .out file, and the lines around it as an .out file is.
+std::vector<std::string> StoTextLines(std::string_view text) {
+  if (text.find('\n') == std::string_view::npos) return OutTextLines(text);
+  // The network's first line follows the "Section Network" line.
+  std::size_t start = 0;
+  while (!text.substr(start).starts_with("Section Network")) {
+    start = text.find('\n', start);
+    if (start == std::string_view::npos) return OutTextLines(text);
+    ++start;
+  }
+  start = text.find('\n', start);
+  if (start == std::string_view::npos) return OutTextLines(text);
+  ++start;
+  // It ends before the first line that starts with "End": after an LF, or after the CRs that end
+  // the lines of a network without LF. After the CRs that ended the last line of a network with
+  // LF, only a line of "End" alone counts: elsewhere in such a network a CR is inside its line.
+  bool lf = false;
+  std::size_t end = start;
+  for (; end < text.size(); ++end) {
+    const char before = end == start ? '\n' : text[end - 1];
+    if (end > start && before == '\n') lf = true;
+    if ((before != '\n' && before != '\r') || !text.substr(end).starts_with("End")) continue;
+    if (before == '\n' || !lf) break;
+    const std::size_t after = text.find_first_not_of('\r', end + 3);
+    if (after == std::string_view::npos || text[after] == '\n') break;
+  }
+  std::string_view network = text.substr(start, end - start);
+  if (network.ends_with('\n') && network.find('\n') == network.size() - 1) network.remove_suffix(1);
+  std::vector<std::string> lines = OutTextLines(text.substr(0, start));
+  const auto append = [&lines](std::vector<std::string> part) {
+    lines.insert(lines.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+  };
+  append(OutTextLines(network));
+  append(OutTextLines(text.substr(end)));
+  return lines;
+}
+
 // The longest node name that the solver takes.
 constexpr std::size_t kMaxNodeNameLength = 8;
 
@@ -494,8 +525,8 @@ std::size_t NetworkEnd(const std::vector<std::string>& lines, std::size_t from) 
 
 // The weight of a "Weight of character" line: the character in columns 21-26, ':' in column 28,
 // then a whole number of 0..1600000000 (the solver's limit: its infinity means "no link") between
-// blanks or tabs.
-std::string WeightProblem(const std::string& line, std::string& position) {
+// blanks or tabs, which goes to `weight`.
+std::string WeightProblem(const std::string& line, std::string& position, std::int64_t& weight) {
   position = TrimBlanks(Columns(line, 21, 6));
   const std::string value = ColumnsFrom(line, 29);
   const std::size_t first = value.find_first_not_of(" \t");
@@ -508,10 +539,12 @@ std::string WeightProblem(const std::string& line, std::string& position) {
   // Digits beyond the limit need not be added up.
   const std::size_t significant = std::min(number.find_first_not_of('0', digits), number.size());
   const bool zero = significant == number.size();
-  if ((!zero && number[0] == '-') || number.size() - significant > 10 ||
-      std::stoll(number.substr(digits)) > 1600000000)
+  const auto outside = [&] {
     return "the weight " + number + " of character " + position + " is outside 0..1600000000.";
-  return {};
+  };
+  if ((!zero && number[0] == '-') || number.size() - significant > 10) return outside();
+  weight = std::stoll(number.substr(digits));
+  return weight > 1600000000 ? outside() : std::string();
 }
 
 // The key of a "Mapping of ..." or "Other information of taxon" line: the text between its first
@@ -541,10 +574,20 @@ bool LastLineWhole(std::string_view line) {
 // weight line; the link list, the frequencies and the weights are each closed by their star line;
 // and a file that names its characters and taxa names every weighted character and every taxon
 // (information lines may stand for some taxa only). The solver refuses the same files.
-std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
+// When they can, `linkCosts` (if given) gets the cost of each link, 1-based: the summed weights of
+// the characters its mutations name.
+std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t from, std::size_t to,
+                              std::vector<std::int64_t>* linkCosts = nullptr) {
   const auto at = [](std::size_t i) { return "Line " + std::to_string(i + 1) + ": "; };
-  std::unordered_set<std::string> nodes, weightedSet, namedCharacters, namedTaxa;
-  std::vector<std::pair<std::string, std::size_t>> ends, positions;  // with their line
+  std::unordered_set<std::string> nodes, namedCharacters, namedTaxa;
+  std::unordered_map<std::string, std::int64_t> weights;
+  std::vector<std::pair<std::string, std::size_t>> ends;  // with their line
+  struct Mutation {
+    std::string position;
+    std::size_t line;
+    long long link;
+  };
+  std::vector<Mutation> positions;
   std::vector<std::string> taxa, weighted;
   long long expected = 1;
   bool inLinks = false, naming = false;
@@ -598,7 +641,7 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
       ends.emplace_back(f->b, i);
       for (std::size_t c = f->mutations; c < line.size(); c += 9) {
         std::string position = TrimBlanks(std::string_view(line).substr(c, 6));
-        if (!position.empty()) positions.emplace_back(std::move(position), i);
+        if (!position.empty()) positions.push_back({std::move(position), i, f->number});
       }
       continue;
     }
@@ -608,9 +651,10 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
       lastStar = i + 1;
     } else if (line.starts_with("Weight of character")) {
       std::string position;
-      const std::string problem = WeightProblem(line, position);
+      std::int64_t weight = 0;
+      const std::string problem = WeightProblem(line, position, weight);
       if (!problem.empty()) return at(i) + problem;
-      if (!weightedSet.insert(position).second)
+      if (!weights.emplace(position, weight).second)
         return at(i) + "a second weight line for character " + position + ".";
       weighted.push_back(position);
       lastWeight = i + 1;
@@ -651,38 +695,14 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
     if (!nodes.contains(end)) return at(i) + "the link end " + NoBlanks(end) + " is no node of the file.";
   if (std::all_of(ends.begin(), ends.end(), [](const auto& e) { return IsMedianName(TrimBlanks(e.first)); }))
     return "The file holds no taxon: every link joins median vectors.";
-  for (const auto& [position, i] : positions)
-    if (!weightedSet.contains(position))
-      return at(i) + "character " + position + " of the link has no weight line.";
+  for (const Mutation& m : positions)
+    if (!weights.contains(m.position))
+      return at(m.line) + "character " + m.position + " of the link has no weight line.";
+  if (linkCosts) {
+    linkCosts->assign(static_cast<std::size_t>(expected), 0);
+    for (const Mutation& m : positions) (*linkCosts)[static_cast<std::size_t>(m.link)] += weights.at(m.position);
+  }
   return {};
-}
-
-// The cost of each link of the network lines [from, to), 1-based, under their weight lines: the
-// weights of the characters its mutations name. The lines have passed OutNetworkProblem.
-std::vector<std::int64_t> NetworkLinkCosts(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
-  std::unordered_map<std::string, std::int64_t> weights;
-  for (std::size_t i = from; i < to; ++i) {
-    std::string position;
-    if (lines[i].starts_with("Weight of character") && WeightProblem(lines[i], position).empty())
-      weights[position] = std::stoll(TrimBlanks(ColumnsFrom(lines[i], 29)));
-  }
-  std::vector<std::int64_t> costs(1, 0);
-  bool inLinks = false;
-  for (std::size_t i = from; i < to; ++i) {
-    const std::string& line = lines[i];
-    if (line.starts_with("Final links : ")) inLinks = true;
-    else if (line.starts_with("*")) inLinks = false;
-    if (!inLinks || !line.starts_with("Link")) continue;
-    const std::optional<OutLinkFields> f = ParseOutLink(line);
-    if (!f) continue;
-    std::int64_t cost = 0;
-    for (std::size_t c = f->mutations; c < line.size(); c += 9) {
-      const std::string position = NoBlanks(line.substr(c, 6));
-      if (!position.empty()) cost += weights[position];
-    }
-    costs.push_back(cost);
-  }
-  return costs;
 }
 
 // The trees must be as many as the file says, and each must cost what it says under the
@@ -755,10 +775,10 @@ bool LoadOutFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
 
 bool LoadStoFile(TNetwork_Diagramm& d, const std::string& fileName, std::string* error) {
   d.ClearDiagram();
-  std::vector<std::string> lines;
+  std::string text;
+  if (!ReadText(fileName, text, error)) return false;
   // A cut in mid-line leaves its section without an "End" line.
-  bool cutLine = false;
-  if (!ReadLines(fileName, lines, cutLine, error)) return false;
+  const std::vector<std::string> lines = StoTextLines(text);
   try {
     bool network = false, eof = false, afterNetwork = false;
     std::vector<StoLinkRef> refs;
@@ -791,9 +811,8 @@ bool LoadStoFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
         if (network) throw LineError(index, "a second network section.");
         const std::size_t end = NetworkEnd(lines, pos);
         if (end == lines.size()) throw Unclosed("Network");
-        const std::string problem = OutNetworkProblem(lines, pos, end);
+        const std::string problem = OutNetworkProblem(lines, pos, end, &linkCosts);
         if (!problem.empty()) throw std::runtime_error("Network section: " + problem);
-        linkCosts = NetworkLinkCosts(lines, pos, end);
         ReadOutNetworkSection(d, lines, pos);
         network = true;
       } else if (line.starts_with("Section MP-Network")) {

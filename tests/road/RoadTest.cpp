@@ -115,6 +115,29 @@ TEST(RoadLineEnds, EveryLineEndStyleAndAnUnendedLastLineSolveAndDrawAlike) {
     }
 }
 
+// Every network of the shared table that the readers take reaches the solver, and its result
+// draws: the window must cost each link as the solver did, a tab in a mutation field included, or
+// it refuses the tree length the solver wrote.
+TEST(RoadSharedTable, EveryTakenNetworkSolvesAndItsResultDraws) {
+  for (const outcases::Case& c : outcases::cases()) {
+    if (!c.taken) continue;
+    const outcases::Variant v{c, c.asStored ? outcases::LineEnd::AsStored : outcases::LineEnd::CrLf, false};
+    SCOPED_TRACE(::testing::PrintToString(v));
+    ScriptedDialogsScope scope;
+    testpaths::TempDir dir;
+    const std::string out = dir.file("n.out");
+    testpaths::writeFile(out, outcases::text(v));
+    const TNetwork_Diagramm d = solve(dir.path(), out, 4);
+    ASSERT_EQ(static_cast<std::size_t>(d.LinkCount()), c.links.size());
+    EXPECT_FALSE(d.SteinerNetwork.empty());
+    for (const SubTree& tree : d.SteinerTrees) {
+      long long length = 0;
+      for (const int link : tree) length += c.links.at(static_cast<std::size_t>(link - 1)).cost;
+      EXPECT_EQ(length, d.SteinerLength);
+    }
+  }
+}
+
 }  // namespace
 
 TEST_P(Road, DataToDrawingThroughTheSolver) {

@@ -380,7 +380,21 @@ TEST(StoReader, LineEndsDoNotMatter) {
   TNetwork_Diagramm reference;
   ASSERT_TRUE(LoadStoFile(reference, testpaths::testData("diagram/demo.sto").string()));
   testpaths::TempDir dir;
-  for (const auto& [name, text] : {std::pair{"lf", ToLf(lf)}, {"crlf", ToCrLf(lf)}, {"cr", ToCr(lf)}}) {
+  // Converted to CR LF once more, the network's lines end in CR CR LF.
+  std::string crcrlf;
+  for (const char c : lf) crcrlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  // The solver's file of an .out file whose lines end in CR: the network keeps them, and after a
+  // last line without its line end comes the LF that the solver adds.
+  std::string crNetwork;
+  for (std::size_t i = 0; i < lf.size(); ++i)
+    if (!(lf[i] == '\n' && i > 0 && lf[i - 1] == '\r')) crNetwork += lf[i];
+  std::string crNetworkUnended = crNetwork;
+  const std::size_t lastEnd = crNetworkUnended.rfind("\rEnd\n");
+  ASSERT_NE(lastEnd, std::string::npos);
+  crNetworkUnended[lastEnd] = '\n';
+  for (const auto& [name, text] : {std::pair{"lf", ToLf(lf)}, {"crlf", ToCrLf(lf)}, {"cr", ToCr(lf)},
+                                   {"crcrlf", crcrlf}, {"crnetwork", crNetwork},
+                                   {"crnetwork-unended", crNetworkUnended}}) {
     SCOPED_TRACE(name);
     testpaths::writeFile(dir.file(std::string(name) + ".sto"), text);
     TNetwork_Diagramm d;
@@ -508,7 +522,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"OutInTaxonNames", "demo.out", "Mapping of taxon;     4", nullptr, nullptr,
                    "taxon 4 is not named"},
         BrokenFile{"OutCrInsideALink", "demo.out", nullptr, "3      a 7", "3      a\r7",
-                   "Line 11: a carriage return (CR) inside the line"}),
+                   "Line 11: a carriage return (CR) inside the line"},
+        // The network of a .sto is read as an .out file: a CR of its own is no line end there.
+        BrokenFile{"StoCrInsideALink", "demo.sto", nullptr, "3      a 7", "3      a\r7",
+                   "Line 39: a carriage return (CR) inside the line"},
+        // Nor does it start an "End" line there.
+        BrokenFile{"StoCrAndEndInsideALink", "demo.sto", nullptr, "3      a 7", "3      a\rEnd 7",
+                   "Line 39: a carriage return (CR) inside the line"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A character named twice takes its later name; the names of taxa, their information and the
@@ -678,7 +698,12 @@ INSTANTIATE_TEST_SUITE_P(
         EditedSto{"CutInTheEofLine", "EOF\n", "EO"},
         // Blanks where the solver writes tabs: the number is the first word, the names the rest.
         EditedSto{"LinkFieldsApartByBlanks", "\t", " "},
-        EditedSto{"LinkFieldsApartByRunsOfBlanks", "\t", "   "}),
+        EditedSto{"LinkFieldsApartByRunsOfBlanks", "\t", "   "},
+        // A tab in a mutation field is white space around its character, which keeps its weight:
+        // the trees cost what the file says.
+        EditedSto{"TabInAMutationField", "3      a 7", "3  \t   a 7"},
+        // The network of an .out file whose last line ends in CR alone, in a file of LF lines.
+        EditedSto{"LastNetworkLineEndedByCr", "\r\nEnd\n", "\rEnd\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
