@@ -708,22 +708,10 @@ void TGraphik_Menue::PictureMoved(double factor) {
 
 void TGraphik_Menue::ShowWholeDrawingWhenItFits() {
   if (!diagram_) return;
-  bool any = false;
-  double minX = 0, maxX = 0, minY = 0, maxY = 0;
-  for (const TaxonType& t : diagram_->Taxa) {
-    if (!t.Active) continue;
-    const double x = t.X + diagram_->ImageOffsetX(), y = t.Y + diagram_->ImageOffsetY();
-    minX = any ? std::min(minX, x) : x;
-    maxX = any ? std::max(maxX, x) : x;
-    minY = any ? std::min(minY, y) : y;
-    maxY = any ? std::max(maxY, y) : y;
-    any = true;
-  }
-  const QRect view = VisibleSurface();
-  if (!any || maxX - minX > view.width() || maxY - minY > view.height()) return;
-  if (QRectF(view).contains(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)))) return;
-  DiagramArea_->horizontalScrollBar()->setValue(RoundEven((minX + maxX - view.width()) / 2));
-  DiagramArea_->verticalScrollBar()->setValue(RoundEven((minY + maxY - view.height()) / 2));
+  const std::optional<QPoint> corner = WholeNetworkView(*diagram_, VisibleSurface());
+  if (!corner) return;
+  DiagramArea_->horizontalScrollBar()->setValue(corner->x());
+  DiagramArea_->verticalScrollBar()->setValue(corner->y());
 }
 
 const QImage& TGraphik_Menue::Surface() const { return Image1_->Surface(); }

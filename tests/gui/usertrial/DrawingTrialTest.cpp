@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 namespace {
@@ -678,14 +679,10 @@ TEST(UserTrialGrownDrawing, OpensOnTheNetworkAndZoomOutBringsAllOfItIntoView) {
   area->verticalScrollBar()->setValue(0);
   EXPECT_LT(w->ShareOfNodesInView(), first);
   const QSize view = area->viewport()->size();
-  double minX = 1e18, maxX = -1e18, minY = 1e18, maxY = -1e18;
-  for (const TaxonType& t : d.Taxa) {
-    if (!t.Active) continue;
-    minX = std::min(minX, t.X + d.ImageOffsetX());
-    maxX = std::max(maxX, t.X + d.ImageOffsetX());
-    minY = std::min(minY, t.Y + d.ImageOffsetY());
-    maxY = std::max(maxY, t.Y + d.ImageOffsetY());
-  }
+  const std::optional<TNodeBox> box = d.ActiveNodeBox();
+  ASSERT_TRUE(box.has_value());
+  const double minX = box->MinX + d.ImageOffsetX(), maxX = box->MaxX + d.ImageOffsetX();
+  const double minY = box->MinY + d.ImageOffsetY(), maxY = box->MaxY + d.ImageOffsetY();
   area->horizontalScrollBar()->setValue(static_cast<int>((minX + maxX - view.width()) / 2));
   area->verticalScrollBar()->setValue(static_cast<int>((minY + maxY - view.height()) / 2));
   EXPECT_LT(w->ShareOfNodesInView(), first);
