@@ -338,6 +338,16 @@ TDrawOptions TGraphik_Menue::FinishedOptions() const {
   return o;
 }
 
+TDrawOptions TGraphik_Menue::StartOptions() const {
+  // The two median vector switches are the user's: a new diagram keeps them as they are.
+  TDrawOptions o = DisplayOptions();
+  o.ShowOnlyTorso = o.NodesProportional = o.ShowNodeNames = o.ShowCharacters = false;
+  o.MedRadius = 3;
+  o.MaxRadius = 50;
+  o.MinRadius = 4;
+  return o;
+}
+
 void TGraphik_Menue::Initialize() {
   suppressRepaint_ = true;
   drawingGrowth_ = 1;
@@ -346,13 +356,15 @@ void TGraphik_Menue::Initialize() {
                                                     NavigationGroup_, StatisticButton_,
                                                     ShortestTrees_, HelpGroup_, UndoButton_})
     w->hide();
-  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-           OnlyTorso_, NodesProportional_, NodeNames_, MutatedPositions_})
-    b->setChecked(false);
+  const TDrawOptions start = StartOptions();
+  OnlyTorso_->setChecked(start.ShowOnlyTorso);
+  NodesProportional_->setChecked(start.NodesProportional);
+  NodeNames_->setChecked(start.ShowNodeNames);
+  MutatedPositions_->setChecked(start.ShowCharacters);
   ShortestTrees_->Choose(TShortestTreesBox::Choice::Complete);
-  MedCircRadSpin_->setValue(3);
-  TaxCircMaxSizeSpin_->setValue(50);
-  TaxCircMinSizeSpin_->setValue(4);
+  MedCircRadSpin_->setValue(start.MedRadius);
+  TaxCircMaxSizeSpin_->setValue(start.MaxRadius);
+  TaxCircMinSizeSpin_->setValue(start.MinRadius);
   suppressRepaint_ = false;
   // A new diagram: no selection, and an undo copy of the old nodes must never reach it.
   mouseEdit_.Reset();
@@ -378,7 +390,9 @@ void TGraphik_Menue::Open21Click() {
   // as it was, with its controls, rather than a picture without them.
   const TDiagramFileKind kind = DiagramFileKind(*name);
   auto incoming = std::make_unique<TDrawNetwork_Diagramm>();
-  TDrawOptions fdiOptions = DisplayOptions();
+  // A display key the .fdi file lacks takes the value a new diagram starts with, not the one of
+  // the drawing on the screen.
+  TDrawOptions fdiOptions = StartOptions();
   if (!ReadDiagram(*incoming, kind, *name, fdiOptions)) return;
 
   ShortestTrees_->Button(TShortestTreesBox::Choice::Complete)->setEnabled(true);
