@@ -137,12 +137,7 @@ TGraphik_Menue::TGraphik_Menue(QWidget* parent, QSize screenSize)
   connect(&placementTimer_, &QTimer::timeout, this, &TGraphik_Menue::PlacementTick);
 
   // Everything but the menu is hidden until a diagram is opened.
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           DisplayParameters_, ZoomGroup_, NavigationGroup_, StatisticButton_, ShortestTrees_,
-           HelpGroup_, StopButton_, EndCorrectionButton_, FinalizeButton_, UndoButton_,
-           CmbColorScheme_, LblColorScheme_})
-    w->hide();
-  Image1_->setEnabled(false);
+  ShowEmpty();
 }
 
 TGraphik_Menue::~TGraphik_Menue() { ReleaseDiagram(); }
