@@ -161,20 +161,21 @@ bool MPCalculation::start(const std::string& solver, const std::string& outName,
 }
 
 bool MPCalculation::cancel() {
-  if (state_ == State::Idle) return false;
-  const std::string sto = sto_;
-  const bool restored = endRun(true);
+  const std::optional<bool> restored = discardRun();
+  if (!restored) return false;
+  const std::string message = cancelledMessage(sto_, *restored);
   emit ended();
-  dialogs().showMessage(cancelledMessage(sto, restored), DialogKind::Information);
+  dialogs().showMessage(message, DialogKind::Information);
   emit finished(false);
   return true;
 }
 
-bool MPCalculation::stop() {
-  if (state_ == State::Idle) return false;
+bool MPCalculation::stop() { return discardRun().has_value(); }
+
+std::optional<bool> MPCalculation::discardRun() {
+  if (state_ == State::Idle) return std::nullopt;
   // What the solver had begun is no result: a later look must not take it for one.
-  endRun(true);
-  return true;
+  return endRun(true);
 }
 
 void MPCalculation::endProcess() {

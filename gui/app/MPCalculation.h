@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ private:
   // and the earlier ones put back, else (a failed run) only the earlier .sto is put back. True
   // when an earlier .sto was put back.
   bool endRun(bool discardFiles);
+  // Ends a running run with its files discarded (cancel and stop): whether an earlier .sto was
+  // put back, nothing when no run was going.
+  std::optional<bool> discardRun();
   void endProcess();
 
   QProcess process_;

@@ -15,23 +15,10 @@ struct Box {
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 
-// The box over the active nodes, started by the first of them.
+// The box over the active nodes; an empty one at the origin without any.
 Box ActiveBox(const TNetwork_Diagramm& d) {
-  Box b;
-  bool first = true;
-  for (const TaxonType& t : d.Taxa) {
-    if (!t.Active) continue;
-    if (first) {
-      b = {t.X, t.Y, t.X, t.Y};
-      first = false;
-      continue;
-    }
-    b.minX = std::min(b.minX, t.X);
-    b.maxX = std::max(b.maxX, t.X);
-    b.minY = std::min(b.minY, t.Y);
-    b.maxY = std::max(b.maxY, t.Y);
-  }
-  return b;
+  const TNodeBox b = d.ActiveNodeBox().value_or(TNodeBox{});
+  return {b.MinX, b.MinY, b.MaxX, b.MaxY};
 }
 
 int Scaled(int value, double f) { return RoundEven(value * f); }

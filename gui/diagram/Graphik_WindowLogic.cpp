@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -218,16 +219,13 @@ QPoint MostPopulatedView(const TNetwork_Diagramm& diagram, QSize surface, QSize 
   const auto at = [&](int col, int row) -> std::int64_t& {
     return sums[static_cast<std::size_t>(row) * (cols + 1) + col];
   };
-  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  const std::optional<TNodeBox> box = diagram.ActiveNodeBox();
+  if (!box) return {0, 0};
   bool any = false;
   for (const TaxonType& t : diagram.Taxa) {
     if (!t.Active) continue;
     const double x = t.X + diagram.ImageOffsetX(), y = t.Y + diagram.ImageOffsetY();
     if (!(x >= 0 && y >= 0 && x < surface.width() && y < surface.height())) continue;
-    minX = any ? std::min(minX, x) : x;
-    maxX = any ? std::max(maxX, x) : x;
-    minY = any ? std::min(minY, y) : y;
-    maxY = any ? std::max(maxY, y) : y;
     any = true;
     ++at(static_cast<int>(x / cellW) + 1, static_cast<int>(y / cellH) + 1);
   }
@@ -242,7 +240,8 @@ QPoint MostPopulatedView(const TNetwork_Diagramm& diagram, QSize surface, QSize 
     if (c1 <= c0 || r1 <= r0) return std::int64_t{0};
     return at(c1, r1) - at(c0, r1) - at(c1, r0) + at(c0, r0);
   };
-  const double middleX = (minX + maxX) / 2, middleY = (minY + maxY) / 2;
+  const double middleX = (box->MinX + box->MaxX) / 2 + diagram.ImageOffsetX();
+  const double middleY = (box->MinY + box->MaxY) / 2 + diagram.ImageOffsetY();
   QPoint best(0, 0);
   std::int64_t bestCount = -1;
   double bestDistance = 0;
@@ -264,6 +263,17 @@ QPoint MostPopulatedView(const TNetwork_Diagramm& diagram, QSize surface, QSize 
     if (top == lastTop) break;
   }
   return best;
+}
+
+std::optional<QPoint> WholeNetworkView(const TNetwork_Diagramm& diagram, const QRect& view) {
+  const std::optional<TNodeBox> box = diagram.ActiveNodeBox();
+  if (!box) return std::nullopt;
+  const double minX = box->MinX + diagram.ImageOffsetX(), maxX = box->MaxX + diagram.ImageOffsetX();
+  const double minY = box->MinY + diagram.ImageOffsetY(), maxY = box->MaxY + diagram.ImageOffsetY();
+  if (maxX - minX > view.width() || maxY - minY > view.height()) return std::nullopt;
+  if (QRectF(view).contains(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)))) return std::nullopt;
+  return QPoint(RoundEven((minX + maxX - view.width()) / 2),
+                RoundEven((minY + maxY - view.height()) / 2));
 }
 
 double ShareOfNodesIn(const TNetwork_Diagramm& diagram, const QRect& view) {

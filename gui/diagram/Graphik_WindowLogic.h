@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
 #include <string>
 
 // Open dialog filter; the .sto filter is preselected.
@@ -63,6 +64,11 @@ void ShowOriginalNetwork(TNetwork_Diagramm& diagram);
 // (counted on a grid of an eighth of the view), among equals the one whose middle lies nearest
 // the middle of those nodes. A view as large as the surface opens at (0, 0).
 QPoint MostPopulatedView(const TNetwork_Diagramm& diagram, QSize surface, QSize view);
+
+// Where to scroll `view` (surface pixels) so that it shows all of the diagram's active nodes,
+// their middle at its middle: its new top-left corner; none without active nodes, when they do not
+// fit into a view of that size, or when they lie in it already.
+std::optional<QPoint> WholeNetworkView(const TNetwork_Diagramm& diagram, const QRect& view);
 
 // The share of the diagram's active nodes whose centres lie in `view` (surface pixels); 0 without
 // active nodes.

@@ -23,6 +23,22 @@ void TNetwork_Diagramm::ZoomDiagram(int width, int height, double factor) {
   ZoomDiagramAbout(width / 2.0, height / 2.0, factor);
 }
 
+std::optional<TNodeBox> TNetwork_Diagramm::ActiveNodeBox() const {
+  std::optional<TNodeBox> box;
+  for (const TaxonType& t : Taxa) {
+    if (!t.Active) continue;
+    if (!box) {
+      box = TNodeBox{t.X, t.Y, t.X, t.Y};
+      continue;
+    }
+    box->MinX = std::min(box->MinX, t.X);
+    box->MaxX = std::max(box->MaxX, t.X);
+    box->MinY = std::min(box->MinY, t.Y);
+    box->MaxY = std::max(box->MaxY, t.Y);
+  }
+  return box;
+}
+
 void TNetwork_Diagramm::ZoomDiagramAbout(double x, double y, double factor) {
   if (std::fabs(factor - 1) <= 0.01) return;
   const double cx = DiagramCenter.X, cy = DiagramCenter.Y;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -131,6 +132,11 @@ struct TIntPoint {
   bool operator==(const TIntPoint&) const = default;
 };
 
+// An axis-parallel box: its least and greatest x and y.
+struct TNodeBox {
+  double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+};
+
 enum class THitKind { Nothing, Node, NodeLabel, Mutation, Link };
 
 struct THitResult {
@@ -174,6 +180,8 @@ public:
   void ZoomDiagramAbout(double x, double y, double factor);
   int ImageOffsetX() const { return ImageCenter.X - DiagramCenter.X; }
   int ImageOffsetY() const { return ImageCenter.Y - DiagramCenter.Y; }
+  // The box over the active (drawn) nodes' centres, in diagram units; none without one.
+  std::optional<TNodeBox> ActiveNodeBox() const;
 
   // Makes only the Steiner network (or tree t, 1-based) and its end nodes active.
   void MarkSteinerNetwork();

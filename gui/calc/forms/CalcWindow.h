@@ -111,16 +111,14 @@ protected:
     calculating_ = true;
     stoppable_ = true;
     stopRequested_ = false;
-    struct NotStoppable {
-      bool& flag;
-      ~NotStoppable() { flag = false; }
-    } after{stoppable_};
+    bool ran = true;
     try {
       run();
     } catch (const TCalcStopped&) {
-      return false;
+      ran = false;
     }
-    return !stopRequested_;
+    stoppable_ = false;
+    return ran && !stopRequested_;
   }
 
   std::unique_ptr<Trdf_DataSet> data_;

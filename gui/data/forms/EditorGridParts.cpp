@@ -75,6 +75,9 @@ QTableView* TEditorGrids::Make(const char* name, TEditorGridModel::Kind kind, QW
     view->setItemDelegate(new TRdfCellDelegate(model->mask(), model->taxonSide(), view,
                                                kind == Kind::ColumnNames));
     connect(model, &TEditorGridModel::committed, this, onCommit);
+    // A renamed column may need a higher row for its upright name; other cells change no name.
+    if (kind == Kind::ColumnNames)
+      connect(model, &TEditorGridModel::committed, this, [this] { fitNameRows(); });
   }
   if (model->columnSide()) {
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -89,7 +92,6 @@ QTableView* TEditorGrids::Make(const char* name, TEditorGridModel::Kind kind, QW
 
 void TEditorGrids::RefreshAll() const {
   for (QTableView* view : views_) static_cast<TEditorGridModel*>(view->model())->refresh();
-  fitNameRows();
 }
 
 void TEditorGrids::RefillAll() const {

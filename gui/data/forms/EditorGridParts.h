@@ -57,7 +57,8 @@ public:
   // After a change of the data set's shape.
   void RefillAll() const;
   // The column names' row is at least `least` high, and higher where its longest upright name
-  // needs it in the grid's font, so that no name is cut; kept so at every refresh and refill.
+  // needs it in the grid's font, so that no name is cut; kept so at every refill and after a name
+  // is typed into the column names' grid.
   void SetNameRowHeight(int least);
 
   // Called before a selection is passed on to the other grids.

@@ -137,12 +137,7 @@ TGraphik_Menue::TGraphik_Menue(QWidget* parent, QSize screenSize)
   connect(&placementTimer_, &QTimer::timeout, this, &TGraphik_Menue::PlacementTick);
 
   // Everything but the menu is hidden until a diagram is opened.
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           DisplayParameters_, ZoomGroup_, NavigationGroup_, StatisticButton_, ShortestTrees_,
-           HelpGroup_, StopButton_, EndCorrectionButton_, FinalizeButton_, UndoButton_,
-           CmbColorScheme_, LblColorScheme_})
-    w->hide();
-  Image1_->setEnabled(false);
+  ShowEmpty();
 }
 
 TGraphik_Menue::~TGraphik_Menue() { ReleaseDiagram(); }
@@ -338,6 +333,16 @@ TDrawOptions TGraphik_Menue::FinishedOptions() const {
   return o;
 }
 
+TDrawOptions TGraphik_Menue::StartOptions() const {
+  // The two median vector switches are the user's: a new diagram keeps them as they are.
+  TDrawOptions o = DisplayOptions();
+  o.ShowOnlyTorso = o.NodesProportional = o.ShowNodeNames = o.ShowCharacters = false;
+  o.MedRadius = 3;
+  o.MaxRadius = 50;
+  o.MinRadius = 4;
+  return o;
+}
+
 void TGraphik_Menue::Initialize() {
   suppressRepaint_ = true;
   drawingGrowth_ = 1;
@@ -346,13 +351,15 @@ void TGraphik_Menue::Initialize() {
                                                     NavigationGroup_, StatisticButton_,
                                                     ShortestTrees_, HelpGroup_, UndoButton_})
     w->hide();
-  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-           OnlyTorso_, NodesProportional_, NodeNames_, MutatedPositions_})
-    b->setChecked(false);
+  const TDrawOptions start = StartOptions();
+  OnlyTorso_->setChecked(start.ShowOnlyTorso);
+  NodesProportional_->setChecked(start.NodesProportional);
+  NodeNames_->setChecked(start.ShowNodeNames);
+  MutatedPositions_->setChecked(start.ShowCharacters);
   ShortestTrees_->Choose(TShortestTreesBox::Choice::Complete);
-  MedCircRadSpin_->setValue(3);
-  TaxCircMaxSizeSpin_->setValue(50);
-  TaxCircMinSizeSpin_->setValue(4);
+  MedCircRadSpin_->setValue(start.MedRadius);
+  TaxCircMaxSizeSpin_->setValue(start.MaxRadius);
+  TaxCircMinSizeSpin_->setValue(start.MinRadius);
   suppressRepaint_ = false;
   // A new diagram: no selection, and an undo copy of the old nodes must never reach it.
   mouseEdit_.Reset();
@@ -378,7 +385,9 @@ void TGraphik_Menue::Open21Click() {
   // as it was, with its controls, rather than a picture without them.
   const TDiagramFileKind kind = DiagramFileKind(*name);
   auto incoming = std::make_unique<TDrawNetwork_Diagramm>();
-  TDrawOptions fdiOptions = DisplayOptions();
+  // A display key the .fdi file lacks takes the value a new diagram starts with, not the one of
+  // the drawing on the screen.
+  TDrawOptions fdiOptions = StartOptions();
   if (!ReadDiagram(*incoming, kind, *name, fdiOptions)) return;
 
   ShortestTrees_->Button(TShortestTreesBox::Choice::Complete)->setEnabled(true);
@@ -708,22 +717,10 @@ void TGraphik_Menue::PictureMoved(double factor) {
 
 void TGraphik_Menue::ShowWholeDrawingWhenItFits() {
   if (!diagram_) return;
-  bool any = false;
-  double minX = 0, maxX = 0, minY = 0, maxY = 0;
-  for (const TaxonType& t : diagram_->Taxa) {
-    if (!t.Active) continue;
-    const double x = t.X + diagram_->ImageOffsetX(), y = t.Y + diagram_->ImageOffsetY();
-    minX = any ? std::min(minX, x) : x;
-    maxX = any ? std::max(maxX, x) : x;
-    minY = any ? std::min(minY, y) : y;
-    maxY = any ? std::max(maxY, y) : y;
-    any = true;
-  }
-  const QRect view = VisibleSurface();
-  if (!any || maxX - minX > view.width() || maxY - minY > view.height()) return;
-  if (QRectF(view).contains(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)))) return;
-  DiagramArea_->horizontalScrollBar()->setValue(RoundEven((minX + maxX - view.width()) / 2));
-  DiagramArea_->verticalScrollBar()->setValue(RoundEven((minY + maxY - view.height()) / 2));
+  const std::optional<QPoint> corner = WholeNetworkView(*diagram_, VisibleSurface());
+  if (!corner) return;
+  DiagramArea_->horizontalScrollBar()->setValue(corner->x());
+  DiagramArea_->verticalScrollBar()->setValue(corner->y());
 }
 
 const QImage& TGraphik_Menue::Surface() const { return Image1_->Surface(); }

@@ -116,6 +116,8 @@ private:
   void buildMenus();
   void buildControls(int imageWidth, int imageHeight);
   void Initialize();
+  // The display options Initialize() sets for a new diagram.
+  TDrawOptions StartOptions() const;
   void FinishDrawing();
   void BuildSchemes();
   void SaveUndoInformation();

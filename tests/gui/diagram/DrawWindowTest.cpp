@@ -36,6 +36,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -801,6 +802,56 @@ TEST_F(DrawWindow, SizeFieldsTakeTypedValuesAndTheFontSizeSurvivesTheFdi) {
   EXPECT_EQ(w->Diagram()->Taxa[0].NameHeight, 12);
   EXPECT_EQ(w->DisplayOptions().MedRadius, 5);
   EXPECT_EQ(w->DisplayOptions().MaxRadius, 30);
+}
+
+// An .fdi file without some display keys, opened over a drawing shown otherwise: the keys it lacks
+// take the values a new diagram starts with, not those of the drawing on the screen; the keys it
+// holds are taken.
+TEST_F(DrawWindow, AnFdiKeyTheFileLacksTakesTheStartValue) {
+  testpaths::TempDir dir;
+  ScriptedDialogsScope s;
+  OpenAndPlace(s, Fixture("network.out"));
+  Finish();
+  // The finished drawing shows names, proportional nodes and mutated positions; more differs here.
+  Child<QCheckBox>(w, "OnlyTorso")->setChecked(true);
+  Child<QSpinBox>(w, "MedCircRadSpin")->setValue(5);
+  Child<QSpinBox>(w, "TaxCircMaxSizeSpin")->setValue(30);
+  const TDrawOptions shown = w->DisplayOptions();
+  ASSERT_TRUE(shown.ShowNodeNames && shown.NodesProportional && shown.ShowOnlyTorso);
+  const std::string full = dir.file("full.fdi");
+  s.dialogs.saveFile(full);
+  Trigger(w, "Save1");
+  ASSERT_TRUE(w->DiagramSaved());
+
+  // The saved file without the lines of three display keys (each line keeps its CR LF).
+  std::string text;
+  int dropped = 0;
+  std::istringstream in(testpaths::readFile(full));
+  for (std::string line; std::getline(in, line);) {
+    const bool lacks = std::ranges::any_of(
+        std::initializer_list<const char*>{"SHOW_NODENAMES;", "SHOW_ONLY_TORSO;", "MED_RADIUS;"},
+        [&](const char* key) { return line.rfind(key, 0) == 0; });
+    dropped += lacks;
+    if (!lacks) text += line + "\n";
+  }
+  ASSERT_EQ(dropped, 3);
+  const std::string lacking = dir.file("lacking.fdi");
+  testpaths::writeFile(lacking, text);
+
+  s.dialogs.clear();
+  s.dialogs.openFile(lacking);
+  Trigger(w, "Open21");
+  ASSERT_NE(w->Diagram(), nullptr);
+  EXPECT_TRUE(s.dialogs.messages().empty());
+  const TDrawOptions opened = w->DisplayOptions();
+  // Lacking: the start values.
+  EXPECT_FALSE(opened.ShowNodeNames);
+  EXPECT_FALSE(opened.ShowOnlyTorso);
+  EXPECT_EQ(opened.MedRadius, 3);
+  // Held: the file's values.
+  EXPECT_TRUE(opened.NodesProportional);
+  EXPECT_TRUE(opened.ShowCharacters);
+  EXPECT_EQ(opened.MaxRadius, 30);
 }
 
 // Right after an .fdi save the exports have nothing to warn about; a change after the save

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -55,6 +56,23 @@ TEST(Model, ZoomAboutAnImagePointKeepsThatPoint) {
   same.ZoomDiagram(300, 200, 1.5);
   centred.ZoomDiagramAbout(150, 100, 1.5);
   EXPECT_TRUE(same == centred);
+}
+
+// The box over the drawn nodes only, in diagram units; none while nothing is drawn.
+TEST(Model, ActiveNodeBoxSpansTheDrawnNodes) {
+  TNetwork_Diagramm d;
+  EXPECT_FALSE(d.ActiveNodeBox().has_value());
+  d.Taxa = {Node("a", 30, -5), Node("hidden", 500, 500), Node("b", -10, 40), Node("c", 20, 10)};
+  d.Taxa[1].Active = false;
+  d.ImageCenter = {300, 300};  // the image offset moves no box
+  const std::optional<TNodeBox> box = d.ActiveNodeBox();
+  ASSERT_TRUE(box.has_value());
+  EXPECT_DOUBLE_EQ(box->MinX, -10);
+  EXPECT_DOUBLE_EQ(box->MaxX, 30);
+  EXPECT_DOUBLE_EQ(box->MinY, -5);
+  EXPECT_DOUBLE_EQ(box->MaxY, 40);
+  for (TaxonType& t : d.Taxa) t.Active = false;
+  EXPECT_FALSE(d.ActiveNodeBox().has_value());
 }
 
 TEST(Model, LookupsAndSplit) {

@@ -14,6 +14,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <optional>
 
 using diagramtest::Link;
 using diagramtest::Node;
@@ -434,4 +435,27 @@ TEST(FirstView, OpensWhereItHoldsTheMostNodes) {
   EXPECT_DOUBLE_EQ(ShareOfNodesIn(d, QRect(700, 600, 300, 200)), 0.75);
   EXPECT_DOUBLE_EQ(ShareOfNodesIn(d, QRect(0, 0, 100, 100)), 0.25);
   EXPECT_DOUBLE_EQ(ShareOfNodesIn(NodesAt({}), QRect(0, 0, 100, 100)), 0);
+}
+
+// Zoomed out far enough, the view moves onto the whole network, its middle at the view's middle;
+// it stays where it is when the network is too large for it, already in it, or not drawn.
+TEST(FirstView, MovesOntoTheWholeNetworkOnceItFits) {
+  const TNetwork_Diagramm network = NodesAt({{100, 100}, {300, 200}}, {{900, 900}});
+  const struct Case {
+    const char* what;
+    TNetwork_Diagramm diagram;
+    QRect view;
+    std::optional<QPoint> corner;
+  } cases[] = {
+      {"fits, elsewhere", network, QRect(500, 400, 200, 150), QPoint(100, 75)},
+      {"fits exactly", network, QRect(0, 0, 200, 100), QPoint(100, 100)},
+      {"already in view", network, QRect(50, 50, 400, 300), std::nullopt},
+      {"too wide", network, QRect(500, 400, 199, 150), std::nullopt},
+      {"too high", network, QRect(500, 400, 200, 99), std::nullopt},
+      {"no drawn node", NodesAt({}, {{500, 400}}), QRect(0, 0, 100, 100), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WholeNetworkView(c.diagram, c.view), c.corner);
+  }
 }

@@ -336,6 +336,41 @@ std::vector<std::string> FilesIn(const testpaths::TempDir& dir) {
   return names;
 }
 
+// How many save dialogs were shown.
+int SaveDialogs(const ScriptedDialogs& dialogs) {
+  int n = 0;
+  for (const auto& e : dialogs.events()) n += e.type == ScriptedDialogs::Event::SaveFile;
+  return n;
+}
+
+// When (on `clock`, started anew where the trial's time begins) and in which round (as `round`
+// showed it) the question whether to stop the calculation came.
+struct StopWatch {
+  StopWatch(ScriptedDialogs& dialogs, const QLineEdit* round) {
+    clock.start();
+    dialogs.onShown([this, round](const std::string& text) {
+      if (text != TCalcWindow::StopQuestion) return;
+      askedAt = clock.elapsed();
+      roundAsked = round->text().trimmed();
+    });
+  }
+  StopWatch(const StopWatch&) = delete;
+  StopWatch& operator=(const StopWatch&) = delete;
+
+  QElapsedTimer clock;
+  qint64 askedAt = -1;
+  QString roundAsked;
+};
+
+// A run stopped by the user: the stop question was the only one, no save dialog came and the
+// folder holds the files it held before.
+void ExpectStoppedWithNothingWritten(const ScriptedDialogs& dialogs, const testpaths::TempDir& dir,
+                                     const std::vector<std::string>& filesBefore) {
+  EXPECT_EQ(dialogs.questions(), std::vector<std::string>{TCalcWindow::StopQuestion});
+  EXPECT_EQ(SaveDialogs(dialogs), 0);
+  EXPECT_EQ(FilesIn(dir), filesBefore);
+}
+
 }  // namespace
 
 // The trial's set runs for half a minute of rounds: a click on Exit two seconds in is answered
@@ -350,36 +385,27 @@ TEST(UserTrialReducedMedian, TheSharedBinarySetAnswersExitDuringItsRounds) {
   OpenedRm rm(s, phy);
   ASSERT_NE(rm.DataSet(), nullptr);
   const auto filesBefore = FilesIn(dir);
-  auto* round = Child<QLineEdit>(rm.window, "RoundEdit");
   constexpr qint64 kPressAtMs = 2000;
-  QElapsedTimer clock;
-  qint64 answeredAt = -1, askedAt = -1;
-  QString roundAsked;
-  s.dialogs.onShown([&](const std::string& text) {
-    if (text != TCalcWindow::StopQuestion) return;
-    askedAt = clock.elapsed();
-    roundAsked = round->text().trimmed();
-  });
+  qint64 answeredAt = -1;
+  StopWatch watch(s.dialogs, Child<QLineEdit>(rm.window, "RoundEdit"));
   s.dialogs.answer(DialogAnswer::Yes);
   QAction* exit = Child<QAction>(rm.window, "Exit1");
-  clock.start();
+  watch.clock.start();
   QTimer::singleShot(kPressAtMs, Qt::PreciseTimer, exit, [&] {
-    answeredAt = clock.elapsed();
+    answeredAt = watch.clock.elapsed();
     exit->trigger();
   });
   Child<QAction>(rm.window, "Calculation1")->trigger();
-  const qint64 endedAt = clock.elapsed();
+  const qint64 endedAt = watch.clock.elapsed();
 
   ASSERT_GE(answeredAt, kPressAtMs) << "the click was never answered during the run";
   EXPECT_LT(answeredAt - kPressAtMs, 3000);
-  EXPECT_GE(askedAt, answeredAt);
-  EXPECT_LT(endedAt - askedAt, 3000);
-  EXPECT_GE(roundAsked.toInt(), 1);  // asked during the rounds (under load still the first)
-  EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{TCalcWindow::StopQuestion});
-  for (const auto& e : s.dialogs.events()) EXPECT_NE(e.type, ScriptedDialogs::Event::SaveFile);
-  EXPECT_EQ(FilesIn(dir), filesBefore);
+  EXPECT_GE(watch.askedAt, answeredAt);
+  EXPECT_LT(endedAt - watch.askedAt, 3000);
+  EXPECT_GE(watch.roundAsked.toInt(), 1);  // asked during the rounds (under load still the first)
+  ExpectStoppedWithNothingWritten(s.dialogs, dir, filesBefore);
   RecordProperty("answer_ms", static_cast<int>(answeredAt - kPressAtMs));
-  RecordProperty("stop_ms", static_cast<int>(endedAt - askedAt));
+  RecordProperty("stop_ms", static_cast<int>(endedAt - watch.askedAt));
 }
 
 namespace {
@@ -418,13 +444,6 @@ const char* const kSquares =
     ">D;1;;;;;;;\n000110\n"
     ">E;1;;;;;;;\n000101\n"
     ">F;1;;;;;;;\n000011\n";
-
-// How many save dialogs were shown.
-int SaveDialogs(const ScriptedDialogs& dialogs) {
-  int n = 0;
-  for (const auto& e : dialogs.events()) n += e.type == ScriptedDialogs::Event::SaveFile;
-  return n;
-}
 
 }  // namespace
 
@@ -470,10 +489,7 @@ TEST(UserTrialCalculationWindows, ExitDuringTheRoundsAsksAndAStopWritesNothing) 
         if (text.trimmed() == QLatin1String(c.pressAt))
           QTimer::singleShot(0, exit, &QAction::trigger);
       });
-      QString roundAsked;
-      s.dialogs.onShown([&](const std::string& text) {
-        if (text == TCalcWindow::StopQuestion) roundAsked = round->text().trimmed();
-      });
+      StopWatch watch(s.dialogs, round);
       s.dialogs.answer(stop ? DialogAnswer::Yes : DialogAnswer::No);
       if (!stop)
         for (const std::string& name : c.runOnFiles)
@@ -481,12 +497,11 @@ TEST(UserTrialCalculationWindows, ExitDuringTheRoundsAsksAndAStopWritesNothing) 
       Child<QAction>(window, c.calculate)->trigger();
 
       EXPECT_TRUE(exit->isEnabled());
-      EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{TCalcWindow::StopQuestion});
-      EXPECT_EQ(roundAsked, QLatin1String(c.pressAt));
+      EXPECT_EQ(watch.roundAsked, QLatin1String(c.pressAt));
       if (stop) {
-        EXPECT_EQ(SaveDialogs(s.dialogs), 0);
-        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{c.file});
+        ExpectStoppedWithNothingWritten(s.dialogs, dir, {c.file});
       } else {
+        EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{TCalcWindow::StopQuestion});
         EXPECT_EQ(SaveDialogs(s.dialogs), static_cast<int>(c.runOnFiles.size()) - 1);
         EXPECT_EQ(FilesIn(dir), c.runOnFiles);
       }
@@ -517,39 +532,32 @@ TEST(UserTrialMedianJoining, TheAminoAcidSetAtEpsilonTenAnswersExit) {
 
   auto* round = Child<QLineEdit>(mj.window, "EditRound");
   QAction* exit = Child<QAction>(mj.window, "Exit2");
-  QElapsedTimer clock;
-  qint64 pressedAt = -1, askedAt = -1;
-  QString roundPressed, roundAsked;
+  StopWatch watch(s.dialogs, round);
+  qint64 pressedAt = -1;
+  QString roundPressed;
   // The user's click, queued as the window shows round 70: the window takes it when it next lets
   // events run.
   QObject::connect(round, &QLineEdit::textChanged, exit, [&](const QString& text) {
     if (text.trimmed() != QLatin1String("70") || pressedAt >= 0) return;
-    pressedAt = clock.elapsed();
+    pressedAt = watch.clock.elapsed();
     roundPressed = text.trimmed();
     QTimer::singleShot(0, exit, &QAction::trigger);
   });
-  s.dialogs.onShown([&](const std::string& text) {
-    if (text != TCalcWindow::StopQuestion) return;
-    askedAt = clock.elapsed();
-    roundAsked = round->text().trimmed();
-  });
   s.dialogs.answer(DialogAnswer::Yes);
-  clock.start();
+  watch.clock.start();
   Child<QAction>(mj.window, "Calculatenetwork1")->trigger();
-  const qint64 endedAt = clock.elapsed();
+  const qint64 endedAt = watch.clock.elapsed();
 
   ASSERT_GE(pressedAt, 0) << "the run never showed round 70";
-  ASSERT_GE(askedAt, pressedAt) << "Exit was never answered during the run";
-  EXPECT_LT(askedAt - pressedAt, 1000);
-  EXPECT_EQ(roundAsked, roundPressed);
-  EXPECT_LT(endedAt - askedAt, 1000);
-  EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{TCalcWindow::StopQuestion});
-  EXPECT_EQ(SaveDialogs(s.dialogs), 0);
-  EXPECT_EQ(FilesIn(dir), filesBefore);
+  ASSERT_GE(watch.askedAt, pressedAt) << "Exit was never answered during the run";
+  EXPECT_LT(watch.askedAt - pressedAt, 1000);
+  EXPECT_EQ(watch.roundAsked, roundPressed);
+  EXPECT_LT(endedAt - watch.askedAt, 1000);
+  ExpectStoppedWithNothingWritten(s.dialogs, dir, filesBefore);
   for (std::size_t i = 0; i < filesBefore.size(); ++i)
     EXPECT_EQ(testpaths::readFile(dir.file(filesBefore[i])), bytesBefore[i]) << filesBefore[i];
-  RecordProperty("answer_ms", static_cast<int>(askedAt - pressedAt));
-  RecordProperty("stop_ms", static_cast<int>(endedAt - askedAt));
+  RecordProperty("answer_ms", static_cast<int>(watch.askedAt - pressedAt));
+  RecordProperty("stop_ms", static_cast<int>(endedAt - watch.askedAt));
 }
 
 // An amino-acid alignment is imported as an .ami file, and median joining's own Open reads that

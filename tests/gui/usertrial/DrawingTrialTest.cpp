@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 namespace {
@@ -636,24 +637,6 @@ TEST(UserTrialCaptions, StyleDialogsShowTheirWholeCaption) {
   EXPECT_GE(dialog.width(), TitleWidth(dialog));
 }
 
-namespace {
-
-// The drawn nodes whose centres the window's view of the surface shows, as a share of all of them.
-double ShareInView(const TGraphik_Menue& w) {
-  const auto* area = w.findChild<QScrollArea*>(QStringLiteral("DiagramScrollArea"));
-  const QRectF view(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value(),
-                    area->viewport()->width(), area->viewport()->height());
-  const TNetwork_Diagramm& d = *w.Diagram();
-  int in = 0, drawn = 0;
-  for (const TaxonType& t : d.Taxa) {
-    drawn += t.Active;
-    in += t.Active && view.contains(t.X + d.ImageOffsetX(), t.Y + d.ImageOffsetY());
-  }
-  return static_cast<double>(in) / drawn;
-}
-
-}  // namespace
-
 // The median-joining network of the dolphin data (epsilon 0) grows past the window of a laptop
 // screen. The finished drawing opens on the network, not on the empty top-left corner of its
 // surface, and Zoom "-" draws it smaller about the middle of the view until all of it is in view.
@@ -689,24 +672,20 @@ TEST(UserTrialGrownDrawing, OpensOnTheNetworkAndZoomOutBringsAllOfItIntoView) {
 
   // The view shows a good part of the network (the core with its squares), more than the
   // surface's top-left corner or the middle of the network's extent would.
-  const double first = ShareInView(*w);
+  const double first = w->ShareOfNodesInView();
   EXPECT_GE(first, 0.25);
   const int firstX = area->horizontalScrollBar()->value(), firstY = area->verticalScrollBar()->value();
   area->horizontalScrollBar()->setValue(0);
   area->verticalScrollBar()->setValue(0);
-  EXPECT_LT(ShareInView(*w), first);
+  EXPECT_LT(w->ShareOfNodesInView(), first);
   const QSize view = area->viewport()->size();
-  double minX = 1e18, maxX = -1e18, minY = 1e18, maxY = -1e18;
-  for (const TaxonType& t : d.Taxa) {
-    if (!t.Active) continue;
-    minX = std::min(minX, t.X + d.ImageOffsetX());
-    maxX = std::max(maxX, t.X + d.ImageOffsetX());
-    minY = std::min(minY, t.Y + d.ImageOffsetY());
-    maxY = std::max(maxY, t.Y + d.ImageOffsetY());
-  }
+  const std::optional<TNodeBox> box = d.ActiveNodeBox();
+  ASSERT_TRUE(box.has_value());
+  const double minX = box->MinX + d.ImageOffsetX(), maxX = box->MaxX + d.ImageOffsetX();
+  const double minY = box->MinY + d.ImageOffsetY(), maxY = box->MaxY + d.ImageOffsetY();
   area->horizontalScrollBar()->setValue(static_cast<int>((minX + maxX - view.width()) / 2));
   area->verticalScrollBar()->setValue(static_cast<int>((minY + maxY - view.height()) / 2));
-  EXPECT_LT(ShareInView(*w), first);
+  EXPECT_LT(w->ShareOfNodesInView(), first);
   area->horizontalScrollBar()->setValue(firstX);
   area->verticalScrollBar()->setValue(firstY);
 
@@ -717,7 +696,7 @@ TEST(UserTrialGrownDrawing, OpensOnTheNetworkAndZoomOutBringsAllOfItIntoView) {
   while (share < 1 && presses < 30) {
     zoomOut->click();
     ++presses;
-    const double next = ShareInView(*w);
+    const double next = w->ShareOfNodesInView();
     EXPECT_GE(next, share) << presses;
     share = next;
   }
