@@ -1,5 +1,6 @@
 #include "OberflaecheForm.h"
 
+#include "DeferredClose.h"
 #include "Dialogs.h"
 #include "FormScaling.h"
 #include "Graphik_StatisticsForm.h"
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
@@ -42,6 +44,19 @@ constexpr int DesignClientHeight = 690;
 constexpr int ContactBoxWidth = 360;
 constexpr int MemoWidth = 440;
 constexpr int MemoHeight = 56;
+constexpr int ToolWindowTop = 40;
+
+// The largest client size of a tool window at top ToolWindowTop, left 0 whose frame stays inside
+// `available`. The frame is the window manager's: known from the main window's, which, maximised,
+// may lack the borders of a normal window, so each border is taken at least a third of the title
+// bar's height.
+QSize ToolWindowRoom(const QRect& available, const QMargins& mainFrame) {
+  const int border = std::max({mainFrame.left(), mainFrame.right(), mainFrame.bottom(),
+                               mainFrame.top() / 3});
+  return QSize(available.width() - 2 * border,
+               available.bottom() + 1 - ToolWindowTop - mainFrame.top() - border)
+      .expandedTo(QSize(1, 1));
+}
 
 bool isOneOf(const std::string& word, std::initializer_list<std::string_view> words) {
   for (std::string_view w : words)
@@ -65,6 +80,7 @@ QImage LoadTitlePicture(std::string& error) {
 
 TUser_Menue::TUser_Menue(QSize screenSize, QWidget* parent)
     : QMainWindow(parent),
+      screenSize_(screenSize),
       scaling_(ComputeScreenScaling(ScreenSizeOr(screenSize).width(),
                                     ScreenSizeOr(screenSize).height())) {
   setObjectName(QStringLiteral("User_Menue"));
@@ -259,17 +275,25 @@ void TUser_Menue::openToolWindow(QWidget* window, Qt::WindowState state, TitleBu
   window->setAttribute(Qt::WA_DeleteOnClose);
   // Closing the main window ends the run, whatever tool window is still open.
   window->setAttribute(Qt::WA_QuitOnClose, false);
-  connect(window, &QObject::destroyed, this, [this] { setEnabled(true); });
-  if (buttons != TitleButtons::All) {
-    window->setWindowFlag(Qt::CustomizeWindowHint);
-    window->setWindowFlag(Qt::WindowTitleHint);
-    window->setWindowFlag(Qt::WindowSystemMenuHint);
-    window->setWindowFlag(Qt::WindowCloseButtonHint);
-    window->setWindowFlag(Qt::WindowMaximizeButtonHint,
-                          buttons != TitleButtons::NoMinimiseMaximise);
-    window->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-  }
-  window->move(0, 40);
+  toolWindow_ = window;
+  closeAfterToolWindow_ = false;
+  connect(window, &QObject::destroyed, this, [this] {
+    setEnabled(true);
+    // Queued: the window is still being destroyed.
+    if (closeAfterToolWindow_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  });
+  // A dialog-type window: on X11 the window manager learns of a transient parent only for those,
+  // and keeps a transient above its parent. The title-bar buttons are named, as a dialog has
+  // none but the close button by default.
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (buttons != TitleButtons::NoMinimiseMaximise) flags |= Qt::WindowMaximizeButtonHint;
+  if (buttons == TitleButtons::All) flags |= Qt::WindowMinimizeButtonHint;
+  window->setWindowFlags(flags);
+  window->move(0, ToolWindowTop);
+  // Un-maximised, the window stays wholly on the screen.
+  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  window->resize(window->size().boundedTo(ToolWindowRoom(AvailableScreenArea(screenSize_), frame)));
   window->setWindowState(state);
   // A transient window of the main window, as the message boxes are: a click on the (disabled)
   // main window does not hide it behind it. Not a child widget, which disabling the main window
@@ -360,6 +384,14 @@ void TUser_Menue::DownloadButtonClick() { QDesktopServices::openUrl(QUrl(tarvane
 void TUser_Menue::ExitContactBoxButtonClick() { ContactBox_->hide(); }
 
 void TUser_Menue::closeEvent(QCloseEvent* event) {
+  // The tool window in front answers first, with its own question: what it keeps (a run, an
+  // unsaved edit), the main window keeps as well.
+  if (toolWindow_ && toolWindow_->isVisible() && !toolWindow_->close()) {
+    event->ignore();
+    const auto* deferred = dynamic_cast<const TDeferredClose*>(toolWindow_.data());
+    closeAfterToolWindow_ = toolWindow_ && deferred && deferred->CloseDeferred();
+    return;
+  }
   // Closing while the solver runs would leave it working on files nobody watches.
   mp::MPCalculation& calculation = MPPanel_->calculation();
   if (calculation.running()) {

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 
 #include <array>
@@ -77,13 +78,16 @@ public:
 
   // Opens a tool window as every menu entry does: hides the title panel and the contact box,
   // disables the main window, places the window at top 40, left 0 with the given title-bar
-  // buttons, shows it in `state`, and enables the main window again once the window is closed
-  // (the window is deleted on close).
+  // buttons (a size that leaves room below for the window manager's frame), shows it in `state`
+  // in front of the main window, and enables the main window again once the window is closed (the
+  // window is deleted on close).
   void openToolWindow(QWidget* window, Qt::WindowState state,
                       TitleButtons buttons = TitleButtons::NoMinimise);
 
 signals:
-  // The main window was closed (by Exit or by its close button): the run ends.
+  // The main window was closed (by Exit or by its close button): the run ends. An open tool window
+  // is asked to close first; when it refuses (a run or an edit the user keeps), so does the main
+  // window.
   void closed();
 
 public slots:
@@ -118,6 +122,7 @@ private:
   QAction* addItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& key,
                    void (TUser_Menue::*handler)());
 
+  QSize screenSize_;
   ScreenScaling scaling_;
   std::array<WindowFactory, ToolWindowCount> factories_;
   DataTypeDialog dataTypeDialog_;
@@ -130,6 +135,10 @@ private:
   QGroupBox* ContactBox_ = nullptr;
   QGroupBox* MPGroupBox_ = nullptr;
   TMPPanel* MPPanel_ = nullptr;
+  // The open tool window, and whether the main window closes once it is gone (its close was
+  // agreed to while a run it stops was still ending).
+  QPointer<QWidget> toolWindow_;
+  bool closeAfterToolWindow_ = false;
 };
 
 // The title picture, decoded from the program's resources through libjpeg; a null image with

@@ -5,6 +5,7 @@
 
 #include "CalcObserver.h"
 #include "CalcWindowParts.h"
+#include "DeferredClose.h"
 #include "MenuItems.h"
 #include "RDF_DataSet_Definition.h"
 
@@ -48,13 +49,15 @@ private:
   QLineEdit* edit_ = nullptr;
 };
 
-class TCalcWindow : public QMainWindow {
+class TCalcWindow : public QMainWindow, public TDeferredClose {
   Q_OBJECT
 public:
   // Asked when the window is closed while a calculation that can be stopped runs.
   static const char* const StopQuestion;
 
   bool Calculating() const { return calculating_; }
+  // Asked to close during a calculation and told to stop it: the window closes when the run ends.
+  bool CloseDeferred() const override { return calculating_ && stopRequested_; }
   const Trdf_DataSet* DataSet() const { return data_.get(); }
   const std::string& DataFileName() const { return fileName_; }
 

@@ -1,6 +1,11 @@
-// The windows the main window opens, as a new user meets them: each stays in front of the main
-// window, so that a click on the (disabled) main window does not hide it.
+// The windows the main window opens, as a new user meets them on a real X server with a window
+// manager (run by run-on-x11.sh: Xvfb with openbox, on Qt's xcb platform): what is checked is what
+// the X server holds, as the window manager set it, not the toolkit's own settings. Each tool
+// window stays in front of the main window, so that a click on the (disabled) main window does not
+// hide it, and un-maximised it lies wholly on the screen.
 #include "Create_modifyForm.h"
+#include "Graphik_StatisticsForm.h"
+#include "Graphik_Taxon_infoForm.h"
 #include "OberflaecheForm.h"
 #include "RDF_Editor_GridForm.h"
 #include "ScriptedDialogs.h"
@@ -11,62 +16,300 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
-#include <QWindow>
+#include <QThread>
 
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The one visible top-level window besides `main`.
-QWidget* OpenedWindow(const QWidget& main) {
-  QWidget* found = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w == &main || !w->isVisible()) continue;
-    EXPECT_EQ(found, nullptr) << "more than one window opened";
-    found = w;
+// How long the window manager may take to act on a request: generous, as a bound, never a pace.
+constexpr int kSettleBoundMs = 20000;
+
+// A connection of its own to the X server the program runs on: it reads the properties the window
+// manager keeps, sends input as the user's mouse would, and asks the window manager as a taskbar
+// does.
+class XServer {
+public:
+  XServer() : c_(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(c_) == 0) root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
   }
-  return found;
+  ~XServer() { xcb_disconnect(c_); }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  bool connected() const { return root_ != nullptr; }
+  QRect screen() const { return {0, 0, root_->width_in_pixels, root_->height_in_pixels}; }
+
+  xcb_atom_t atom(const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return a;
+  }
+
+  // A property of 32-bit items (windows, atoms, cardinals); empty when the window lacks it.
+  std::vector<std::uint32_t> property(xcb_window_t w, const char* name) {
+    std::vector<std::uint32_t> items;
+    auto* reply = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+    if (reply && reply->format == 32) {
+      const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+      items.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return items;
+  }
+
+  // The client windows the window manager manages, from the bottom of the stack to its top.
+  std::vector<std::uint32_t> stacking() {
+    return property(root_->root, "_NET_CLIENT_LIST_STACKING");
+  }
+
+  // The window with the frame the window manager drew around it, in screen coordinates.
+  QRect frame(xcb_window_t w) {
+    auto* geometry = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+    auto* at = xcb_translate_coordinates_reply(
+        c_, xcb_translate_coordinates(c_, w, root_->root, 0, 0), nullptr);
+    QRect r;
+    if (geometry && at) r = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+    std::free(geometry);
+    std::free(at);
+    const std::vector<std::uint32_t> e = property(w, "_NET_FRAME_EXTENTS");  // left right top bottom
+    if (e.size() == 4)
+      r.adjust(-static_cast<int>(e[0]), -static_cast<int>(e[2]), static_cast<int>(e[1]),
+               static_cast<int>(e[3]));
+    return r;
+  }
+
+  // A click of the left mouse button at a point of the screen, through the server's input.
+  void click(QPoint p) {
+    xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_->root,
+                        static_cast<std::int16_t>(p.x()), static_cast<std::int16_t>(p.y()), 0);
+    xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c_);
+  }
+
+  // A request to the window manager about `w`, as a taskbar or pager sends it.
+  void request(xcb_window_t w, const char* type, std::vector<std::uint32_t> data) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = w;
+    m.type = atom(type);
+    std::copy(data.begin(), data.end(), m.data.data32);
+    xcb_send_event(c_, 0, root_->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(c_);
+  }
+
+  // Raises `w` as a click on its taskbar entry (or Alt+Tab) does.
+  void activate(xcb_window_t w) { request(w, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0}); }
+  // The title bar's restore button.
+  void unmaximise(xcb_window_t w) {
+    request(w, "_NET_WM_STATE",
+            {0, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2});
+  }
+  bool maximised(xcb_window_t w) {
+    const std::vector<std::uint32_t> state = property(w, "_NET_WM_STATE");
+    return std::find(state.begin(), state.end(), atom("_NET_WM_STATE_MAXIMIZED_VERT")) !=
+           state.end();
+  }
+
+  // Runs the program's events until `done` holds; false when the bound passed first.
+  static bool waitFor(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(kSettleBoundMs);
+    while (!done()) {
+      if (deadline.hasExpired()) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(5);
+    }
+    return true;
+  }
+
+  // Waits until the window manager has dealt with everything sent to the server before: it answers
+  // requests in order, so once it answered a request for a fresh window's frame extents, it has
+  // acted on every click and request before that one.
+  bool settle() {
+    const xcb_window_t probe = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, probe, root_->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, root_->root_visual, 0, nullptr);
+    request(probe, "_NET_REQUEST_FRAME_EXTENTS", {});
+    const bool answered =
+        waitFor([&] { return !property(probe, "_NET_FRAME_EXTENTS").empty(); });
+    xcb_destroy_window(c_, probe);
+    xcb_flush(c_);
+    return answered;
+  }
+
+  // Waits until the window manager manages `w` and has settled.
+  bool managed(xcb_window_t w) {
+    return waitFor([&] {
+             const std::vector<std::uint32_t> s = stacking();
+             return std::find(s.begin(), s.end(), w) != s.end();
+           }) &&
+           settle();
+  }
+
+  // Whether `upper` lies above `lower` in the window manager's stack.
+  bool above(xcb_window_t upper, xcb_window_t lower) {
+    const std::vector<std::uint32_t> s = stacking();
+    const auto u = std::find(s.begin(), s.end(), upper), l = std::find(s.begin(), s.end(), lower);
+    return u != s.end() && l != s.end() && u > l;
+  }
+
+private:
+  xcb_connection_t* c_;
+  const xcb_screen_t* root_ = nullptr;
+};
+
+xcb_window_t Id(const QWidget& w) { return static_cast<xcb_window_t>(w.winId()); }
+
+// A point of `lower` that `upper` does not cover, found on a grid; none when it covers all.
+std::optional<QPoint> UncoveredPoint(const QRect& lower, const QRect& upper) {
+  constexpr int kStep = 16;
+  for (int y = lower.top() + kStep; y < lower.bottom() - kStep; y += kStep)
+    for (int x = lower.left() + kStep; x < lower.right() - kStep; x += kStep)
+      if (!upper.contains(QPoint(x, y))) return QPoint(x, y);
+  return std::nullopt;
+}
+
+// The program as it starts, its tool windows plugged in, and the main window managed by the
+// window manager; the data-type dialog answers with `dataType`.
+struct Program {
+  Program() : windows(StartTarvane()) {
+    ConnectTarvaneWindows(*windows.main);
+    windows.main->setDataEntry(
+        [this](QWidget*, bool) { return TDataTypeChoice{true, dataType}; }, CreateRdfEditor,
+        CreateStrEditor);
+  }
+  TUser_Menue& main() { return *windows.main; }
+
+  // The one visible top-level window the last menu entry opened.
+  QWidget* opened() {
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w == windows.main.get() || w == windows.statistics.get() ||
+          w == windows.taxonInfo.get() || !w->isVisible())
+        continue;
+      EXPECT_EQ(found, nullptr) << "more than one window opened";
+      found = w;
+    }
+    return found;
+  }
+
+  ScriptedDialogsScope s;
+  std::string dataType;
+  StartupWindows windows;
+};
+
+struct MenuCase {
+  const char* action;
+  const char* dataType;  // for the data-entry item: the data-type dialog's choice
+};
+
+std::string Name(const MenuCase& c) {
+  return std::string(c.action) + (c.dataType ? std::string(" ") + c.dataType : "");
+}
+
+// Opens the window of `c` from the main window's menu and waits until the window manager shows it.
+QPointer<QWidget> Open(Program& p, XServer& x, const MenuCase& c) {
+  p.dataType = c.dataType ? c.dataType : "";
+  p.main().findChild<QAction*>(QLatin1String(c.action))->trigger();
+  QPointer<QWidget> tool = p.opened();
+  if (tool) EXPECT_TRUE(x.managed(Id(*tool)));
+  return tool;
+}
+
+void Close(QPointer<QWidget>& tool) {
+  tool->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(tool.isNull());
 }
 
 }  // namespace
 
 // Every window of the menus, the two data editors among them, is a transient window of the main
-// window, as the message boxes are; the main window is enabled again once it is closed.
+// window for the window manager, as the message boxes are: a click on the main window where it
+// shows beside an un-maximised tool window, or raising it from the taskbar, leaves the tool window
+// above it. The main window is disabled meanwhile and enabled again once the tool window closed.
 TEST(UserTrialWindows, EveryToolWindowStaysInFrontOfTheMainWindow) {
-  struct Case {
-    const char* action;
-    const char* dataType;  // for the data-entry item: the data-type dialog's choice
-  };
-  const Case cases[] = {
+  XServer x;
+  ASSERT_TRUE(x.connected()) << "no X server: run through run-on-x11.sh";
+  const MenuCase cases[] = {
       {"StarContraction1", nullptr},   {"ReducedMedian1", nullptr},
       {"MedianJoining1", nullptr},     {"Drawnetwork1", nullptr},
       {"Timeestimates1", nullptr},     {"ForwardSimulation1", nullptr},
       {"MismatchDistribution1", nullptr}, {"New1", "binary"},
       {"New1", "amino"},               {"New1", "ychrom"},
   };
-  ScriptedDialogsScope s;
-  TUser_Menue main(QSize(1366, 768));
-  ConnectTarvaneWindows(main);
-  std::string dataType;
-  main.setDataEntry(
-      [&dataType](QWidget*, bool) { return TDataTypeChoice{true, dataType}; }, CreateRdfEditor,
-      CreateStrEditor);
-  main.show();
-  ASSERT_NE(main.windowHandle(), nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.action) + (c.dataType ? std::string(" ") + c.dataType : ""));
-    dataType = c.dataType ? c.dataType : "";
-    main.findChild<QAction*>(QLatin1String(c.action))->trigger();
-    QPointer<QWidget> tool = OpenedWindow(main);
+  Program p;
+  const xcb_window_t main = Id(p.main());
+  ASSERT_TRUE(x.managed(main));
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(Name(c));
+    QPointer<QWidget> tool = Open(p, x, c);
     ASSERT_NE(tool, nullptr);
-    ASSERT_NE(tool->windowHandle(), nullptr);
-    EXPECT_EQ(tool->windowHandle()->transientParent(), main.windowHandle());
-    EXPECT_FALSE(main.isEnabled());
+    const xcb_window_t id = Id(*tool);
+    EXPECT_EQ(x.property(id, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{main});
+    EXPECT_TRUE(x.above(id, main));
+    if (const std::optional<QPoint> point = UncoveredPoint(x.frame(main), x.frame(id))) {
+      x.click(*point);
+      ASSERT_TRUE(x.settle());
+      EXPECT_TRUE(x.above(id, main)) << "after a click on the main window";
+    } else {
+      EXPECT_TRUE(x.maximised(id)) << "an un-maximised window leaves the main window in view";
+    }
+    x.activate(main);
+    ASSERT_TRUE(x.settle());
+    EXPECT_TRUE(x.above(id, main)) << "after the main window was raised from the taskbar";
+    EXPECT_FALSE(p.main().isEnabled());
     EXPECT_TRUE(tool->isEnabled());
-    tool->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(tool.isNull());
-    EXPECT_TRUE(main.isEnabled());
+    Close(tool);
+    EXPECT_TRUE(p.main().isEnabled());
+  }
+}
+
+// A window that opens maximised, un-maximised with its title-bar button, lies wholly on the screen
+// with its frame: its first size leaves room below top 40 for the window manager's frame.
+TEST(UserTrialWindows, AnUnmaximisedToolWindowLiesOnTheScreen) {
+  XServer x;
+  ASSERT_TRUE(x.connected()) << "no X server: run through run-on-x11.sh";
+  const MenuCase cases[] = {
+      {"Drawnetwork1", nullptr},
+      {"Timeestimates1", nullptr},
+      {"ForwardSimulation1", nullptr},
+      {"MismatchDistribution1", nullptr},
+  };
+  Program p;
+  ASSERT_TRUE(x.managed(Id(p.main())));
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(Name(c));
+    QPointer<QWidget> tool = Open(p, x, c);
+    ASSERT_NE(tool, nullptr);
+    const xcb_window_t id = Id(*tool);
+    ASSERT_TRUE(x.maximised(id));
+    x.unmaximise(id);
+    ASSERT_TRUE(XServer::waitFor([&] { return !x.maximised(id); }));
+    ASSERT_TRUE(x.settle());
+    const QRect frame = x.frame(id);
+    EXPECT_TRUE(x.screen().contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+        << " on " << x.screen().width() << "x" << x.screen().height();
+    Close(tool);
   }
 }
