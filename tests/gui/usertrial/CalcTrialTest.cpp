@@ -30,6 +30,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <filesystem>
@@ -510,6 +511,58 @@ TEST(UserTrialCalculationWindows, ExitDuringTheRoundsAsksAndAStopWritesNothing) 
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       EXPECT_TRUE(window.isNull());
     }
+  }
+}
+
+// The main window closed with its title-bar button (the close the window system delivers) while
+// median joining runs: the run's own question comes, once. No keeps everything: the main window
+// stays, shown and not closed, and the run goes on to its file. Yes stops the run, which writes
+// nothing, and the main window closes once the median-joining window has gone.
+TEST(UserTrialMainWindow, ClosingItDuringAMedianJoiningRunAsksTheRunsQuestion) {
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "Yes" : "No");
+    ScriptedDialogsScope s;
+    testpaths::TempDir dir;
+    const std::string data = dir.file("squares.rdf");
+    testpaths::writeFile(data, kSquares);
+    TUser_Menue main(kLaptopScreen);
+    main.setToolWindowFactory(TUser_Menue::ToolWindow::MedianJoining, [] { return new TMJ_Menue; });
+    int closed = 0;
+    QObject::connect(&main, &TUser_Menue::closed, [&closed] { ++closed; });
+    main.show();
+    Child<QAction>(&main, "MedianJoining1")->trigger();
+    QPointer<TMJ_Menue> mj;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* found = qobject_cast<TMJ_Menue*>(w)) mj = found;
+    ASSERT_NE(mj, nullptr);
+    s.dialogs.openFile(data);
+    Child<QAction>(mj, "Open1")->trigger();
+    ASSERT_NE(mj->DataSet(), nullptr);
+    // The user's click on the main window's close button, queued as the window shows round 2.
+    QObject::connect(Child<QLineEdit>(mj, "EditRound"), &QLineEdit::textChanged, &main,
+                     [&main](const QString& text) {
+                       if (text.trimmed() == QLatin1String("2"))
+                         QTimer::singleShot(0, &main, [&main] { main.windowHandle()->close(); });
+                     });
+    s.dialogs.answer(stop ? DialogAnswer::Yes : DialogAnswer::No);
+    if (!stop) s.dialogs.saveFile(dir.file("squares.out"));
+    Child<QAction>(mj, "Calculatenetwork1")->trigger();
+
+    EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{TCalcWindow::StopQuestion});
+    if (stop) {
+      ExpectStoppedWithNothingWritten(s.dialogs, dir, {"squares.rdf"});
+    } else {
+      EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"squares.out", "squares.rdf"}));
+      EXPECT_EQ(closed, 0);
+      EXPECT_TRUE(main.isVisible());
+    }
+    // The median-joining window goes as after a finished run; the main window follows it after Yes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall);
+    EXPECT_TRUE(mj.isNull());
+    EXPECT_EQ(closed, stop ? 1 : 0);
+    EXPECT_EQ(main.isVisible(), !stop);
+    EXPECT_TRUE(main.isEnabled());
   }
 }
 

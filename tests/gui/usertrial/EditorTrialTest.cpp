@@ -1,7 +1,8 @@
 // The two data editors as a new user meets them: both are built from one frame, so each shows the
-// same boxes, grids and captions, the frequency column shows its whole caption, and the upright
-// locus names stand whole.
+// same boxes, grids and captions, the frequency column shows its whole caption, the upright locus
+// names stand whole, and closing the main window over an unsaved data set can be taken back.
 #include "Oberflaeche.h"
+#include "OberflaecheForm.h"
 #include "RDF_Editor_GridForm.h"
 #include "ScriptedDialogs.h"
 #include "TestPaths.h"
@@ -9,16 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -192,4 +196,53 @@ TEST(UserTrialEditors, LocusNamesStandWholeInTheirUprightRow) {
   ASSERT_TRUE(names->model()->setData(names->model()->index(0, 0), QStringLiteral("WWWWWWWW")));
   EXPECT_GT(names->rowHeight(0), before);
   expectWhole();
+}
+
+// The main window closed with its title-bar button (the close the window system delivers) over an
+// editor holding a data set not yet saved: the editor's question comes, once for each close.
+// Cancel keeps everything (the main window shown, the editor with its data set); OK closes the
+// editor and then the main window.
+TEST(UserTrialEditors, ClosingTheMainWindowOverAnUnsavedDataSetCanBeTakenBack) {
+  struct Case {
+    const char* dataType;
+    const char* title;
+  };
+  for (const Case& c : {Case{"binary", "RDF-Editor"}, Case{"ychrom", "STR-Editor"}}) {
+    SCOPED_TRACE(c.title);
+    ScriptedDialogsScope s;
+    TUser_Menue main(QSize(1366, 768));
+    main.setDataEntry(
+        [&c](QWidget*, bool) { return TUser_Menue::DataTypeChoice{true, c.dataType}; },
+        CreateRdfEditor, CreateStrEditor);
+    int closed = 0;
+    QObject::connect(&main, &TUser_Menue::closed, [&closed] { ++closed; });
+    main.show();
+    Child<QAction>(&main, "New1")->trigger();
+    QPointer<QWidget> editor;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == QLatin1String(c.title)) editor = w;
+    ASSERT_NE(editor, nullptr);
+    Child<QSpinBox>(editor, "NumberSequencesSpin")->setValue(40);
+    Child<QPushButton>(editor, "CreateButton")->click();
+    auto* body = Child<QTableView>(editor, "EditGrid");
+    ASSERT_EQ(body->model()->rowCount(), 40);
+
+    const std::size_t before = s.dialogs.questions().size();
+    s.dialogs.answer(DialogAnswer::Cancel);
+    main.windowHandle()->close();
+    EXPECT_EQ(s.dialogs.questions().size(), before + 1);
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(main.isVisible());
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(body->model()->rowCount(), 40);
+
+    s.dialogs.answer(DialogAnswer::Ok);
+    main.windowHandle()->close();
+    EXPECT_EQ(s.dialogs.questions().size(), before + 2);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(main.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull());
+  }
 }
