@@ -340,3 +340,35 @@ void DrawDiagram(TNetwork_Diagramm& d, TCanvas& canvas, int width, int height,
   if (o.ShowCharacters) DrawMutationLabels(d, canvas, width, height, o);
   canvas.Refresh();
 }
+
+std::optional<TNodeBox> DrawnExtent(const TNetwork_Diagramm& d, const TDrawOptions& o) {
+  std::set<std::string> torsoEnds;
+  if (o.ShowOnlyTorso)
+    for (const LinkType& l : d.Links)
+      if (l.InTorso) torsoEnds.insert({l.Taxon1, l.Taxon2});
+  std::optional<TNodeBox> b;
+  const auto take = [&b](double x1, double y1, double x2, double y2) {
+    if (!b) {
+      b = TNodeBox{x1, y1, x2, y2};
+      return;
+    }
+    b->MinX = std::min(b->MinX, x1);
+    b->MinY = std::min(b->MinY, y1);
+    b->MaxX = std::max(b->MaxX, x2);
+    b->MaxY = std::max(b->MaxY, y2);
+  };
+  const auto takeLabel = [&](const TNameBox& box) {
+    if (box.Right > box.Left && box.Bottom > box.Top) take(box.Left, box.Top, box.Right, box.Bottom);
+  };
+  for (const TaxonType& t : d.Taxa) {
+    if (!t.Active || (o.ShowOnlyTorso && !torsoEnds.contains(t.Name))) continue;
+    const double r = NodeRadius(t, o);
+    take(t.X - r, t.Y - r, t.X + r, t.Y + r);
+    if (o.ShowNodeNames) takeLabel(t.NameBox);
+  }
+  if (o.ShowCharacters)
+    for (const LinkType& l : d.Links)
+      if (IsLinkDrawn(l, o))
+        for (const MutationType& m : l.Mutations) takeLabel(m.NameBox);
+  return b;
+}

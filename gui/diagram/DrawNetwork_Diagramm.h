@@ -7,6 +7,7 @@
 #include "Canvas.h"
 #include "Network_Diagramm.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -111,3 +112,7 @@ std::vector<bool> ShownNodes(const TNetwork_Diagramm& diagram, const TDrawOption
 
 // Radius in pixels a node is drawn with (0: not drawn).
 int NodeRadius(const TaxonType& node, const TDrawOptions& options);
+
+// Where the last drawing with `options` reached, in diagram units: the disc of every shown node,
+// its label, and the mutation labels of every drawn link. None when nothing is shown.
+std::optional<TNodeBox> DrawnExtent(const TNetwork_Diagramm& diagram, const TDrawOptions& options);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <string>
 
 namespace {
@@ -22,42 +21,6 @@ Box ActiveBox(const TNetwork_Diagramm& d) {
 }
 
 int Scaled(int value, double f) { return RoundEven(value * f); }
-
-// Where the last drawing reached, in diagram units: the disc of every shown node, its label, and
-// the mutation labels of every drawn link.
-Box DrawnExtent(const TNetwork_Diagramm& d, const TDrawOptions& o) {
-  std::set<std::string> torsoEnds;
-  if (o.ShowOnlyTorso)
-    for (const LinkType& l : d.Links)
-      if (l.InTorso) torsoEnds.insert({l.Taxon1, l.Taxon2});
-  Box b;
-  bool first = true;
-  const auto take = [&](double x1, double y1, double x2, double y2) {
-    if (first) {
-      b = {x1, y1, x2, y2};
-      first = false;
-      return;
-    }
-    b.minX = std::min(b.minX, x1);
-    b.minY = std::min(b.minY, y1);
-    b.maxX = std::max(b.maxX, x2);
-    b.maxY = std::max(b.maxY, y2);
-  };
-  const auto takeLabel = [&](const TNameBox& box) {
-    if (box.Right > box.Left && box.Bottom > box.Top) take(box.Left, box.Top, box.Right, box.Bottom);
-  };
-  for (const TaxonType& t : d.Taxa) {
-    if (!t.Active || (o.ShowOnlyTorso && !torsoEnds.contains(t.Name))) continue;
-    const double r = NodeRadius(t, o);
-    take(t.X - r, t.Y - r, t.X + r, t.Y + r);
-    if (o.ShowNodeNames) takeLabel(t.NameBox);
-  }
-  if (o.ShowCharacters)
-    for (const LinkType& l : d.Links)
-      if (IsLinkDrawn(l, o))
-        for (const MutationType& m : l.Mutations) takeLabel(m.NameBox);
-  return b;
-}
 
 constexpr int kPageMargin = 10;  // pixels kept free at each edge of the page
 
@@ -128,13 +91,13 @@ QImage RenderDiagramPage(const TNetwork_Diagramm& diagram, const TDrawOptions& o
       TQtCanvas measure(image);
       DrawDiagram(copy, measure, pw, ph, pageOptions);
     }
-    const Box e = DrawnExtent(copy, pageOptions);
-    const double w = e.maxX - e.minX, h = e.maxY - e.minY;
+    const TNodeBox e = DrawnExtent(copy, pageOptions).value_or(TNodeBox{});
+    const double w = e.MaxX - e.MinX, h = e.MaxY - e.MinY;
     double f = std::min({1.0, (pw - 2.0 * kPageMargin) / std::max(w, 1.0),
                          (ph - 2.0 * kPageMargin) / std::max(h, 1.0)});
     if (f >= 1) {
-      copy.ImageCenter = {RoundEven(copy.DiagramCenter.X + (pw - w) / 2 - e.minX),
-                          RoundEven(copy.DiagramCenter.Y + (ph - h) / 2 - e.minY)};
+      copy.ImageCenter = {RoundEven(copy.DiagramCenter.X + (pw - w) / 2 - e.MinX),
+                          RoundEven(copy.DiagramCenter.Y + (ph - h) / 2 - e.MinY)};
       break;
     }
     f = std::min(f, 0.985);  // a zoom closer to 1 than 1 % changes nothing

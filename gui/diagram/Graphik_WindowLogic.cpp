@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -274,6 +275,15 @@ std::optional<QPoint> WholeNetworkView(const TNetwork_Diagramm& diagram, const Q
   if (QRectF(view).contains(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)))) return std::nullopt;
   return QPoint(RoundEven((minX + maxX - view.width()) / 2),
                 RoundEven((minY + maxY - view.height()) / 2));
+}
+
+QSize SurfaceToHold(QSize room, const TNodeBox& extent, int margin, double mostGrowth) {
+  const auto side = [&](int roomSide, double reach) {
+    if (!std::isfinite(reach)) return roomSide;
+    const double most = roomSide * mostGrowth;
+    return static_cast<int>(std::clamp(std::ceil(reach) + margin, static_cast<double>(roomSide), most));
+  };
+  return {side(room.width(), extent.MaxX), side(room.height(), extent.MaxY)};
 }
 
 double ShareOfNodesIn(const TNetwork_Diagramm& diagram, const QRect& view) {

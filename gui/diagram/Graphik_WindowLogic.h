@@ -74,6 +74,11 @@ std::optional<QPoint> WholeNetworkView(const TNetwork_Diagramm& diagram, const Q
 // active nodes.
 double ShareOfNodesIn(const TNetwork_Diagramm& diagram, const QRect& view);
 
+// The surface a drawing read from a file needs to lie wholly on it: `room` grown right and down to
+// where the drawing reaches (`extent`, in surface pixels) plus `margin`, at most `mostGrowth` times
+// `room` each way, so that a node placed far off does not ask for a surface of any size.
+QSize SurfaceToHold(QSize room, const TNodeBox& extent, int margin, double mostGrowth);
+
 // Which shortest tree is shown (1-based) and which browse buttons are visible.
 class TTreeBrowser {
 public:

@@ -16,9 +16,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMaxFrequency = 9999;  // at most four characters
+constexpr int kPieBoxWidth = 640;    // the slice box's least width
 
 }  // namespace
 
@@ -46,7 +49,7 @@ TTaxonStyleDlg_new::TTaxonStyleDlg_new(TTaxonStyle& values, QWidget* parent)
 
   PieScrollBox_ = new QScrollArea(this);
   PieScrollBox_->setObjectName(QStringLiteral("PieScrollBox"));
-  PieScrollBox_->setMinimumSize(640, 200);
+  PieScrollBox_->setMinimumSize(kPieBoxWidth, 200);
   rowArea_ = new QWidget(PieScrollBox_);
   PieScrollBox_->setWidget(rowArea_);
   layout->addWidget(PieScrollBox_);
@@ -135,6 +138,10 @@ void TTaxonStyleDlg_new::BuildRow(int n) {
   row.RemovePieBtn = place.Button("RemovePieBtn_", n, QStringLiteral("Remove"),
                                   5 * place.LabelHeight());
   place.Finish();
+  // The box shows a row whole, up to its "Remove": it scrolls down through the rows, not sideways.
+  PieScrollBox_->setMinimumWidth(
+      std::max(kPieBoxWidth, rowArea_->width() + 2 * PieScrollBox_->frameWidth() +
+                                 PieScrollBox_->verticalScrollBar()->sizeHint().width()));
 
   QSpinBox* spin = row.FrequencySpin;
   QComboBox* combo = row.PatternCombo;

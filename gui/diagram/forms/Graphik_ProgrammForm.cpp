@@ -54,7 +54,11 @@ constexpr qint64 kPlacementSliceMs = 20;
 constexpr int kPlacementTicks = 200;
 constexpr int kMinimumImageWidth = 200;  // the smallest surface a window too small still gets
 constexpr int kMinimumImageHeight = 150;
-constexpr int kColumnSlack = 8;  // beside the scroll bar, so the column needs no horizontal one
+constexpr int kColumnSlack = 8;
+// A drawing read from a file grows the surface as far as the finishing step grows a crowded one,
+// and keeps this much white beyond its last circle or label.
+constexpr double kMostOpenedGrowth = 5;
+constexpr int kOpenedMargin = 10;  // beside the scroll bar, so the column needs no horizontal one
 
 const char* const kWrongFormatMessage = "The chosen file has the wrong format or contains no data.";
 const char* const kExitQuestion = "Do you really want to exit without saving?";
@@ -536,8 +540,25 @@ void TGraphik_Menue::OpenFdi(const TDrawOptions& options) {
   NodeNames_->setChecked(options.ShowNodeNames);
   suppressRepaint_ = false;
   refreshButtonClick();
+  HoldOpenedDrawing();
   // Just read from its file: nothing to save until it changes.
   DiagramSaved_ = true;
+}
+
+void TGraphik_Menue::HoldOpenedDrawing() {
+  // Measured on the drawing just painted, whose labels now have their boxes.
+  const std::optional<TNodeBox> drawn = DrawnExtent(*diagram_, DisplayOptions());
+  if (!drawn) return;
+  const TNodeBox onSurface{drawn->MinX + diagram_->ImageOffsetX(),
+                           drawn->MinY + diagram_->ImageOffsetY(),
+                           drawn->MaxX + diagram_->ImageOffsetX(),
+                           drawn->MaxY + diagram_->ImageOffsetY()};
+  const QSize room = Image1_->Surface().size();
+  const QSize surface = SurfaceToHold(room, onSurface, kOpenedMargin, kMostOpenedGrowth);
+  if (surface == room) return;
+  Image1_->SetSurfaceSize(surface);
+  refreshButtonClick();
+  ShowMostOfDrawing();
 }
 
 // ---- Placement ------------------------------------------------------------------------------

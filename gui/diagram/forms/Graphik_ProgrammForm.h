@@ -145,6 +145,10 @@ private:
   void OpenNetwork(bool sto);
   void OpenDia();
   void OpenFdi(const TDrawOptions& options);
+  // A drawing saved on a larger screen keeps its size and places: the surface grows right and down
+  // to hold it (the view scrolls over it) and the view opens on the network, as it does for a
+  // drawing grown past the window.
+  void HoldOpenedDrawing();
   // No diagram: a white surface and only the menu, as the window starts.
   void ShowEmpty();
   void RunLayout();

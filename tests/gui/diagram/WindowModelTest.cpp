@@ -14,6 +14,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 using diagramtest::Link;
@@ -457,5 +458,28 @@ TEST(FirstView, MovesOntoTheWholeNetworkOnceItFits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(WholeNetworkView(c.diagram, c.view), c.corner);
+  }
+}
+
+// A drawing read from a file grows the surface right and down to hold it with the margin, never
+// below the window's room and never past the largest growth; a reach that is no number keeps the
+// room.
+TEST(OpenedSurface, GrowsToHoldTheDrawingWithinTheLargestGrowth) {
+  const QSize room(800, 600);
+  struct Case {
+    const char* name;
+    TNodeBox drawn;
+    QSize surface;
+  };
+  const Case cases[] = {
+      {"fits", {10, 10, 700, 500}, room},
+      {"past the right edge", {10, 10, 1000.2, 500}, QSize(1011, 600)},
+      {"past both edges", {10, 10, 900, 750}, QSize(910, 760)},
+      {"far off", {0, 0, 1e9, 1e12}, QSize(4000, 3000)},
+      {"no number", {0, 0, std::nan(""), 700}, QSize(800, 710)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SurfaceToHold(room, c.drawn, 10, 5), c.surface);
   }
 }

@@ -1,10 +1,11 @@
 // The diagram windows as a new user meets them: Undo of a drag keeps the colour scheme, opening
 // another file asks before unsaved work goes and a cancelled open changes nothing, a refused file
 // leaves the drawing before with its controls, a drawing grown past the window opens on the
-// network, the window fits a laptop screen, the time window shows a diagram saved from a larger
-// surface and colours the chosen nodes at once, the taxon information stays on the screen, the
-// style dialogs show their whole caption, take a typed font size and show a node's pie as the
-// colour scheme paints it, and the README says where the MP calculation does not finish.
+// network, as does an .fdi saved on a larger screen, the window fits a laptop screen, the time
+// window shows a diagram saved from a larger surface and colours the chosen nodes at once, the
+// taxon information stays on the screen, the style dialogs show their whole caption, take a typed
+// font size and show a node's pie as the colour scheme paints it, the pie dialog's rows stand whole
+// in their box, and the README says where the MP calculation does not finish.
 #include "Dia_File.h"
 #include "DlgTaxonStyle_newForm.h"
 #include "DlgSchemeColorForm.h"
@@ -500,6 +501,38 @@ TEST_F(DrawingTrial, ThePieDialogShowsTheSchemesColours) {
   EXPECT_EQ(offered, (TPieColours{clYellow, clBlack}));
 }
 
+// The pie dialog shows every slice's row whole within the slice box, from its "Individuals" to its
+// "Remove" button, without scrolling sideways, when it opens and after a slice is added.
+TEST(UserTrialPieDialog, TheRemoveButtonsLieInTheSliceBox) {
+  ScriptedDialogsScope s;
+  TTaxonStyle values;
+  TTaxonStyleDlg_new dialog(values);
+  dialog.SetTaxonFrequency(10);
+  dialog.SetPieColours({0x0000FF, 0x00FF00, 0xFF0000});
+  dialog.SetPieFrequencies({6, 2, 2});
+  dialog.SetPiePatterns({bsSolid, bsCross, bsVertical});
+  dialog.show();
+  QCoreApplication::processEvents();
+  auto* box = Child<QScrollArea>(&dialog, "PieScrollBox");
+  const auto expectRowsWhole = [&](std::size_t rows) {
+    EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0) << "the slice box scrolls sideways";
+    const QWidget* viewport = box->viewport();
+    ASSERT_EQ(dialog.PieRows().size(), rows);
+    for (const TPieEntry& row : dialog.PieRows())
+      for (const QWidget* control : row.Controls()) {
+        const QRect r(control->mapTo(viewport, QPoint(0, 0)), control->size());
+        EXPECT_GE(r.left(), 0) << control->objectName().toStdString();
+        EXPECT_LE(r.right(), viewport->width() - 1)
+            << row.RemovePieBtn->objectName().toStdString() << ": " << r.right() << " past "
+            << viewport->width() - 1;
+      }
+  };
+  expectRowsWhole(3);
+  Child<QPushButton>(&dialog, "AddPieBtn")->click();
+  QCoreApplication::processEvents();
+  expectRowsWhole(4);
+}
+
 namespace {
 
 // The rho fixture spread three times as wide, as a drawing on a large surface saves it, with an
@@ -637,34 +670,52 @@ TEST(UserTrialCaptions, StyleDialogsShowTheirWholeCaption) {
   EXPECT_GE(dialog.width(), TitleWidth(dialog));
 }
 
-// The median-joining network of the dolphin data (epsilon 0) grows past the window of a laptop
-// screen. The finished drawing opens on the network, not on the empty top-left corner of its
-// surface, and Zoom "-" draws it smaller about the middle of the view until all of it is in view.
-TEST(UserTrialGrownDrawing, OpensOnTheNetworkAndZoomOutBringsAllOfItIntoView) {
-  SKIP_WITHOUT_SHARED_DATA("mj/dolphin_dloop.nex");
-  testpaths::TempDir dir;
-  const std::string copy = dir.file("dolphin_dloop.nex");
-  std::filesystem::copy_file(testpaths::sharedData("mj/dolphin_dloop.nex"), copy);
-  ScriptedDialogsScope s;
-  const std::optional<TImportedFile> imported = ImportDataFile(copy, false);
-  ASSERT_TRUE(imported.has_value());
-  Trdf_DataSet data;
-  ASSERT_TRUE(LoadMJDataSet(data, imported->RdfName, imported->AminoAcids, false, false));
-  TMJCalculation calc(data, TMJOptions{});
-  ASSERT_TRUE(calc.Calculate());
-  const std::string out = dir.file("dolphin_dloop.out");
-  testpaths::writeFile(out, MJOutText(calc, imported->RdfName));
+namespace {
 
-  QPointer<TGraphik_Menue> w = new TGraphik_Menue(nullptr, QSize(1366, 768));
+// The median-joining network (epsilon 0) of the shared data file `name` (under mj/), imported in
+// `dir`, as the .out file a user draws: its path, empty when a step failed.
+std::string SharedMJOut(const testpaths::TempDir& dir, const std::string& name) {
+  const std::string copy = dir.file(name);
+  std::filesystem::copy_file(testpaths::sharedData("mj/" + name), copy);
+  const std::optional<TImportedFile> imported = ImportDataFile(copy, false);
+  if (!imported) return {};
+  Trdf_DataSet data;
+  if (!LoadMJDataSet(data, imported->RdfName, imported->AminoAcids, false, false)) return {};
+  TMJCalculation calc(data, TMJOptions{});
+  if (!calc.Calculate()) return {};
+  const std::string out = copy.substr(0, copy.rfind('.')) + ".out";
+  testpaths::writeFile(out, MJOutText(calc, imported->RdfName));
+  return out;
+}
+
+// The drawing window of a `screen`, shown, with the network of `out` laid out and finalised.
+QPointer<TGraphik_Menue> FinishedDrawing(ScriptedDialogsScope& s, const std::string& out,
+                                         QSize screen) {
+  QPointer<TGraphik_Menue> w = new TGraphik_Menue(nullptr, screen);
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   w->show();
   QCoreApplication::processEvents();
   s.dialogs.openFile(out);
   s.dialogs.answer(DialogAnswer::No);  // torso
   Trigger(w, "Open21");
-  QTRY_VERIFY_WITH_TIMEOUT(w->PlacementDone(), 120000);
+  [&] { QTRY_VERIFY_WITH_TIMEOUT(w->PlacementDone(), 120000); }();
   Child<QPushButton>(w, "FinalizeButton")->click();
   QCoreApplication::processEvents();
+  return w;
+}
+
+}  // namespace
+
+// The median-joining network of the dolphin data (epsilon 0) grows past the window of a laptop
+// screen. The finished drawing opens on the network, not on the empty top-left corner of its
+// surface, and Zoom "-" draws it smaller about the middle of the view until all of it is in view.
+TEST(UserTrialGrownDrawing, OpensOnTheNetworkAndZoomOutBringsAllOfItIntoView) {
+  SKIP_WITHOUT_SHARED_DATA("mj/dolphin_dloop.nex");
+  testpaths::TempDir dir;
+  ScriptedDialogsScope s;
+  const std::string out = SharedMJOut(dir, "dolphin_dloop.nex");
+  ASSERT_FALSE(out.empty());
+  QPointer<TGraphik_Menue> w = FinishedDrawing(s, out, QSize(1366, 768));
   ASSERT_GT(w->DrawingGrowth(), 1);
   const TNetwork_Diagramm& d = *w->Diagram();
   auto* area = Child<QScrollArea>(w, "DiagramScrollArea");
@@ -702,6 +753,60 @@ TEST(UserTrialGrownDrawing, OpensOnTheNetworkAndZoomOutBringsAllOfItIntoView) {
   }
   EXPECT_EQ(share, 1.0);
   EXPECT_LE(presses, 16);  // as soon as the network is small enough for the view
+  delete w.data();
+  DeletePending();
+}
+
+// woodmouse's drawing saved as .fdi on a 1600 x 1000 screen and opened on a 1366 x 768 one keeps its
+// size and places: the surface grows to hold all of it, the view scrolls over it and opens on the
+// network.
+TEST(UserTrialOpenedDrawing, AnFdiFromALargerScreenOpensWithTheNetworkInView) {
+  SKIP_WITHOUT_SHARED_DATA("mj/woodmouse_cytb.phy");
+  testpaths::TempDir dir;
+  ScriptedDialogsScope s;
+  const std::string out = SharedMJOut(dir, "woodmouse_cytb.phy");
+  ASSERT_FALSE(out.empty());
+  QPointer<TGraphik_Menue> large = FinishedDrawing(s, out, QSize(1600, 1000));
+  const std::string fdi = dir.file("woodmouse_cytb.fdi");
+  s.dialogs.saveFile(fdi);
+  Trigger(large, "Save1");
+  ASSERT_TRUE(std::filesystem::exists(fdi));
+  const QSize savedSurface = large->Surface().size();
+  delete large.data();
+
+  QPointer<TGraphik_Menue> w = new TGraphik_Menue(nullptr, QSize(1366, 768));
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  w->show();
+  QCoreApplication::processEvents();
+  s.dialogs.openFile(fdi);
+  Trigger(w, "Open21");
+  QCoreApplication::processEvents();
+  ASSERT_NE(w->Diagram(), nullptr);
+  auto* area = Child<QScrollArea>(w, "DiagramScrollArea");
+  ASSERT_LT(area->viewport()->width() + area->viewport()->height(),
+            savedSurface.width() + savedSurface.height())
+      << "the drawing came from a larger surface";
+
+  // Every circle and label lies on the surface, which scrolls where it is larger than the view.
+  const TNetwork_Diagramm& d = *w->Diagram();
+  const std::optional<TNodeBox> drawn = DrawnExtent(d, w->DisplayOptions());
+  ASSERT_TRUE(drawn.has_value());
+  const QSize surface = w->Surface().size();
+  EXPECT_GE(drawn->MinX + d.ImageOffsetX(), 0);
+  EXPECT_GE(drawn->MinY + d.ImageOffsetY(), 0);
+  EXPECT_LE(drawn->MaxX + d.ImageOffsetX(), surface.width());
+  EXPECT_LE(drawn->MaxY + d.ImageOffsetY(), surface.height());
+  EXPECT_EQ(area->horizontalScrollBar()->maximum() > 0,
+            surface.width() > area->viewport()->width());
+  EXPECT_EQ(area->verticalScrollBar()->maximum() > 0,
+            surface.height() > area->viewport()->height());
+  // The view opens on the network: on about as much of it as the most populated view holds.
+  const QSize view = area->viewport()->size();
+  const double most = ShareOfNodesIn(d, QRect(MostPopulatedView(d, surface, view), view));
+  const double shown = w->ShareOfNodesInView();
+  EXPECT_GE(shown, 0.5);
+  EXPECT_GE(shown, most - 0.05);
+  RecordProperty("share_in_view", std::to_string(shown));
   delete w.data();
   DeletePending();
 }
