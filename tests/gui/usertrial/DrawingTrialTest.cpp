@@ -698,7 +698,7 @@ QPointer<TGraphik_Menue> FinishedDrawing(ScriptedDialogsScope& s, const std::str
   s.dialogs.openFile(out);
   s.dialogs.answer(DialogAnswer::No);  // torso
   Trigger(w, "Open21");
-  [&] { QTRY_VERIFY_WITH_TIMEOUT(w->PlacementDone(), 120000); }();
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return w->PlacementDone(); }, 120000));
   Child<QPushButton>(w, "FinalizeButton")->click();
   QCoreApplication::processEvents();
   return w;
