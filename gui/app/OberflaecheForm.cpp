@@ -273,14 +273,15 @@ void TUser_Menue::openToolWindow(QWidget* window, Qt::WindowState state, TitleBu
   hideStartPanels();
   setEnabled(false);
   window->setAttribute(Qt::WA_DeleteOnClose);
-  // Closing the main window ends the run, whatever tool window is still open.
+  // Only the main window's close ends the run (it asks the tool window first).
   window->setAttribute(Qt::WA_QuitOnClose, false);
   toolWindow_ = window;
   closeAfterToolWindow_ = false;
   connect(window, &QObject::destroyed, this, [this] {
     setEnabled(true);
     // Queued: the window is still being destroyed.
-    if (closeAfterToolWindow_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    if (closeAfterToolWindow_)
+      QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   });
   // A dialog-type window: on X11 the window manager learns of a transient parent only for those,
   // and keeps a transient above its parent. The title-bar buttons are named, as a dialog has
