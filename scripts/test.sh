@@ -12,8 +12,8 @@ export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 # The readers under the fuzzer (built when clang with libFuzzer is there), in the fixed form: from
-# the seeds and kept findings only, with a fixed seed and number of inputs, so that the same tree
-# gets the same verdict on every run.
+# the seeds and kept findings only, with a fixed seed and number of inputs, so that on one machine
+# the same tree gets the same verdict on every run.
 if [ -d "$build/fuzz/bin" ]; then
   "$root/scripts/fuzz.sh" "$build/fuzz/bin"
 fi

@@ -144,21 +144,33 @@ void ReadOutLink(TNetwork_Diagramm& d, const std::string& line, std::size_t line
   d.Links.push_back(std::move(link));
 }
 
+// Signs and digits only, a '+' first and a '-' after it allowed: a whole number, whatever its size.
+bool IsWholeNumber(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.starts_with('-')) text.remove_prefix(1);
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 void ReadOutFrequency(TNetwork_Diagramm& d, const std::string& line, std::size_t lineIndex) {
   const auto key = ParseFrequencyKey(line);
   if (!key) throw LineError(lineIndex, "the frequency line is malformed.");
   TaxonType t;
   t.Name = key->first;
-  const std::string text = ColumnsFrom(line, key->second + 1).substr(0, 10);
+  const std::string text = TrimBlanks(ColumnsFrom(line, key->second + 1).substr(0, 10));
+  // A text without a digit or a sign is no number and reads as 1. Any other must be a whole
+  // number the frequency holds: "1e3" or "1.5" read as 1 would draw another network.
   const std::optional<int> frequency = ParseInteger(text);
-  // A text that is no number reads as 1; a number too large for the frequency is refused.
-  const std::string digits = NoBlanks(text);
-  if (!frequency && !digits.empty() && digits.find_first_not_of("+-0123456789") == std::string::npos)
-    throw LineError(lineIndex, "the frequency " + digits + " of " + NoBlanks(t.Name) +
-                                   " is larger than 2147483647.");
-  t.Frequency = frequency.value_or(1);
-  if (t.Frequency < 0)
-    throw LineError(lineIndex, "the frequency " + std::to_string(t.Frequency) + " is negative.");
+  const std::string name = NoBlanks(t.Name);
+  if (text.find_first_of("+-0123456789") == std::string::npos)
+    t.Frequency = 1;
+  else if (!IsWholeNumber(text))
+    throw LineError(lineIndex, "the frequency " + text + " of " + name + " is not a whole number.");
+  else if (!frequency)  // ten characters with a sign or without one: only a positive one is too large
+    throw LineError(lineIndex, "the frequency " + text + " of " + name + " is larger than 2147483647.");
+  else if (*frequency < 0)
+    throw LineError(lineIndex, "the frequency " + std::to_string(*frequency) + " is negative.");
+  else
+    t.Frequency = *frequency;
   t.OrigFrequency = t.Frequency;
   d.Taxa.push_back(std::move(t));
 }
@@ -286,6 +298,7 @@ bool IsEnd(const std::string& line) { return line.starts_with("End"); }
 // once that is read.
 struct StoLinkRef {
   int number = 0;
+  int tree = 0;  // the tree section that lists it, 0 for the network of shortest trees
   std::optional<std::pair<std::string, std::string>> ends;  // when the line names them by tabs
   std::string blankEnds;  // the two names after the number, separated by blanks only
   std::size_t lineIndex = 0;
@@ -298,6 +311,12 @@ std::string OneBlankApart(std::string_view text) {
     if (c != ' ' && c != '\t') out += c;
     else if (out.back() != ' ') out += ' ';
   return out;
+}
+
+// A link line that gives its number alone: without the ends it names, nothing shows that the
+// number is the link of the network that the line meant.
+std::runtime_error NoEnds(std::size_t lineIndex, int number) {
+  return LineError(lineIndex, "the link line names no ends of link " + std::to_string(number) + ".");
 }
 
 // The link of a "Link<TAB>number<TAB>name<TAB>name" line. A line whose fields stand apart by
@@ -318,6 +337,7 @@ StoLinkRef StoLink(const std::string& line, std::size_t lineIndex) {
     if (fields.size() < 2 || TrimBlanks(fields[0]) != "Link")
       throw LineError(lineIndex, "the link line is malformed.");
     ref.number = IntegerOrThrow(fields[1], lineIndex);
+    if (fields.size() == 2) throw NoEnds(lineIndex, ref.number);
     if (fields.size() == 3)
       throw LineError(lineIndex, "the link line names one end of link " + std::to_string(ref.number) + " only.");
     if (fields.size() >= 4) ref.ends = std::make_pair(TrimBlanks(fields[2]), TrimBlanks(fields[3]));
@@ -327,7 +347,8 @@ StoLinkRef StoLink(const std::string& line, std::size_t lineIndex) {
   if (line.size() == 4 || line[4] != ' ' || rest.empty()) throw LineError(lineIndex, "the link line is malformed.");
   const std::size_t blank = rest.find(' ');
   ref.number = IntegerOrThrow(rest.substr(0, blank), lineIndex);
-  if (blank != std::string::npos) ref.blankEnds = rest.substr(blank + 1);
+  if (blank == std::string::npos) throw NoEnds(lineIndex, ref.number);
+  ref.blankEnds = rest.substr(blank + 1);
   return ref;
 }
 
@@ -339,7 +360,9 @@ std::runtime_error Unclosed(const std::string& section) {
 // The link lines of a tree or network section up to its "End" line. A count line ("Tree-Edges n",
 // "MP-Edges n") must agree with the link lines that follow it.
 void ReadStoLinks(const std::vector<std::string>& lines, std::size_t& pos, SubTree& links,
-                  const std::string& section, std::vector<StoLinkRef>& refs) {
+                  const std::string& section, int tree, std::vector<StoLinkRef>& refs) {
+  // A link listed twice, where the count still agrees, stands for another left out.
+  std::unordered_map<int, std::size_t> listedAt;
   std::optional<int> announced;
   std::size_t announcedAt = 0;
   int linkLines = 0;
@@ -363,6 +386,10 @@ void ReadStoLinks(const std::vector<std::string>& lines, std::size_t& pos, SubTr
     if (!line.starts_with("Link")) continue;
     ++linkLines;
     StoLinkRef ref = StoLink(line, index);
+    ref.tree = tree;
+    if (const auto [first, added] = listedAt.emplace(ref.number, index); !added)
+      throw LineError(index, "link " + std::to_string(ref.number) + " is listed a second time in the section \"" +
+                                 section + "\" (first in line " + std::to_string(first->second + 1) + ").");
     links.push_back(ref.number);
     refs.push_back(std::move(ref));
   }
@@ -392,6 +419,16 @@ void CheckStoLinks(const TNetwork_Diagramm& d, const std::vector<StoLinkRef>& re
                                        ", but link " + std::to_string(r.number) + " of the network joins " +
                                        a + " and " + b + ".");
   }
+}
+
+// The network of shortest trees is their union: a tree link it leaves out would be drawn outside
+// it.
+void CheckStoTreesInNetwork(const TNetwork_Diagramm& d, const std::vector<StoLinkRef>& refs) {
+  const std::set<int> network(d.SteinerNetwork.begin(), d.SteinerNetwork.end());
+  for (const StoLinkRef& r : refs)
+    if (r.tree > 0 && !network.contains(r.number))
+      throw LineError(r.lineIndex, "link " + std::to_string(r.number) + " of tree " + std::to_string(r.tree) +
+                                       " is not in the network of shortest trees (section \"MP-Network\").");
 }
 
 // What the "Section Subnetworks" lines claim, with their lines, to be held against the trees.
@@ -426,13 +463,14 @@ void ReadStoSubnetworkList(TNetwork_Diagramm& d, const std::vector<std::string>&
 void ReadStoSubnetwork(TNetwork_Diagramm& d, const std::vector<std::string>& lines,
                        std::size_t& pos, std::vector<StoLinkRef>& refs) {
   d.SteinerTrees.emplace_back();
-  ReadStoLinks(lines, pos, d.SteinerTrees.back(), "Sub " + std::to_string(d.SteinerTrees.size()), refs);
+  const int tree = d.SteinerTreeCount();
+  ReadStoLinks(lines, pos, d.SteinerTrees.back(), "Sub " + std::to_string(tree), tree, refs);
 }
 
 void ReadStoMPNetwork(TNetwork_Diagramm& d, const std::vector<std::string>& lines,
                       std::size_t& pos, std::vector<StoLinkRef>& refs) {
   d.SteinerNetwork.clear();
-  ReadStoLinks(lines, pos, d.SteinerNetwork, "MP-Network", refs);
+  ReadStoLinks(lines, pos, d.SteinerNetwork, "MP-Network", 0, refs);
 }
 
 // Reads the file's text; false, with the reason, when it cannot be read, is empty or is binary.
@@ -472,6 +510,22 @@ std::vector<std::string> OutTextLines(std::string_view text) {
   }
   if (start < text.size()) add(text.substr(start));
   return lines;
+}
+
+// In a text whose lines end in CR (a CR not followed by LF ends more lines than LF does), an LF is
+// a stray character inside a line: the index of the line, counted by CR line ends, of the first
+// one. Nothing in a text of LF lines. Split at its LFs, such a text leaves a line of CRs, refused
+// as such; this names the real cause.
+std::optional<std::size_t> LineFeedInsideCrLines(std::string_view text) {
+  std::size_t crEnds = 0, lfEnds = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n') ++lfEnds;
+    else if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ++crEnds;
+  if (lfEnds == 0 || crEnds <= lfEnds) return std::nullopt;
+  const std::size_t lf = text.find('\n');
+  std::size_t crs = static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lf), '\r'));
+  if (lf > 0 && text[lf - 1] == '\r') --crs;  // a CR LF ends the line of its CR
+  return crs;
 }
 
 // The lines of a .sto file. The solver ends its own lines with LF and copies the network between
@@ -575,9 +629,11 @@ bool LastLineWhole(std::string_view line) {
 // and a file that names its characters and taxa names every weighted character and every taxon
 // (information lines may stand for some taxa only). The solver refuses the same files.
 // When they can, `linkCosts` (if given) gets the cost of each link, 1-based: the summed weights of
-// the characters its mutations name.
+// the characters its mutations name. `strayLineFeed`, when the text's lines end in CR, is the line
+// of its first LF, named as the cause of the CRs inside a line.
 std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t from, std::size_t to,
-                              std::vector<std::int64_t>* linkCosts = nullptr) {
+                              std::vector<std::int64_t>* linkCosts = nullptr,
+                              std::optional<std::size_t> strayLineFeed = std::nullopt) {
   const auto at = [](std::size_t i) { return "Line " + std::to_string(i + 1) + ": "; };
   std::unordered_set<std::string> nodes, namedCharacters, namedTaxa;
   std::unordered_map<std::string, std::int64_t> weights;
@@ -612,7 +668,8 @@ std::string OutNetworkProblem(const std::vector<std::string>& lines, std::size_t
     // Read as a line end, a CR of its own would cut off the rest of its line, and with it a link's
     // mutations.
     if (line.find('\r') != std::string::npos)
-      return at(i) + "a carriage return (CR) inside the line; the file's lines end in LF.";
+      return strayLineFeed ? at(*strayLineFeed) + "a line feed (LF) inside the line; the file's lines end in CR."
+                           : at(i) + "a carriage return (CR) inside the line; the file's lines end in LF.";
     if (line.starts_with("Final links : ")) {
       inLinks = true;
       linkList = i;
@@ -757,7 +814,7 @@ bool LoadOutFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
   std::string problem = EndsInMidLine(text) && !LastLineWhole(lines.back())
                             ? "The file is cut off: its last line (" + std::to_string(lines.size()) +
                                   ") has no line end."
-                            : OutNetworkProblem(lines, 0, NetworkEnd(lines, 0));
+                            : OutNetworkProblem(lines, 0, NetworkEnd(lines, 0), nullptr, LineFeedInsideCrLines(text));
   if (!problem.empty()) {
     if (error) *error = fileName + ": " + problem;
     return false;
@@ -780,7 +837,7 @@ bool LoadStoFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
   // A cut in mid-line leaves its section without an "End" line.
   const std::vector<std::string> lines = StoTextLines(text);
   try {
-    bool network = false, eof = false, afterNetwork = false;
+    bool network = false, eof = false, afterNetwork = false, mpNetwork = false;
     std::vector<StoLinkRef> refs;
     std::vector<std::int64_t> linkCosts;
     std::vector<std::size_t> treeAt;
@@ -816,10 +873,12 @@ bool LoadStoFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
         ReadOutNetworkSection(d, lines, pos);
         network = true;
       } else if (line.starts_with("Section MP-Network")) {
+        // A second would take the place of the first.
+        if (mpNetwork) throw LineError(index, "a second section MP-Network.");
+        mpNetwork = true;
         ReadStoMPNetwork(d, lines, pos, refs);
       } else if (TrimBlanks(line) == "EOF") {
         eof = true;
-        break;
       }
     }
     if (!network) throw std::runtime_error("The file holds no network section.");
@@ -829,6 +888,7 @@ bool LoadStoFile(TNetwork_Diagramm& d, const std::string& fileName, std::string*
       throw std::runtime_error("The file is cut off: it ends at line " + std::to_string(lines.size()) +
                                " without its EOF line.");
     CheckStoLinks(d, refs);
+    if (mpNetwork) CheckStoTreesInNetwork(d, refs);
     CheckStoTrees(d, claims, linkCosts, treeAt);
   } catch (const std::runtime_error& e) {
     d.ClearDiagram();

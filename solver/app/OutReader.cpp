@@ -96,22 +96,20 @@ bool readWeight(const Line& l, const std::string& path, std::string_view& positi
 }
 
 // The frequency of a frequency line: the first 10 characters after " : ", a whole number between
-// blanks or tabs with an optional '+'. A text that is no number at all counts 1; one that is a
-// number outside 0..2147483647 is refused.
+// blanks or tabs with an optional '+'. A text without a digit or a sign is no number at all and
+// counts 1; any other must be a whole number of 0..2147483647 ("1e3" or "1.5" counted as 1 would
+// solve another network than the one the file holds).
 std::optional<std::int64_t> readFrequency(const Line& l, std::string_view text, const std::string& path,
                                           std::string& error) {
   const std::string_view raw = text.substr(0, 10);
   text = column(raw, 1, raw.size());
+  if (text.find_first_of("+-0123456789") == std::string_view::npos) return 1;
   std::string_view number = text;
-  if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+  if (number.front() == '+') number.remove_prefix(1);
   const bool negative = !number.empty() && number.front() == '-';
   const std::string_view digits = negative ? number.substr(1) : number;
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-    // Signs and digits in a wrong order are a number gone wrong, anything else no number.
-    const bool numeric = raw.find_first_not_of(' ') != std::string_view::npos &&
-                         raw.find_first_not_of("+-0123456789 ") == std::string_view::npos;
-    if (!numeric) return 1;
-    error = "frequency '" + std::string(text) + "' is no number of 0..2147483647 in " + where(l, path);
+    error = "frequency '" + std::string(text) + "' is not a whole number in " + where(l, path);
     return std::nullopt;
   }
   std::int64_t value = 0;
@@ -164,6 +162,22 @@ bool lastLineWhole(std::string_view line) {
   const std::string_view kind = line.substr(0, line.rfind(';'));
   const std::size_t kindStart = kind.rfind(';');
   return kindStart != std::string_view::npos && kind.substr(kindStart + 1) == "Group3";
+}
+
+// In a text whose lines end in CR (a CR not followed by LF ends more lines than LF does), an LF is
+// a stray character inside a line: the line, counted by CR line ends, of the first one. Nothing in
+// a text of LF lines. Splitting such a text at its LFs leaves a line of CRs, refused as such; this
+// names the real cause.
+std::optional<int> lineFeedInsideCrLines(std::string_view text) {
+  std::size_t crEnds = 0, lfEnds = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n') ++lfEnds;
+    else if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ++crEnds;
+  if (lfEnds == 0 || crEnds <= lfEnds) return std::nullopt;
+  const std::size_t lf = text.find('\n');
+  auto crs = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lf), '\r');
+  if (lf > 0 && text[lf - 1] == '\r') --crs;  // a CR LF ends the line of its CR
+  return static_cast<int>(crs) + 1;
 }
 
 // Calls visit(line) for every "Link" line of a link list and other(index) for each of its other
@@ -264,7 +278,10 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
     // A CR of its own in a file whose lines end in LF: read as a line end, it would cut off the
     // rest of the line, and with it a link's mutations.
     if (text.find('\r') != std::string_view::npos) {
-      error = "carriage return (CR) inside " + where(lines.back(), path) + "; the file's lines end in LF";
+      if (const std::optional<int> line = lineFeedInsideCrLines(content))
+        error = "line feed (LF) inside " + where(Line{{}, *line}, path) + "; the file's lines end in CR";
+      else
+        error = "carriage return (CR) inside " + where(lines.back(), path) + "; the file's lines end in LF";
       return false;
     }
   }

@@ -226,22 +226,47 @@ bool StpReader::toCost(std::string_view token, int& cost) {
   return true;
 }
 
+StpReader::Section StpReader::sectionOf(std::string_view line) const {
+  if (line.size() < 7 || !equalsIgnoringCase(line.substr(0, 7), "section")) return Section::None;
+  const std::string_view name = line.size() > 8 ? trimmedRight(line.substr(8)) : "";
+  if (equalsIgnoringCase(name, "comment")) return Section::Comment;
+  if (!name.empty() && name[0] == 'G') return Section::Graph;
+  if (equalsIgnoringCase(name, "terminals")) return Section::Terminals;
+  if (equalsIgnoringCase(name, "tree")) return Section::Tree;
+  if (display_ != 0 && equalsIgnoringCase(name, "coordinates")) return Section::Coordinates;
+  return Section::Skipped;
+}
+
 bool StpReader::readSections(Graph& g) {
   std::string_view line;
   nextLine(line);  // the header line, in any of its variants
+  // The header is how the format names itself, and the first line is passed over as the header.
+  // A file that opens with a section the reader takes has none (published instances of one
+  // collection begin with "SECTION Graph"): that section would be lost.
+  if (const Section first = sectionOf(line); first != Section::None && first != Section::Comment &&
+                                             first != Section::Skipped)
+    return failAt(0, "incorrect fileformat. The header line is missing: the file begins with a section, where its "
+                     "first line should be the header '33D32945 STP File, STP Format Version 1.0'");
   while (nextLine(line)) {
-    if (line.size() < 7 || !equalsIgnoringCase(line.substr(0, 7), "section")) continue;
-    const std::string_view name = line.size() > 8 ? trimmedRight(line.substr(8)) : "";
-    if (equalsIgnoringCase(name, "comment")) {
-      while (nextLine(line) && !equalsIgnoringCase(line, "END")) log(4) << line << std::endl;
-    } else if (!name.empty() && name[0] == 'G') {
-      if (!readGraphSection(g, at(line))) return false;
-    } else if (equalsIgnoringCase(name, "terminals")) {
-      if (!readTerminalsSection(g, at(line))) return false;
-    } else if (equalsIgnoringCase(name, "tree")) {
-      treeSeen_ = true;
-    } else if (display_ != 0 && equalsIgnoringCase(name, "coordinates")) {
-      if (!readCoordinatesSection(g, at(line))) return false;
+    switch (sectionOf(line)) {
+      case Section::Comment:
+        while (nextLine(line) && !equalsIgnoringCase(line, "END")) log(4) << line << std::endl;
+        break;
+      case Section::Graph:
+        if (!readGraphSection(g, at(line))) return false;
+        break;
+      case Section::Terminals:
+        if (!readTerminalsSection(g, at(line))) return false;
+        break;
+      case Section::Tree:
+        treeSeen_ = true;
+        break;
+      case Section::Coordinates:
+        if (!readCoordinatesSection(g, at(line))) return false;
+        break;
+      case Section::None:
+      case Section::Skipped:
+        break;
     }
   }
   return true;
@@ -250,16 +275,29 @@ bool StpReader::readSections(Graph& g) {
 bool StpReader::readGraphSection(Graph& g, std::size_t sectionAt) {
   if (graphSeen_) return failAt(sectionAt, "incorrect input or file not found. A second Graph section");
   std::string_view word;
+  // The counts, each after its word: a line of another word in their place (an "Optimal" line,
+  // say) would be taken for a count, and the edge lines after it misread.
+  const auto count = [&](std::string_view name, long long& value, std::size_t& countAt) {
+    countAt = nextStart();
+    if (!nextToken(word)) word = {};
+    if (!equalsIgnoringCase(word, name))
+      return failAt(countAt, "incorrect fileformat. Section Graph: expecting '" + std::string(name) + "' got '" +
+                                 std::string(word) + "'");
+    if (!nextInt(value))
+      return failAt(countAt, "incorrect input or file not found. Section Graph has no " + std::string(name) + " count");
+    return true;
+  };
   long long nodes = 0;
   long long edges = 0;
-  const std::size_t countsAt = nextStart();
-  if (!nextToken(word) || !nextInt(nodes) || !nextToken(word) || !nextInt(edges))
-    return failAt(countsAt, "incorrect input or file not found. Section Graph has no Nodes and Edges counts");
-  if (!nodesHeld(nodes, text_.size()) || edges < 0)
-    return failAt(at(word), "incorrect input or file not found. Section Graph: Nodes " +
-                                std::to_string(nodes) + ", Edges " + std::to_string(edges) +
-                                " cannot be held by this file");
-  const std::size_t edgesCountAt = at(word);
+  std::size_t nodesCountAt = 0, edgesCountAt = 0;
+  if (!count("Nodes", nodes, nodesCountAt)) return false;
+  if (!nodesHeld(nodes, text_.size()))
+    return failAt(nodesCountAt, "incorrect input or file not found. Section Graph: Nodes " + std::to_string(nodes) +
+                                    " cannot be held by this file");
+  if (!count("Edges", edges, edgesCountAt)) return false;
+  if (edges < 0)
+    return failAt(edgesCountAt, "incorrect input or file not found. Section Graph: Edges " + std::to_string(edges) +
+                                    " cannot be held by this file");
   // Every edge line takes at least seven characters, so a larger count cannot be met.
   edges = std::min<long long>(edges, static_cast<long long>(text_.size() / 7 + 1));
   g.allocate(static_cast<int>(nodes), static_cast<int>(edges), static_cast<int>(nodes));
@@ -277,6 +315,8 @@ bool StpReader::readGraphSection(Graph& g, std::size_t sectionAt) {
     }
     const std::string kind(word);
     const std::size_t edgeAt = at(word);
+    // The word first: a line of another word is no edge, whatever numbers follow it.
+    if (kind != "E" && kind != "A") return failAt(edgeAt, "incorrect fileformat. Expecting 'E' got '" + kind + "'");
     long long u = 0;
     long long v = 0;
     std::string_view uToken, vToken, costToken;
@@ -294,8 +334,6 @@ bool StpReader::readGraphSection(Graph& g, std::size_t sectionAt) {
       long long reverse = 0;
       if (!nextInt(reverse) || reverse != cost)
         return failAt(edgeAt, "incorrect fileformat. Expected undirected instance.");
-    } else if (kind != "E") {
-      return failAt(edgeAt, "incorrect fileformat. Expecting 'E' got '" + kind + "'");
     }
     if (u < 1 || u > nodes || v < 1 || v > nodes)
       return failAt(edgeAt,

@@ -21,6 +21,9 @@ public:
   const std::string& error() const { return error_; }
 
 private:
+  // What a line opens: no section, or one the reader takes, or one whose lines it skips.
+  enum class Section { None, Comment, Graph, Terminals, Tree, Coordinates, Skipped };
+  Section sectionOf(std::string_view line) const;
   bool readPlainNumeric(Graph& g);
   bool readSections(Graph& g);
   bool readGraphSection(Graph& g, std::size_t sectionAt);

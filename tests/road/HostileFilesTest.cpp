@@ -92,6 +92,12 @@ std::string CutBefore(const std::string& text, const std::string& before) {
   return text.substr(0, at);
 }
 
+// `text` with its lines ended by CR alone.
+std::string CrLines(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at + 1, 1);
+  return text;
+}
+
 enum class Road { Out, Sto, Rdf, Ych, Tor, Nexus };
 
 struct Hostile {
@@ -230,6 +236,15 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"FrequencyNegative", Road::Out,
                 Replaced(kOut, "Frequ. of taxon        3 :    1", "Frequ. of taxon        3 :   -1"),
                 "Line 15: the frequency -1 is negative.", "negative frequency -1 in line 15 of "},
+        Hostile{"FrequencyNoWholeNumber", Road::Out,
+                Replaced(kOut, "Frequ. of taxon        3 :    1", "Frequ. of taxon        3 :  1e3"),
+                "Line 15: the frequency 1e3 of 3 is not a whole number.",
+                "frequency '1e3' is not a whole number in line 15 of "},
+        // The real cause, where splitting the file at its one LF leaves CRs inside a line.
+        Hostile{"LineFeedInsideALineOfCrLines", Road::Out,
+                Replaced(CrLines(kOut), "3      a ", "3     \na "),
+                "Line 11: a line feed (LF) inside the line; the file's lines end in CR.",
+                "line feed (LF) inside line 11 of "},
         Hostile{"NoWeightLines", Road::Out, kLinks + kFrequencies + "**********\r\n" + kNames,
                 "Line 9: character 1 of the link has no weight line.", "mutation positions without weight in line 9 of "},
         // Solver results that name links the network does not have.
@@ -242,6 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
                 ": a second network section.", ""},
         Hostile{"StoLinkOtherEnds", Road::Sto, Replaced(kSto, "Link\t2\t2\tmv   1", "Link\t2\t3\tmv   1"),
                 "Line 6: link 2 joins 3 and mv   1, but link 2 of the network joins 2 and mv   1.", ""},
+        Hostile{"StoNetworkLinkListedTwice", Road::Sto, Replaced(kSto, "Link\t2\t2\tmv   1", "Link\t1\tmv   1\t1"),
+                "Line 6: link 1 is listed a second time in the section \"MP-Network\" (first in line 5).", ""},
+        Hostile{"StoLinkWithoutEnds", Road::Sto, Replaced(kSto, "Link\t3\tmv   1\t3", "Link 3"),
+                "Line 7: the link line names no ends of link 3.", ""},
         // Data files.
         Hostile{"YchCutInTheLastAlleleLine", Road::Ych, CutBefore(kYch, "4\r\n1\r\n"),
                 "The data file ends inside the taxon C (line 10)", ""},

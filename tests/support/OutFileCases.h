@@ -66,10 +66,13 @@ inline const std::vector<Case>& cases() {
       {"outrules/cut_in_character_names.out", false, false, {}},
       {"outrules/cut_in_last_information.out", false, false, {}},
       {"outrules/cut_before_links.out", false, false, {}},
-      // Refused: frequencies the window cannot count.
+      // Refused: frequencies the window cannot count, or that are numbers but not whole ones.
       {"diagram/negative_frequency.out", false, false, {}},
       {"diagram/frequency_total_overflow.out", false, false, {}},
       {"diagram/equivalent_frequency_overflow.out", false, false, {}},
+      {"outrules/frequency_in_exponent_form.out", false, false, {}},
+      {"outrules/frequency_with_a_letter.out", false, false, {}},
+      {"outrules/frequency_with_a_fraction.out", false, false, {}},
       // Refused: nothing to connect.
       {"outrules/median_vectors_only.out", false, false, {}},
       // A tab is white space around a field, as a blank is: in a mutation field, the position of
@@ -84,6 +87,8 @@ inline const std::vector<Case>& cases() {
       {"outrules/cr_inside_link_line_crlf.out", false, false, {}, true},
       {"outrules/cr_inside_link_line_lf.out", false, false, {}, true},
       {"outrules/cr_ending_one_line_of_crlf.out", false, false, {}, true},
+      // Refused: an LF inside a line of a file whose lines end in CR.
+      {"outrules/lf_inside_link_line_cr.out", false, false, {}, true},
       // CRs just before an LF, or at the end of the file, are part of the line end.
       {"outrules/cr_cr_lf_line_ends.out", true, true, kThreeAroundOne, true},
       {"outrules/cr_ending_an_lf_file.out", true, true, kThreeAroundOne, true},

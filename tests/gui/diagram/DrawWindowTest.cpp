@@ -194,6 +194,38 @@ TEST_F(DrawWindow, FilesWithoutANetworkAreRefused) {
   }
 }
 
+// Networks that contradict themselves are refused with the reader's line, as the user reads it.
+TEST_F(DrawWindow, DamagedNetworksAreRefusedNamingTheirLine) {
+  std::string twice = testpaths::readFile(Fixture("trees.sto"));
+  const std::string second = "Link\t2\t3\tmv   1";
+  const std::size_t link = twice.find(second);
+  ASSERT_NE(link, std::string::npos);
+  twice.replace(link, second.size(), "Link\t1\t1\t2");
+  const std::pair<const char*, std::string> cases[] = {
+      {"exponent.out",
+       "Final links : \r\n\r\nLink    1 0 Seq.      1 with Seq.      2, mutations at 1      a \r\n*****\r\n"
+       "Frequ. of taxon        1 :    3\r\nFrequ. of taxon        2 :  1e3\r\n*****\r\n"
+       "Weight of character 1      :   1\r\n*****\r\n"},
+      {"twice.sto", twice},
+  };
+  const std::string messages[] = {
+      "The chosen file has the wrong format or contains no data.\nLine 6: the frequency 1e3 of 2 is not a whole number.",
+      "The chosen file has the wrong format or contains no data.\nLine 6: link 1 is listed a second time in the "
+      "section \"MP-Network\" (first in line 5)."};
+  for (std::size_t i = 0; i < 2; ++i) {
+    testpaths::TempDir dir;
+    const std::string path = dir.file(cases[i].first);
+    testpaths::writeFile(path, cases[i].second);
+    ScriptedDialogsScope s;
+    s.dialogs.openFile(path);
+    Trigger(w, "Open21");
+    EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{messages[i]}) << cases[i].first;
+    EXPECT_FALSE(w->PlacementRunning());
+    EXPECT_EQ(PixelsOf(w->Surface(), qRgb(0, 0, 0)), 0);
+    EXPECT_EQ(testpaths::readFile(path), cases[i].second);
+  }
+}
+
 // The whole road of a .out file: lay out, place, finish, save .fdi, export .bmp, print, zoom.
 TEST_F(DrawWindow, OutFileFromOpenToPrint) {
   testpaths::TempDir dir;

@@ -270,8 +270,33 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TotalPastAnInt", "diagram/frequency_total_overflow.out", kFrequencyTotal},
         // A taxon named equivalent to itself twice doubles its frequency twice.
         RefusedCase{"EquivalentMergePastAnInt", "diagram/equivalent_frequency_overflow.out",
-                    kFrequencyTotal}),
+                    kFrequencyTotal},
+        // A frequency with a digit or a sign is a number, and must be whole: read as 1, these
+        // would draw another network.
+        RefusedCase{"InExponentForm", "outrules/frequency_in_exponent_form.out",
+                    "Line 16: the frequency 1e3 of 2 is not a whole number."},
+        RefusedCase{"WithALetter", "outrules/frequency_with_a_letter.out",
+                    "Line 16: the frequency 1x of 2 is not a whole number."},
+        RefusedCase{"WithAFraction", "outrules/frequency_with_a_fraction.out",
+                    "Line 16: the frequency 1.5 of 2 is not a whole number."}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// In a file whose lines end in CR, an LF is a character inside a line: the refusal names it and its
+// line, not the CRs that splitting at the LF leaves inside one line.
+TEST(OutReader, ALineFeedInsideALineOfACrFileIsNamedWithItsLine) {
+  ScriptedDialogsScope scope;
+  for (const auto& [fixture, reason] :
+       {std::pair{"outrules/lf_inside_link_line_cr.out", "Line 13: a line feed (LF) inside the line; the file's lines end in CR."},
+        // In a file of LF lines the CR is the stray one.
+        std::pair{"outrules/cr_inside_link_line_lf.out",
+                  "Line 13: a carriage return (CR) inside the line; the file's lines end in LF."}}) {
+    const std::string path = testpaths::testData(fixture).string();
+    TNetwork_Diagramm d;
+    std::string error;
+    EXPECT_FALSE(LoadOutFile(d, path, &error));
+    EXPECT_EQ(error, path + ": " + reason);
+  }
+}
 
 TEST(OutStoReaders, GroupNumberPastAnIntIsPassedOverLikeAnyUnknownGroup) {
   ScriptedDialogsScope scope;
@@ -510,8 +535,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "Line 5: the link line is malformed."},
         BrokenFile{"StoLinkLineWithOneEnd", "demo.sto", nullptr, "Link\t1\tmv   1\t1", "Link\t1\tmv   1",
                    "Line 5: the link line names one end of link 1 only."},
+        // A link listed twice where the count still agrees stands for one left out.
+        BrokenFile{"StoNetworkLinkListedTwice", "demo.sto", nullptr, "Link\t2\t2\tmv   1", "Link\t1\tmv   1\t1",
+                   "Line 6: link 1 is listed a second time in the section \"MP-Network\" (first in line 5)."},
+        BrokenFile{"StoTreeLinkListedTwice", "demo.sto", nullptr, "Link\t3\t3\tmv   1", "Link\t1\t1\tmv   1",
+                   "Line 19: link 1 is listed a second time in the section \"Sub 1\" (first in line 18)."},
+        // The network of shortest trees is their union.
+        BrokenFile{"StoTreeLinkOutsideTheNetworkOfShortestTrees", "demo.sto", nullptr,
+                   "MP-Edges 3\nLink\t1\tmv   1\t1\n", "MP-Edges 2\n",
+                   "Line 17: link 1 of tree 1 is not in the network of shortest trees (section \"MP-Network\")."},
+        BrokenFile{"StoSecondNetworkOfShortestTrees", "demo.sto", nullptr, "Section Subnetworks",
+                   "Section MP-Network\nMP-Edges 1\nLink\t1\tmv   1\t1\nEnd\n\nSection Subnetworks",
+                   "Line 10: a second section MP-Network."},
+        // A link number alone cannot be checked against the network's link.
+        BrokenFile{"StoLinkLineWithoutEnds", "demo.sto", nullptr, "Link\t1\tmv   1\t1", "Link\t1",
+                   "Line 5: the link line names no ends of link 1."},
+        BrokenFile{"StoLinkLineWithoutEndsApartByBlanks", "demo.sto", nullptr, "Link\t1\tmv   1\t1", "Link 1",
+                   "Line 5: the link line names no ends of link 1."},
+        // Sections after the EOF line are read as any other.
+        BrokenFile{"StoTreeAfterTheEofLine", "demo.sto", nullptr, "EOF\n",
+                   "EOF\nSection Sub 3\nTree-Edges 2\nLink\t1\tmv   1\t1\nLink\t3\t3\tmv   1\nEnd\n",
+                   "Line 11: the file says 2 trees, but holds 3 tree sections."},
         BrokenFile{"StoNoEofAfterASectionPastTheNetwork", "demo.sto", nullptr, "End\n\nEOF\n",
-                   "End\n\nSection MP-Network\nMP-Edges 1\nLink\t4\t4\t3\nEnd\n",
+                   "End\n\nSection Sub 3\nTree-Edges 1\nLink\t4\t4\t3\nEnd\n",
                    "The file is cut off: it ends at line 109 without its EOF line."},
         BrokenFile{"OutInMidLine", "demo.out", "of character 5 ", nullptr, nullptr,
                    "has no line end"},

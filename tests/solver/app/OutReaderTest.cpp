@@ -219,6 +219,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "link end 'mv2' in line 3 of "},
         BadCase{"malformedFrequency", {"Frequ. of taxon    mv1 :    0"}, "malformed frequency line 1 of "},
         BadCase{"frequencyKeyOfBlankAndTab", {"Frequ. of taxon   \t      :    1"}, "malformed frequency line 1 of "},
+        // A frequency with a digit or a sign is a number, and must be whole: read as 1, these
+        // would solve another network.
+        BadCase{"frequencyInExponentForm", {"Frequ. of taxon        1 :  1e3"},
+                "frequency '1e3' is not a whole number in line 1 of "},
+        BadCase{"frequencyWithALetter", {"Frequ. of taxon        1 :   1x"},
+                "frequency '1x' is not a whole number in line 1 of "},
+        BadCase{"frequencyWithAFraction", {"Frequ. of taxon        1 :  1.5"},
+                "frequency '1.5' is not a whole number in line 1 of "},
+        BadCase{"frequencyOfTwoNumbers", {"Frequ. of taxon        1 :  1 2"},
+                "frequency '1 2' is not a whole number in line 1 of "},
         // A CR of its own would cut the link's second mutation off.
         BadCase{"crInsideALink",
                 {"Final links : ", "Link    1 0 Seq.      1 with Seq.      2, mutations at 1      a\r2      a ", "*"},
@@ -323,6 +333,18 @@ TEST_F(OutReaderTest, EmptyBinaryAndCutFilesAreNamedAsSuch) {
     EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << error;
     EXPECT_NE(error.find(path_), std::string::npos) << error;
   }
+}
+
+// In a file whose lines end in CR, an LF is a character inside a line: the refusal names it and its
+// line, not the CRs that splitting at the LF leaves inside one line.
+TEST_F(OutReaderTest, ALineFeedInsideALineOfACrFileIsNamedWithItsLine) {
+  EXPECT_FALSE(parse(testpaths::readFile(testpaths::testData("outrules/lf_inside_link_line_cr.out"))));
+  EXPECT_EQ(error, "line feed (LF) inside line 13 of " + path_ + "; the file's lines end in CR");
+  // In a file of LF lines the CR is the stray one.
+  graph = Graph();
+  names = NameSpace(9, 100, false);
+  EXPECT_FALSE(parse(testpaths::readFile(testpaths::testData("outrules/cr_inside_link_line_lf.out"))));
+  EXPECT_EQ(error, "carriage return (CR) inside line 13 of " + path_ + "; the file's lines end in LF");
 }
 
 TEST_F(OutReaderTest, ReadOutFileBuildsAndReportsTheSize) {

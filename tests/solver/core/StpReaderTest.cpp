@@ -150,6 +150,36 @@ INSTANTIATE_TEST_SUITE_P(
                        "SECTION Graph\n" + path3 + "END\nEOF\n",
                    {}, "incorrect input or file not found. Section Terminals before the Graph section "
                    "(line 3: 'SECTION Terminals')"},
+        // The header is how the format names itself: a file that opens with a section it reads
+        // has none, and would lose that section.
+        ReaderCase{"noHeaderLine",
+                   "SECTION Graph\n" + path3 + "END\n\nSECTION Terminals\nTerminals 2\nT 1\nT 3\nEND\n\nEOF\n", {},
+                   "incorrect fileformat. The header line is missing: the file begins with a section, where its "
+                   "first line should be the header '33D32945 STP File, STP Format Version 1.0' "
+                   "(line 1: 'SECTION Graph')"},
+        ReaderCase{"noHeaderLineBeforeTheTerminals",
+                   "SECTION Terminals\nTerminals 2\nT 1\nT 3\nEND\n\nSECTION Graph\n" + path3 + "END\n\nEOF\n", {},
+                   "incorrect fileformat. The header line is missing: the file begins with a section, where its "
+                   "first line should be the header '33D32945 STP File, STP Format Version 1.0' "
+                   "(line 1: 'SECTION Terminals')"},
+        // A comment in its place loses nothing: passed over as the header.
+        ReaderCase{"commentInPlaceOfTheHeader",
+                   "SECTION Comment\nName \"x\"\nEND\n\nSECTION Graph\n" + path3 +
+                       "END\n\nSECTION Terminals\nTerminals 2\nT 1\nT 3\nEND\n\nEOF\n",
+                   {}, "", 2, {10, 20}, {1, 3}},
+        // A line of another word among the counts or the edges is named itself, not the line after.
+        ReaderCase{"optimalLineBetweenTheCounts", stp("Nodes 3\nOptimal 30\nEdges 2\nE 1 2 10\nE 2 3 20\n"), {},
+                   "incorrect fileformat. Section Graph: expecting 'Edges' got 'Optimal' (line 5: 'Optimal 30')"},
+        ReaderCase{"optimalLineBeforeTheCounts", stp("Optimal 30\nNodes 3\nEdges 2\nE 1 2 10\nE 2 3 20\n"), {},
+                   "incorrect fileformat. Section Graph: expecting 'Nodes' got 'Optimal' (line 4: 'Optimal 30')"},
+        ReaderCase{"optimalLineAmongTheEdges", stp("Nodes 3\nEdges 2\nE 1 2 10\nOptimal 30\nE 2 3 20\n"), {},
+                   "incorrect fileformat. Expecting 'E' got 'Optimal' (line 7: 'Optimal 30')"},
+        ReaderCase{"negativeNodeCount", stp("Nodes -6\nEdges 2\nE 1 2 10\nE 2 3 20\n"), {},
+                   "incorrect input or file not found. Section Graph: Nodes -6 cannot be held by this file "
+                   "(line 4: 'Nodes -6')"},
+        ReaderCase{"negativeEdgeCount", stp("Nodes 3\nEdges -2\nE 1 2 10\nE 2 3 20\n"), {},
+                   "incorrect input or file not found. Section Graph: Edges -2 cannot be held by this file "
+                   "(line 5: 'Edges -2')"},
         ReaderCase{"noTerminalsSection",
                    std::string(header) + "SECTION Graph\n" + path3 + "END\nEOF\n", {},
                    "incorrect input or file not found. No Terminals section."},
