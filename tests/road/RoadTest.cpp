@@ -1,6 +1,7 @@
 // The main road, end to end and headless: a data file -> median joining -> .out -> the real solver
 // -> .sto -> the diagram with its shortest trees.
 #include "Dia_File.h"
+#include "DiagramReadBack.h"
 #include "FdiFile.h"
 #include "OutFileCases.h"
 #include "MJDataFile.h"
@@ -230,15 +231,7 @@ TEST(RoadFdi, TaxaOfOneNameKeepTheirLinksInTheFormattedDiagram) {
   TNetwork_Diagramm back;
   TDrawOptions options;
   ASSERT_TRUE(ReadFdiFile(back, fdi, options)) << testing::PrintToString(s.dialogs.messages());
-  ASSERT_EQ(back.NodeCount(), d.NodeCount());
-  ASSERT_EQ(back.LinkCount(), d.LinkCount());
-  for (int i = 0; i < d.NodeCount(); ++i) EXPECT_EQ(back.Taxa[i].Label, d.Taxa[i].Label) << i;
-  for (int k = 0; k < d.LinkCount(); ++k) {
-    EXPECT_EQ(back.FindNode(back.Links[k].Taxon1), d.FindNode(d.Links[k].Taxon1)) << k;
-    EXPECT_EQ(back.FindNode(back.Links[k].Taxon2), d.FindNode(d.Links[k].Taxon2)) << k;
-  }
-  EXPECT_EQ(back.SteinerTrees, d.SteinerTrees);
-  EXPECT_EQ(back.SteinerNetwork, d.SteinerNetwork);
+  ExpectReadBackAsSaved(back, d);
   const std::string again = dir.file("again.fdi");
   ASSERT_TRUE(WriteFdiFile(back, again, options));
   EXPECT_EQ(testpaths::readFile(again), testpaths::readFile(fdi));

@@ -116,6 +116,16 @@ protected:
     Click(w, "FinalizeButton");
   }
 
+  // Saves the drawing as `fdi` and opens that file again, as a user does; nothing is left to save.
+  void SaveAndReopen(ScriptedDialogsScope& s, const std::string& fdi) {
+    s.dialogs.saveFile(fdi);
+    Trigger(w, "Save1");
+    s.dialogs.openFile(fdi);
+    Trigger(w, "Open21");
+    ASSERT_NE(w->Diagram(), nullptr);
+    EXPECT_TRUE(w->DiagramSaved());
+  }
+
   QPointer<TGraphik_Menue> w;
 };
 
@@ -566,12 +576,8 @@ TEST_F(DrawWindow, TaxaOfOneNameReopenFromTheFdiAsDrawn) {
   for (const std::string& e : drawn)
     if (e.starts_with("Alpha ")) alphas.insert(e);
   ASSERT_EQ(alphas.size(), 2u);
-  s.dialogs.saveFile(dir.file("same.fdi"));
-  Trigger(w, "Save1");
-  s.dialogs.openFile(dir.file("same.fdi"));
-  Trigger(w, "Open21");
+  SaveAndReopen(s, dir.file("same.fdi"));
   ASSERT_NE(w->Diagram(), nullptr);
-  EXPECT_TRUE(w->DiagramSaved());
   EXPECT_EQ(linkEnds(*w->Diagram()), drawn);
 }
 
@@ -589,13 +595,8 @@ TEST_F(DrawWindow, ExitAsksOnlyWhenSomethingIsUnsaved) {
   ScriptedDialogsScope s;
   OpenAndPlace(s, Fixture("network.out"));
   Finish();
-  s.dialogs.saveFile(dir.file("kept.fdi"));
-  Trigger(w, "Save1");
   // Reopened from its .fdi file: nothing to save yet.
-  s.dialogs.openFile(dir.file("kept.fdi"));
-  Trigger(w, "Open21");
-  ASSERT_NE(w->Diagram(), nullptr);
-  EXPECT_TRUE(w->DiagramSaved());
+  SaveAndReopen(s, dir.file("kept.fdi"));
   s.dialogs.clear();
   // A change after the reopening asks again (and the answer Yes leaves).
   Child<QSpinBox>(w, "FontSizeSpin")->setValue(9);

@@ -1,5 +1,6 @@
 // Writing and reading formatted diagram files.
 #include "Dia_File.h"
+#include "DiagramReadBack.h"
 #include "DiagramTestUtil.h"
 #include "FdiFile.h"
 #include "ScriptedDialogs.h"
@@ -169,14 +170,7 @@ TEST(FdiFile, NodesOfOneLabelKeepTheirLinksAndLabels) {
   TNetwork_Diagramm back;
   TDrawOptions o;
   ASSERT_TRUE(ReadFdiFile(back, dir.file("same.fdi"), o)) << testing::PrintToString(scope.dialogs.messages());
-  ASSERT_EQ(back.NodeCount(), d.NodeCount());
-  ASSERT_EQ(back.LinkCount(), d.LinkCount());
-  for (int i = 0; i < d.NodeCount(); ++i) EXPECT_EQ(back.Taxa[i].Label, d.Taxa[i].Label) << i;
-  // Every link joins the same two nodes as before.
-  for (int k = 0; k < d.LinkCount(); ++k) {
-    EXPECT_EQ(back.FindNode(back.Links[k].Taxon1), d.FindNode(d.Links[k].Taxon1)) << k;
-    EXPECT_EQ(back.FindNode(back.Links[k].Taxon2), d.FindNode(d.Links[k].Taxon2)) << k;
-  }
+  ExpectReadBackAsSaved(back, d);
   EXPECT_EQ(back.FindNode(back.HelpPointLinks[0].Taxon1), fifth);
   ASSERT_TRUE(WriteFdiFile(back, dir.file("again.fdi"), o));
   EXPECT_EQ(testpaths::readFile(dir.file("again.fdi")), first);
