@@ -85,8 +85,13 @@ void WriteTaxon(std::string& out, const std::string& reference, const TaxonType&
                            {fsStrikeOut, "STRIKEOUT"}, {fsItalic, "ITALIC"}})
     if (t.NameStyle & bit) out += std::string("TAXON_NAME_STYLE;") + word + ";";
   out += "TAXON_NAME_COLOR;" + Num(t.NameColor) + ";";
-  out += "TAXON_FREQUENCY;" + Num(t.Frequency) + ";";
-  out += "TAXON_ORIG_FREQUENCY;" + Num(t.OrigFrequency) + ";";
+  // Either frequency item gives the node a pie segment when read. A node without segments and
+  // frequencies (a taxon line that had none of them) is written without them, so that it reads
+  // back as it was.
+  if (!t.Pies.empty() || t.Frequency != 0 || t.OrigFrequency != 0) {
+    out += "TAXON_FREQUENCY;" + Num(t.Frequency) + ";";
+    out += "TAXON_ORIG_FREQUENCY;" + Num(t.OrigFrequency) + ";";
+  }
   out += (t.Info[1].InfoLabel == "Region" ? "TAXON_REGION;" : "TAXON_GEOGRAPHY;") +
          Field(t.Info[1].InfoValue) + ";";
   out += (t.Info[0].InfoLabel == "Ethnic group" ? "TAXON_ETHNIC_GROUP;" : "TAXON_PHENOTYPE;") +

@@ -254,6 +254,24 @@ TEST(FdiFile, ReaderDetails) {
   EXPECT_EQ(d.ColorSchemes[0], (SchemeType{"T", false, {5, 65535, 9}, {"a", "b", "c"}}));
 }
 
+// A taxon line without frequency items gives a node without pie segments; saved, it once came back
+// with a black segment, as each frequency item gives the node one.
+TEST(FdiFile, ATaxonWithoutFrequencyReadsBackWithoutSegments) {
+  ScriptedDialogsScope scope;
+  testpaths::TempDir dir;
+  testpaths::writeFile(dir.file("n.fdi"), "NUMBER_OF_TAXA;2\r\nTAXON_NAME;a;TAXON_X;5\r\n\r\n");
+  TNetwork_Diagramm d;
+  TDrawOptions o;
+  ASSERT_TRUE(ReadFdiFile(d, dir.file("n.fdi"), o));
+  ASSERT_TRUE(d.Taxa[0].Pies.empty());
+  ASSERT_TRUE(WriteFdiFile(d, dir.file("saved.fdi"), o));
+  TNetwork_Diagramm back;
+  ASSERT_TRUE(ReadFdiFile(back, dir.file("saved.fdi"), o));
+  EXPECT_TRUE(back.Taxa[0].Pies.empty());
+  EXPECT_TRUE(back.Taxa[1].Pies.empty());
+  EXPECT_EQ(FdiText(back, o), testpaths::readFile(dir.file("saved.fdi")));
+}
+
 struct FdiErrorCase {
   const char* name;
   std::string text;
