@@ -1,5 +1,7 @@
-// Formatted diagram files (.fdi), read by the drawing and time-estimation windows.
+// Formatted diagram files (.fdi), read by the drawing and time-estimation windows; a diagram read
+// is saved again, which must read back as saved.
 #include "FdiFile.h"
+#include "FdiRoundTrip.h"
 #include "FuzzDialogs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -8,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TNetwork_Diagramm diagram;
   TDrawOptions options;
   options.ShowOnlyTorso = false;
-  ReadFdiFile(diagram, input.path(), options);
+  if (ReadFdiFile(diagram, input.path(), options)) fuzz::CheckSavedDiagramReadsBack(diagram, options);
   input.check();
   return 0;
 }

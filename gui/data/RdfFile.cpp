@@ -126,12 +126,9 @@ private:
   // A whole number outside the range of a frequency (it would otherwise read as no number at all): ends
   // the reading after the message.
   bool FrequencyOutOfRange(const Trdf_Sequence& taxon, std::string_view text) {
-    std::size_t i = text.find_first_not_of(' ');
-    if (i == std::string_view::npos) return false;
-    const std::size_t last = text.find_last_not_of(' ');
-    text = text.substr(i, last - i + 1);
-    const std::string_view digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? text.substr(1) : text;
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    text = import_text::TrimBlanks(text);
+    if (!import_text::AllDigits(text.starts_with('+') || text.starts_with('-') ? text.substr(1) : text))
+      return false;
     Fail(rdf_messages::FrequencyOutOfRange(taxon.Name, text));
     return true;
   }
@@ -164,8 +161,10 @@ private:
       if (tag_ == "SIM") return rdf_messages::MultistateSIM;
       return rdf_messages::IncorrectCharacter(taxon);
     }
-    if (state != '0' && state != '1') return rdf_messages::IncorrectCharacter(taxon);
-    return tag_ == "Editor" ? rdf_messages::BinaryEditor : std::string();
+    // A 0 or 1 in data that take neither (amino acids) suggests a binary file to the editor, which
+    // lets the user choose the data type; to the others it is a wrong character like any other.
+    if ((state == '0' || state == '1') && tag_ == "Editor") return rdf_messages::BinaryEditor;
+    return rdf_messages::IncorrectCharacter(taxon);
   }
 
   // Appends the states of `text` to the last taxon; false (after the message) at a bad state.
@@ -234,11 +233,15 @@ private:
         taxon.Name = Cut(oldName, rdf_limits::TaxonNameLength - counter.size()) + counter;
         Warn(rdf_messages::Renamed(oldName, taxon.Name));
       }
+      // An empty field means frequency 1; any other text that is no whole number ("2e1", "1.5")
+      // would stand for a frequency the file does not say.
       int frequency = 0;
-      if (fields.size() > 1) {
-        if (ParseInteger(fields[1], frequency)) {
+      if (fields.size() > 1 && !import_text::TrimBlanks(fields[1]).empty()) {
+        const std::string_view text = import_text::TrimBlanks(fields[1]);
+        if (ParseInteger(text, frequency)) {
           if (!SetFrequency(taxon, frequency)) return;
-        } else if (FrequencyOutOfRange(taxon, fields[1])) {
+        } else {
+          if (!FrequencyOutOfRange(taxon, text)) Fail(rdf_messages::FrequencyNotNumber(i + 1, taxon.Name, text));
           return;
         }
       }

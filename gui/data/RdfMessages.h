@@ -3,6 +3,7 @@
 // and the two units share them word for word.
 
 #include <string>
+#include <string_view>
 
 namespace rdf_messages {
 
@@ -145,6 +146,11 @@ inline const std::string NotADataFile =
 inline std::string FrequencyOutOfRange(const std::string& taxon, std::string_view frequency) {
   return "Sequence " + taxon + " has the frequency " + std::string(frequency) + ", which is outside "
          "0..2147483647. Please correct the data file and then try again.";
+}
+// `line` is 1-based.
+inline std::string FrequencyNotNumber(std::size_t line, const std::string& taxon, std::string_view frequency) {
+  return "Line " + std::to_string(line) + ": the frequency \"" + std::string(frequency) + "\" of sequence " +
+         taxon + " is no whole number. Please correct the data file and then try again.";
 }
 inline std::string NegativeFrequency(const std::string& taxon, long long frequency) {
   return "Sequence " + taxon + " has the frequency " + std::to_string(frequency) + ", but a "

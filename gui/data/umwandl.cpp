@@ -108,6 +108,17 @@ std::string NulInName(const std::string& name, std::size_t line) {
          " holds a NUL byte (character code 0), which no name may hold. No data file has been "
          "written.";
 }
+// A NUL in a sequence would read as no state at all, and the column could pass for constant.
+std::string NulInSequence(const std::string& taxon, std::size_t line) {
+  return "The sequence of taxon " + taxon + " in line " + std::to_string(line) +
+         " holds a NUL byte (character code 0), which is no character state. No data file has been "
+         "written.";
+}
+std::string SecondDataBlock(std::size_t line, const std::string& block) {
+  return "Line " + std::to_string(line) + " of the NEXUS file begins a second data block (BEGIN " +
+         block + "), whose taxa would be left out: only one matrix per file can be read. No data "
+         "file has been written.";
+}
 std::string NoClosingLine(const std::string& lastTaxon) {
   return "The RFLP file ends after the taxon " + lastTaxon +
          " without its closing line \"-1\", so taxa after it may have been cut off. No data file "
@@ -457,6 +468,33 @@ std::string Upper(std::string_view text) {
   return out;
 }
 
+// The first "BEGIN DATA" or "BEGIN CHARACTERS" command from line `from` on (0-based line, the block's
+// name in upper case), words inside comments passed over.
+std::optional<std::pair<std::size_t, std::string>> DataBlockFrom(const std::vector<std::string>& lines,
+                                                                 std::size_t from) {
+  int commentDepth = 0;
+  bool afterBegin = false;
+  for (std::size_t row = from; row < lines.size(); ++row) {
+    std::string word;
+    const std::string line = Upper(lines[row]) + ' ';
+    for (char c : line) {
+      if (c == '[') {
+        ++commentDepth;
+      } else if (c == ']' && commentDepth > 0) {
+        --commentDepth;
+      } else if (commentDepth == 0 && c != ' ' && c != '\t' && c != ';') {
+        word += c;
+        continue;
+      }
+      if (word.empty()) continue;
+      if (afterBegin && (word == "DATA" || word == "CHARACTERS")) return std::pair{row, word};
+      afterBegin = word == "BEGIN";
+      word.clear();
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool ImportTorFile(const std::string& FileName) {
@@ -770,7 +808,14 @@ bool ImportPhylipFile(const std::string& FileName, bool Binary, bool* AminoAcids
     } else if (!name.empty() && taxa.back().states.size() >= characters) {
       ++extraTaxa;
     }
-    if (line.size() > nameWidth) taxa.back().states += WithoutBlanks(line.substr(nameWidth));
+    if (line.size() > nameWidth) {
+      const std::string states = WithoutBlanks(line.substr(nameWidth));
+      if (states.find('\0') != std::string::npos) {
+        Show(NulInSequence(taxa.back().fullName, i + 1));
+        return false;
+      }
+      taxa.back().states += states;
+    }
   }
   // The last taxon is held to the same length as the others.
   if (!taxa.empty() && taxa.back().states.size() < characters) {
@@ -901,6 +946,10 @@ bool ImportNexusFile(const std::string& FileName, bool Binary, bool* AminoAcids)
       Show(LongSequence(number, name, text.size() - start, characters, "NCHAR"));
       return false;
     }
+    if (text.substr(start).find('\0') != std::string_view::npos) {
+      Show(NulInSequence(name, row + 1));
+      return false;
+    }
     taxa.push_back({CutAtCharacter(name, 6), std::string(text.substr(start, characters)), name});
   }
   if (taxa.size() < taxaCount) {
@@ -909,6 +958,10 @@ bool ImportNexusFile(const std::string& FileName, bool Binary, bool* AminoAcids)
   }
   if (extraRows > 0) {
     Show(MoreTaxa(taxaCount + extraRows, taxaCount, "NTAX"));
+    return false;
+  }
+  if (const std::optional<std::pair<std::size_t, std::string>> block = DataBlockFrom(lines, row)) {
+    Show(SecondDataBlock(block->first + 1, block->second));
     return false;
   }
   return WriteSequences(FileName, taxa, characters, Binary, 5, AminoAcids);

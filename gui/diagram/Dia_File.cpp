@@ -1031,9 +1031,17 @@ bool DiaReader::Read() {
   }
 
   SkipEmptyLine();
+  // A link to a node the file does not hold would leave the drawing without that node, and a
+  // formatted diagram saved from it could not be read back.
+  const TNodeIndex names(d_);
   const int links = Count(Next());
-  for (int i = 0; i < links; ++i)
+  for (int i = 0; i < links; ++i) {
     if (!ReadLink(i + 1, Next())) return false;
+    for (const std::string* end : {&d_.Links.back().Taxon1, &d_.Links.back().Taxon2})
+      if (names.Find(*end) < 0)
+        throw LineError(pos_ - 1, "link " + std::to_string(i + 1) + " ends at the node \"" + *end +
+                                      "\", which the file does not hold.");
+  }
 
   SkipEmptyLine();
   const int helpPointLinks = Count(Next());

@@ -8,6 +8,8 @@
 #include <array>
 #include <fstream>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -44,15 +46,52 @@ std::string Field(const std::string& text) {
 const char* Bool(bool b) { return b ? "TRUE" : "FALSE"; }
 std::string Num(long long v) { return std::to_string(v); }
 
-void WriteTaxon(std::string& out, const TNetwork_Diagramm& d, const TaxonType& t) {
-  out += "TAXON_NAME;" + Field(d.LookupNodeLabel(t.Name)) + ";";
+// How the file names each node. Links name their ends by these names, so no two nodes may share
+// one: a node whose label an earlier node already has (taxa of one name in the data) is written
+// under its label and a number, and its label follows in TAXON_LABEL. A link end names the first
+// node of that name, as the drawing takes it.
+class NodeReferences {
+public:
+  explicit NodeReferences(const TNetwork_Diagramm& d) {
+    std::unordered_set<std::string> labels;
+    for (const TaxonType& t : d.Taxa) labels.insert(Field(t.Label));
+    std::unordered_set<std::string> used;
+    for (const TaxonType& t : d.Taxa) {
+      const std::string label = Field(t.Label);
+      std::string reference = label;
+      for (int k = 2; used.contains(reference) || (reference != label && labels.contains(reference)); ++k)
+        reference = label + " (" + std::to_string(k) + ")";
+      used.insert(reference);
+      byNode_.push_back(reference);
+      byName_.try_emplace(t.Name, std::move(reference));
+    }
+  }
+  const std::string& OfNode(std::size_t i) const { return byNode_[i]; }
+  std::string OfName(const std::string& name) const {
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? Field(name) : it->second;
+  }
+
+private:
+  std::vector<std::string> byNode_;
+  std::unordered_map<std::string, std::string> byName_;
+};
+
+void WriteTaxon(std::string& out, const std::string& reference, const TaxonType& t) {
+  out += "TAXON_NAME;" + reference + ";";
+  if (reference != Field(t.Label)) out += "TAXON_LABEL;" + Field(t.Label) + ";";
   out += "TAXON_NAME_HEIGHT;" + Num(t.NameHeight) + ";";
   for (auto [bit, word] : {std::pair{fsBold, "BOLD"}, {fsUnderline, "UNDERLINE"},
                            {fsStrikeOut, "STRIKEOUT"}, {fsItalic, "ITALIC"}})
     if (t.NameStyle & bit) out += std::string("TAXON_NAME_STYLE;") + word + ";";
   out += "TAXON_NAME_COLOR;" + Num(t.NameColor) + ";";
-  out += "TAXON_FREQUENCY;" + Num(t.Frequency) + ";";
-  out += "TAXON_ORIG_FREQUENCY;" + Num(t.OrigFrequency) + ";";
+  // Either frequency item gives the node a pie segment when read. A node without segments and
+  // frequencies (a taxon line that had none of them) is written without them, so that it reads
+  // back as it was.
+  if (!t.Pies.empty() || t.Frequency != 0 || t.OrigFrequency != 0) {
+    out += "TAXON_FREQUENCY;" + Num(t.Frequency) + ";";
+    out += "TAXON_ORIG_FREQUENCY;" + Num(t.OrigFrequency) + ";";
+  }
   out += (t.Info[1].InfoLabel == "Region" ? "TAXON_REGION;" : "TAXON_GEOGRAPHY;") +
          Field(t.Info[1].InfoValue) + ";";
   out += (t.Info[0].InfoLabel == "Ethnic group" ? "TAXON_ETHNIC_GROUP;" : "TAXON_PHENOTYPE;") +
@@ -79,9 +118,9 @@ void WriteTaxon(std::string& out, const TNetwork_Diagramm& d, const TaxonType& t
   out += std::string("TAXON_ACTIVE;") + Bool(t.Active);
 }
 
-void WriteLink(std::string& out, const TNetwork_Diagramm& d, const LinkType& l) {
-  out += "LINK_TAXON1;" + Field(d.LookupNodeLabel(l.Taxon1)) + ";";
-  out += "LINK_TAXON2;" + Field(d.LookupNodeLabel(l.Taxon2)) + ";";
+void WriteLink(std::string& out, const NodeReferences& nodes, const LinkType& l) {
+  out += "LINK_TAXON1;" + nodes.OfName(l.Taxon1) + ";";
+  out += "LINK_TAXON2;" + nodes.OfName(l.Taxon2) + ";";
   out += std::string("LINK_IN_TORSO;") + Bool(l.InTorso) + ";";
   out += "LINK_TORSO_PART;" + Num(l.TorsoPart) + ";";
   out += "NUMBER_OF_MUTATIONS;" + Num(l.MutationCount()) + ";";
@@ -102,9 +141,9 @@ void WriteLink(std::string& out, const TNetwork_Diagramm& d, const LinkType& l) 
   out += std::string("LINK_ACTIVE;") + Bool(l.Active);
 }
 
-void WriteHelpPointLink(std::string& out, const TNetwork_Diagramm& d, const HelpPointLinkType& h) {
-  out += "HELP_POINT_LINK_TAXON1;" + Field(d.LookupNodeLabel(h.Taxon1)) + ";";
-  out += "HELP_POINT_LINK_TAXON2;" + Field(d.LookupNodeLabel(h.Taxon2)) + ";";
+void WriteHelpPointLink(std::string& out, const NodeReferences& nodes, const HelpPointLinkType& h) {
+  out += "HELP_POINT_LINK_TAXON1;" + nodes.OfName(h.Taxon1) + ";";
+  out += "HELP_POINT_LINK_TAXON2;" + nodes.OfName(h.Taxon2) + ";";
   out += "NUMBER_OF_HELP_POINTS;" + Num(h.PointCount()) + ";";
   for (int j = 1; j <= h.PointCount(); ++j) {
     out += "HELP_POINT" + Num(j) + "_X;" + Num(RoundEven(h.Points[j - 1].X)) + ";";
@@ -118,9 +157,15 @@ void WriteLinkNumbers(std::string& out, const SubTree& links) {
 
 // ---- reading ----
 
+// A file the reader refuses, with the message to show as it stands.
 struct FdiBlockError {
-  const char* Message;
+  std::string Message;
 };
+
+// `line` is 0-based.
+FdiBlockError LineError(std::size_t line, const std::string& what) {
+  return {"Error in data file, line " + std::to_string(line + 1) + ": " + what};
+}
 
 // The ';'-separated fields of one line, taken from the front.
 class Fields {
@@ -184,6 +229,7 @@ std::size_t SegmentNumber(const std::string& key, std::size_t limit) {
 
 TaxonType ReadTaxon(const std::string& line) {
   TaxonType t;
+  std::optional<std::string> label;  // a label apart from the name (TAXON_LABEL)
   Fields f(line);
   // A segment number can be no larger than the line's field count.
   const std::size_t segmentLimit = f.Left();
@@ -194,6 +240,7 @@ TaxonType ReadTaxon(const std::string& line) {
   while (!f.Empty()) {
     const std::string key = f.Next();
     if (key == "TAXON_NAME") t.Name = t.Label = f.Next();
+    else if (key == "TAXON_LABEL") label = f.Next();
     else if (key == "TAXON_NAME_HEIGHT") t.NameHeight = Int(f.Next());
     else if (key == "TAXON_NAME_COLOR") t.NameColor = Int(f.Next());
     else if (key == "TAXON_NAME_STYLE") {
@@ -242,6 +289,7 @@ TaxonType ReadTaxon(const std::string& line) {
       // Any other key is passed over by itself.
     }
   }
+  if (label) t.Label = *label;
   return t;
 }
 
@@ -347,6 +395,7 @@ public:
       const std::string key = f.Next();
       if (!key.empty() && ReadItem(key, f)) sawItem_ = true;
     }
+    CheckReferences();
   }
   // False when no line began with a key of the format: the file is no diagram at all.
   bool SawItem() const { return sawItem_; }
@@ -359,6 +408,37 @@ private:
     const std::size_t available = std::min(static_cast<std::size_t>(count), lines_.size() - pos_);
     for (std::size_t i = 0; i < available; ++i) element(lines_[pos_++]);
     if (available < static_cast<std::size_t>(count)) throw FdiBlockError{message};
+  }
+
+  // The line just read, 0-based.
+  std::size_t LineRead() const { return pos_ - 1; }
+
+  // Links name their ends by node name and trees their links by number: a name that no node has,
+  // or two nodes of one name, would leave a node out of the drawing or join a link to the wrong
+  // node, and a number outside the links would be dropped from its tree.
+  void CheckReferences() const {
+    std::unordered_map<std::string_view, std::size_t> nodeLine;
+    for (std::size_t i = 0; i < d_.Taxa.size(); ++i) {
+      const std::string& name = d_.Taxa[i].Name;
+      const auto [first, added] = nodeLine.try_emplace(name, taxonLines_[i]);
+      if (!added)
+        throw LineError(taxonLines_[i], "a second taxon is named \"" + name + "\" (the first is in line " +
+                                            std::to_string(first->second + 1) + "), so links cannot tell them apart.");
+    }
+    for (std::size_t k = 0; k < d_.Links.size(); ++k)
+      for (const std::string* end : {&d_.Links[k].Taxon1, &d_.Links[k].Taxon2})
+        if (!nodeLine.contains(*end))
+          throw LineError(linkLines_[k], "link " + std::to_string(k + 1) + " ends at the node \"" + *end +
+                                             "\", which the file does not hold.");
+    const auto checkNumbers = [&](const SubTree& links, std::size_t line, const std::string& what) {
+      for (std::int32_t link : links)
+        if (link < 1 || link > d_.LinkCount())
+          throw LineError(line, what + " names link " + std::to_string(link) + ", but the file holds " +
+                                    std::to_string(d_.LinkCount()) + " links.");
+    };
+    for (std::size_t t = 0; t < d_.SteinerTrees.size(); ++t)
+      checkNumbers(d_.SteinerTrees[t], treeLines_[t], "steiner tree " + std::to_string(t + 1));
+    if (networkLine_) checkNumbers(d_.SteinerNetwork, *networkLine_, "the steiner network");
   }
 
   // Reads one top-level item; false when `key` is none of the format's.
@@ -380,11 +460,15 @@ private:
       d_.ImageCenter.X = Int(f.Next());
       d_.ImageCenter.Y = Int(f.Next());
     } else if (key == "NUMBER_OF_TAXA") {
-      ReadBlock(Int(f.Next()), kTaxaMessage,
-                [&](const std::string& line) { d_.Taxa.push_back(ReadTaxon(line)); });
+      ReadBlock(Int(f.Next()), kTaxaMessage, [&](const std::string& line) {
+        d_.Taxa.push_back(ReadTaxon(line));
+        taxonLines_.push_back(LineRead());
+      });
     } else if (key == "NUMBER_OF_LINKS") {
-      ReadBlock(Int(f.Next()), kLinksMessage,
-                [&](const std::string& line) { d_.Links.push_back(ReadLink(line)); });
+      ReadBlock(Int(f.Next()), kLinksMessage, [&](const std::string& line) {
+        d_.Links.push_back(ReadLink(line));
+        linkLines_.push_back(LineRead());
+      });
     } else if (key == "NUMBER_OF_HELP_POINT_LINKS") {
       ReadBlock(Int(f.Next()), kHelpPointsMessage, [&](const std::string& line) {
         d_.HelpPointLinks.push_back(ReadHelpPointLink(line));
@@ -400,6 +484,7 @@ private:
     } else if (key == "NUMBER_OF_STEINER_TREES") {
       ReadBlock(Int(f.Next()), kSteinerMessage, [&](const std::string& line) {
         SubTree& tree = d_.SteinerTrees.emplace_back();
+        treeLines_.push_back(LineRead());
         Fields links(line);
         if (links.Next() == "STEINER_TREE") tree = ReadLinkNumbers(links);
       });
@@ -407,7 +492,10 @@ private:
     else if (key == "TOTAL_TAXA") d_.TotalTaxa = Int(f.Next());
     else if (key == "TOTAL_HAPLOTYPES") d_.TotalHaplotypes = Int(f.Next());
     else if (key == "STEINER_LENGTH") d_.SteinerLength = Int(f.Next());
-    else if (key == "STEINER_NETWORK") d_.SteinerNetwork = ReadLinkNumbers(f);
+    else if (key == "STEINER_NETWORK") {
+      d_.SteinerNetwork = ReadLinkNumbers(f);
+      networkLine_ = LineRead();
+    }
     else if (key == "COLOR_SCHEME") d_.ColorSchemes.push_back(ReadScheme(f));
     else return false;
     return true;
@@ -418,6 +506,9 @@ private:
   TDrawOptions& options_;
   std::size_t pos_ = 0;
   bool sawItem_ = false;
+  // The 0-based line of each taxon, link and tree read, and of the last network line.
+  std::vector<std::size_t> taxonLines_, linkLines_, treeLines_;
+  std::optional<std::size_t> networkLine_;
 };
 
 // Why a file without a single item of the format is refused, naming the line that shows it: a
@@ -455,21 +546,22 @@ std::string FdiText(const TNetwork_Diagramm& d, const TDrawOptions& o) {
   line("DIAGRAM_CENTER;" + Num(d.DiagramCenter.X) + ";" + Num(d.DiagramCenter.Y));
   line("IMAGE_CENTER;" + Num(d.ImageCenter.X) + ";" + Num(d.ImageCenter.Y));
 
+  const NodeReferences nodes(d);
   line("NUMBER_OF_TAXA;" + Num(d.NodeCount()));
-  for (const TaxonType& t : d.Taxa) {
-    WriteTaxon(out, d, t);
+  for (std::size_t i = 0; i < d.Taxa.size(); ++i) {
+    WriteTaxon(out, nodes.OfNode(i), d.Taxa[i]);
     out += "\r\n";
   }
   line("");
   line("NUMBER_OF_LINKS;" + Num(d.LinkCount()));
   for (const LinkType& l : d.Links) {
-    WriteLink(out, d, l);
+    WriteLink(out, nodes, l);
     out += "\r\n";
   }
   line("");
   line("NUMBER_OF_HELP_POINT_LINKS;" + Num(d.HelpPointLinkCount()));
   for (const HelpPointLinkType& h : d.HelpPointLinks) {
-    WriteHelpPointLink(out, d, h);
+    WriteHelpPointLink(out, nodes, h);
     out += "\r\n";
   }
   line("");
@@ -478,8 +570,7 @@ std::string FdiText(const TNetwork_Diagramm& d, const TDrawOptions& o) {
   line("TOTAL_HAPLOTYPES;" + Num(d.TotalHaplotypes));
   line("NUMBER_EQUIVALENT_TAXA;" + Num(d.EquivalentTaxonCount()));
   for (const EquiTaxonType& e : d.EquivalentTaxa)
-    line("EQUIVALENT_TAXA;" + Field(d.LookupNodeLabel(e.Taxon1)) + ";" +
-         Field(d.LookupNodeLabel(e.Taxon2)));
+    line("EQUIVALENT_TAXA;" + nodes.OfName(e.Taxon1) + ";" + nodes.OfName(e.Taxon2));
   if (!d.SteinerTrees.empty() || !d.SteinerNetwork.empty()) {
     line("STEINER_LENGTH;" + Num(d.SteinerLength));
     line("NUMBER_OF_STEINER_TREES;" + Num(d.SteinerTreeCount()));
@@ -538,7 +629,6 @@ bool ReadFdiFile(TNetwork_Diagramm& d, const std::string& fileName, TDrawOptions
     dialogs().showMessage(std::string("Unknown error: ") + e.what(), DialogKind::Error);
     return false;
   }
-  d.DropInvalidSteinerLinks();
   if (d.LongEdges > 0)
     dialogs().showMessage(diagramtext::LongEdgesWarning(), DialogKind::Warning);
   return true;

@@ -8,8 +8,10 @@
 
 #include <string>
 
-// The file's text for `diagram` and `options`. Node references are written as node labels; a ';'
-// inside a text is written as ',' so the file reads back.
+// The file's text for `diagram` and `options`. Node references are written as node labels; a node
+// whose label an earlier node has is named by its label and a number (" (2)"), with its label in
+// TAXON_LABEL, so that links keep their ends. A ';' inside a text is written as ',' so the file
+// reads back.
 std::string FdiText(const TNetwork_Diagramm& diagram, const TDrawOptions& options);
 
 // Creates or overwrites `fileName`. False with `error` set when the file cannot be written.
@@ -19,5 +21,7 @@ bool WriteFdiFile(const TNetwork_Diagramm& diagram, const std::string& fileName,
 // Reads `fileName` into `diagram` (cleared first). Options the file holds replace those in
 // `options`; the others keep the caller's values. Shows the reader's messages; false after an
 // error, with the diagram keeping what was read and `options` unchanged. A file in which no line
-// begins with an item of the format (a plain text, a binary file) is refused as no diagram.
+// begins with an item of the format (a plain text, a binary file) is refused as no diagram; so is
+// one with two taxa of one name, a link to a name no taxon has, or a tree naming a link past the
+// links, naming the line.
 bool ReadFdiFile(TNetwork_Diagramm& diagram, const std::string& fileName, TDrawOptions& options);

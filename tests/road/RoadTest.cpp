@@ -1,6 +1,8 @@
 // The main road, end to end and headless: a data file -> median joining -> .out -> the real solver
 // -> .sto -> the diagram with its shortest trees.
 #include "Dia_File.h"
+#include "DiagramReadBack.h"
+#include "FdiFile.h"
 #include "OutFileCases.h"
 #include "MJDataFile.h"
 #include "Median_joining.h"
@@ -199,6 +201,40 @@ TEST_P(Road, DataToDrawingThroughTheSolver) {
   // 6. Program 3: the same network of all shortest trees, without the trees.
   const TNetwork_Diagramm network = solve(dir.path(), out, 3);
   EXPECT_EQ(std::set<int>(network.SteinerNetwork.begin(), network.SteinerNetwork.end()), covered);
+}
+
+// Taxa of one name, which the median-joining window keeps (with a warning), and long names that
+// the reader shortens alike and numbers: the network and its shortest trees, saved as a formatted
+// diagram and opened again, keep every node's label, every link's two nodes and every tree.
+TEST(RoadFdi, TaxaOfOneNameKeepTheirLinksInTheFormattedDiagram) {
+  testpaths::TempDir dir;
+  ScriptedDialogsScope s;
+  const std::string rdf = dir.file("same.rdf");
+  testpaths::writeFile(rdf, "  ;1.0\r\nc1;c2;c3;c4;\r\n10;10;10;10;\r\n"
+                            ">Alpha;1;;;;;;;\r\nAAAA\r\n>Beta;1;;;;;;;\r\nCAAA\r\n"
+                            ">Alpha;2;;;;;;;\r\nCCAA\r\n>SampleOfTheNorth1;1;;;;;;;\r\nCCCA\r\n"
+                            ">SampleOfTheNorth2;1;;;;;;;\r\nACCC\r\n>Alpha;1;;;;;;;\r\nACAC\r\n");
+  Trdf_DataSet data;
+  ASSERT_TRUE(LoadMJDataSet(data, rdf, false, true, false));
+  TMJCalculation calc(data, TMJOptions{});
+  ASSERT_TRUE(calc.Calculate());
+  const std::string out = dir.file("same.out");
+  ASSERT_TRUE(outfile::WriteOutText(out, MJOutText(calc, rdf)));
+  const TNetwork_Diagramm d = solve(dir.path(), out, 4);
+  ASSERT_GE(d.SteinerTreeCount(), 1);
+  int alphas = 0;
+  for (const TaxonType& t : d.Taxa) alphas += t.Label == "Alpha";
+  ASSERT_EQ(alphas, 3);
+
+  const std::string fdi = dir.file("same.fdi");
+  ASSERT_TRUE(WriteFdiFile(d, fdi, TDrawOptions{}));
+  TNetwork_Diagramm back;
+  TDrawOptions options;
+  ASSERT_TRUE(ReadFdiFile(back, fdi, options)) << testing::PrintToString(s.dialogs.messages());
+  ExpectReadBackAsSaved(back, d);
+  const std::string again = dir.file("again.fdi");
+  ASSERT_TRUE(WriteFdiFile(back, again, options));
+  EXPECT_EQ(testpaths::readFile(again), testpaths::readFile(fdi));
 }
 
 // Program 1 on the Indo-European binary network at one mutation (2400 nodes, 11654 links): the

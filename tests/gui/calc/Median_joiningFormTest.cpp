@@ -302,23 +302,34 @@ TEST(MJWindow, APlainTextFileGivesOneMessageAndTheWindowStaysOpen) {
 }
 
 // Files the reader refuses give one message, no data set and nothing to calculate, so no .out
-// file is written: a file refused without a message of its own gets the window's summary, and a
-// negative frequency, which once went into the .out file (and the drawing window then refused),
-// is refused naming its taxon.
+// file is written: a negative frequency, which once went into the .out file (and the drawing
+// window then refused), is refused naming its taxon; a digit in amino-acid data, a frequency that
+// is no whole number, a NUL in a sequence and a second NEXUS data block are refused with their
+// reason, where they once gave the window's summary or were read in part without a word.
 TEST(MJWindow, RefusedFilesGiveOneMessageAndNoNetwork) {
   struct Case {
     const char* name;
-    const char* text;
+    std::string text;
     std::string message;
   };
+  const auto fixture = [](const char* rel) { return testpaths::readFile(testpaths::testData(rel)); };
   const Case cases[] = {
-      // '0' is no amino-acid state, and the reader refuses it silently.
       {"binary.ami",
        "  ;1.0\r\na;b;\r\n10;10;\r\n>A;1;;;;;;;\r\nAK\r\n>B;1;;;;;;;\r\n0K\r\n>C;1;;;;;;;\r\nAL\r\n",
-       mj_messages::FormatError},
+       rdf_messages::IncorrectCharacter(2)},
+      {"digit.ami", fixture("rdf/digit_in_sequence.ami"), rdf_messages::IncorrectCharacter(2)},
       {"neg.rdf",
        "  ;1.0\r\na;b;\r\n10;10;\r\n>A;1;;;;;;;\r\nAC\r\n>B;-4;;;;;;;\r\nGC\r\n>C;1;;;;;;;\r\nAT\r\n",
        rdf_messages::NegativeFrequency("B", -4)},
+      {"exponent.rdf", fixture("rdf/frequency_exponent.rdf"),
+       "Line 6: the frequency \"2e1\" of sequence T2 is no whole number. Please correct the data file "
+       "and then try again."},
+      {"nul.phy", fixture("import/nul_in_sequence.phy"),
+       "The sequence of taxon A in line 2 holds a NUL byte (character code 0), which is no character "
+       "state. No data file has been written."},
+      {"blocks.nex", fixture("import/second_data_block.nex"),
+       "Line 11 of the NEXUS file begins a second data block (BEGIN DATA), whose taxa would be left "
+       "out: only one matrix per file can be read. No data file has been written."},
   };
   for (const Case& c : cases) {
     testpaths::TempDir dir;

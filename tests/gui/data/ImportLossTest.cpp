@@ -86,6 +86,8 @@ TEST_P(ImportLoss, KeepsAndSaysOrRefusesAndWritesNothing) {
   EXPECT_EQ(testpaths::readFile(file), c.text);
 }
 
+std::string Fixture(const char* rel) { return testpaths::readFile(testpaths::testData(rel)); }
+
 // Y-STR tables of two loci, a and b, and three taxa.
 std::string Ych(const char* r1, const char* r2, const char* r3, const char* n3 = "T3") {
   return "a,b\r\n10,10\r\n\r\nT1;\r\n" + std::string(r1) + "\r\n1\r\nT2;\r\n" + r2 + "\r\n1\r\n" + n3 +
@@ -198,13 +200,40 @@ INSTANTIATE_TEST_SUITE_P(
                  "3 4\r\nA\0B  ACGT\r\nB  ACGA\r\nC  ACTT\r\n"s, Road::Window, false,
                  "The taxon name \"A?B\" in line 2 holds a NUL byte (character code 0), which no name "
                  "may hold. No data file has been written."},
+        // A NUL in a sequence once read as no state: the column passed for constant and taxa A
+        // and B became one.
+        LossCase{"PhylipNulInASequenceIsRefused", "n.phy", Fixture("import/nul_in_sequence.phy"),
+                 Road::Window, false,
+                 "The sequence of taxon A in line 2 holds a NUL byte (character code 0), which is no "
+                 "character state. No data file has been written."},
+        LossCase{"NexusNulInASequenceIsRefused", "n.nex",
+                 kNexusHead + "A AC\0T\r\nB ACGT\r\nC ACGA\r\n;\r\nEND;\r\n"s, Road::Window, false,
+                 "The sequence of taxon A in line 5 holds a NUL byte (character code 0), which is no "
+                 "character state. No data file has been written."},
         LossCase{"TorNamesEqualInSixCharacters", "s.tor",
                  Lines({"Sample01", "+1 -1", "1", "B", "+2 -1", "1", "Sample02", "+3 -1", "1", "-1"}),
                  Road::Window, false, kSameSix + "taxa 1 (Sample01) and 3 (Sample02) become Sample."},
         LossCase{"NexusNamesEqualInSixCharacters", "s.nex",
                  kNexusHead + Lines({"Sample01 ACGT", "B ACGA", "Sample02 ACTT", ";", "END;"}),
                  Road::Window, false, kSameSix + "taxa 1 (Sample01) and 3 (Sample02) become Sample."},
-        // 6. The N warning only where there is an N.
+        // 6. A second data block, whose taxa the import once dropped; a block named only inside a
+        // comment is none.
+        LossCase{"NexusSecondDataBlockIsRefused", "b.nex", Fixture("import/second_data_block.nex"),
+                 Road::Window, false,
+                 "Line 11 of the NEXUS file begins a second data block (BEGIN DATA), whose taxa would "
+                 "be left out: only one matrix per file can be read. No data file has been written."},
+        LossCase{"NexusSecondCharactersBlockIsRefused", "c.nex",
+                 kNexusHead + Lines({"A ACGT", "B ACGA", "C ACTT", ";", "END;", "Begin Characters;",
+                                     "Matrix", "D TTTT", ";", "End;"}),
+                 Road::Window, false,
+                 "Line 10 of the NEXUS file begins a second data block (BEGIN CHARACTERS), whose taxa "
+                 "would be left out: only one matrix per file can be read. No data file has been "
+                 "written."},
+        LossCase{"NexusBlockInACommentIsNoBlock", "k.nex",
+                 kNexusHead + Lines({"A ACGT", "B ACGA", "C ACTT", ";", "END;", "[ BEGIN DATA; was",
+                                     "  here ]", "BEGIN TREES;", "END;"}),
+                 Road::Window, true, ""},
+        // 7. The N warning only where there is an N.
         LossCase{"BinaryFileWithoutNIsNotSaidToHoldN", "b.rdf",
                  Lines({"  ;1.0", "a;b;", "10;10;", ">T1;1;;;;;;;", "01", ">T2;1;;;;;;;", "1?",
                         ">T3;1;;;;;;;", "11"}),

@@ -181,6 +181,28 @@ TEST(RdfEditorForm, ModifyModeFailuresGiveNoWindow) {
   EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{rdf_messages::BinaryEditor});
 }
 
+// Damaged data files give no window and the reader's reason: a frequency that is no whole number
+// (once read as 1 without a word), and a digit in amino-acid data, which the editor takes for a
+// binary file opened as the wrong type.
+TEST(RdfEditorForm, DamagedFilesGiveNoWindowAndTheirReason) {
+  struct Case {
+    const char* type;
+    const char* file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"multistate", "rdf/frequency_exponent.rdf",
+       "Line 6: the frequency \"2e1\" of sequence T2 is no whole number. Please correct the data file "
+       "and then try again."},
+      {"amino", "rdf/digit_in_sequence.ami", rdf_messages::BinaryEditor},
+  };
+  for (const Case& c : cases) {
+    ScriptedDialogsScope s;
+    EXPECT_EQ(OpenEditor(s, c.type, testpaths::testData(c.file).string()), nullptr) << c.file;
+    EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{c.message}) << c.file;
+  }
+}
+
 TEST(RdfEditorForm, ButtonsFollowTheDataType) {
   struct Case {
     const char* type;

@@ -233,16 +233,45 @@ TEST(ReadRdf, WeightsObeyTheirRules) {
   }
 }
 
-TEST(ReadRdf, FrequencyThatIsNoNumberStaysOneSilently) {
-  const TextRead r = ReadText(Lines({"  ;1.0", "a;b;", "10;10;", ">T1;many;;;;;;;", "AC",
-                                     ">T2;7;;;;;;;", "AG", ">T3;;;;;;;;", "AT", ">T4;0;;;;;;;",
-                                     "CT"}));
+TEST(ReadRdf, FrequencyFieldsReadOrAreRefusedNamingTheLine) {
+  const TextRead r = ReadText(Lines({"  ;1.0", "a;b;", "10;10;", ">T1;;;;;;;;", "AC",
+                                     ">T2;7;;;;;;;", "AG", ">T3; 12 ;;;;;;;", "AT", ">T4;0;;;;;;;",
+                                     "CT", ">T5", "GT"}));
   ASSERT_FALSE(r.error);
+  // No frequency, or an empty field, is 1; zero is a frequency (only a negative one is refused).
   EXPECT_EQ(r.set.Taxa[0].Frequency, 1);
   EXPECT_EQ(r.set.Taxa[1].Frequency, 7);
-  EXPECT_EQ(r.set.Taxa[2].Frequency, 1);
-  EXPECT_EQ(r.set.Taxa[3].Frequency, 0);  // zero is a frequency; only a negative one is refused
+  EXPECT_EQ(r.set.Taxa[2].Frequency, 12);
+  EXPECT_EQ(r.set.Taxa[3].Frequency, 0);
+  EXPECT_EQ(r.set.Taxa[4].Frequency, 1);
   EXPECT_TRUE(r.messages.empty());
+
+  // Text that is no whole number once read as 1 without a word.
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {testpaths::readFile(Fixture("frequency_exponent.rdf")),
+       "Line 6: the frequency \"2e1\" of sequence T2 is no whole number. Please correct the data "
+       "file and then try again."},
+      {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;1;;;;;;;", "AC", ">T2;1;;;;;;;", "AG", ">T3;1.5;;;;;;;", "AT"}),
+       "Line 8: the frequency \"1.5\" of sequence T3 is no whole number. Please correct the data "
+       "file and then try again."},
+      {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;many;;;;;;;", "AC", ">T2;1;;;;;;;", "AG", ">T3;1;;;;;;;", "AT"}),
+       "Line 4: the frequency \"many\" of sequence T1 is no whole number. Please correct the data "
+       "file and then try again."},
+      {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;99999999999;;;;;;;", "AC", ">T2;1;;;;;;;", "AG", ">T3;1;;;;;;;",
+              "AT"}),
+       "Sequence T1 has the frequency 99999999999, which is outside 0..2147483647. Please correct "
+       "the data file and then try again."},
+  };
+  for (const Case& c : cases) {
+    const TextRead refused = ReadText(c.text);
+    EXPECT_TRUE(refused.error) << c.message;
+    EXPECT_EQ(refused.set.TaxaCount(), 0);
+    EXPECT_EQ(refused.messages, std::vector<std::string>{c.message});
+  }
 }
 
 TEST(ReadRdf, InformationIsCutTo50) {
@@ -324,7 +353,7 @@ TEST(ReadRdf, BadStatesGiveTheMessageOfTheTag) {
     const char* tag;
     const char* sets;  // "nuc", "amino" or "binary"
     char state;
-    std::string message;  // empty: the error comes without a message
+    std::string message;
   };
   const Case cases[] = {
       {"RM", "nuc", 'Z',
@@ -347,7 +376,10 @@ TEST(ReadRdf, BadStatesGiveTheMessageOfTheTag) {
       {"MJ", "amino", 'J', sequence2},
       {"Editor", "amino", '1',
        "This appears to be a binary rdf file. Please choose the correct data type and try again."},
-      {"MJ", "amino", '0', ""},
+      // A digit in amino-acid data is a wrong character like any other; once refused without a
+      // word.
+      {"MJ", "amino", '0', sequence2},
+      {"SC", "amino", '1', sequence2},
   };
   for (const Case& c : cases) {
     const std::string_view sets = c.sets;
@@ -363,9 +395,7 @@ TEST(ReadRdf, BadStatesGiveTheMessageOfTheTag) {
                                                    : rdf_states::NucleotideAmbiguous);
     EXPECT_TRUE(r.error) << c.tag << ' ' << c.state;
     EXPECT_EQ(r.set.TaxaCount(), 0);
-    EXPECT_EQ(r.messages,
-              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message})
-        << c.tag << ' ' << c.state;
+    EXPECT_EQ(r.messages, std::vector<std::string>{c.message}) << c.tag << ' ' << c.state;
   }
 }
 

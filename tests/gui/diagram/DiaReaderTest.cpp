@@ -117,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"The diagram file is corrupted. Frequencies are missing."}},
         DiaCase{"NegativeNodeCount", "x\r\n   100    100\r\n   100    100\r\n    -5\r\n", false,
                 {"Unknown error: Negative count in line 4."}},
+        // Once read as a link to nowhere, which a formatted diagram saved from it could not hold.
+        DiaCase{"LinkToANodeTheFileDoesNotHold", DiaText("x", "     1      3   TRUE      0 ", "     1      2", ""),
+                false, {"Unknown error: Line 10: link 1 ends at the node \"     3\", which the file does not hold."}},
         DiaCase{"LongEdges", DiaText("x", kLink43, "     1      2", "Long edges: 2\r\n"), true, {kLongEdgesWarning}}),
     [](const testing::TestParamInfo<DiaCase>& info) { return std::string(info.param.name); });
 

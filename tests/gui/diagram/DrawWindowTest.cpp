@@ -36,6 +36,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -113,6 +114,16 @@ protected:
   void Finish() {
     ASSERT_FALSE(Hidden(w, "FinalizeButton"));
     Click(w, "FinalizeButton");
+  }
+
+  // Saves the drawing as `fdi` and opens that file again, as a user does; nothing is left to save.
+  void SaveAndReopen(ScriptedDialogsScope& s, const std::string& fdi) {
+    s.dialogs.saveFile(fdi);
+    Trigger(w, "Save1");
+    s.dialogs.openFile(fdi);
+    Trigger(w, "Open21");
+    ASSERT_NE(w->Diagram(), nullptr);
+    EXPECT_TRUE(w->DiagramSaved());
   }
 
   QPointer<TGraphik_Menue> w;
@@ -539,6 +550,69 @@ TEST_F(DrawWindow, TheOpenDialogStartsAtSolverResults) {
   EXPECT_EQ(r->filterIndex, 3);
 }
 
+// Formatted diagrams whose links name a node the file does not hold, that hold two taxa of one
+// name, or whose shortest tree names a link past the links, once opened without a word (a node
+// missing from the drawing, a link joined to the wrong node, a tree cut short). They are refused
+// naming the line, and nothing is opened.
+TEST_F(DrawWindow, DiagramFilesThatPointNowhereAreRefusedNamingTheLine) {
+  struct Case {
+    const char* file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"link_to_absent_node.fdi",
+       "Error in data file, line 9: link 2 ends at the node \"D\", which the file does not hold."},
+      {"two_taxa_one_name.fdi",
+       "Error in data file, line 5: a second taxon is named \"B\" (the first is in line 4), so links "
+       "cannot tell them apart."},
+      {"steiner_link_outside.fdi",
+       "Error in data file, line 15: steiner tree 1 names link 99, but the file holds 2 links."},
+  };
+  for (const Case& c : cases) {
+    ScriptedDialogsScope s;
+    s.dialogs.openFile(testpaths::testData(std::string("diagram/") + c.file).string());
+    Trigger(w, "Open21");
+    EXPECT_EQ(s.dialogs.messages(),
+              (std::vector<std::string>{
+                  c.message, "An error occurred while loading the diagram. Please contact Movrel for help."}))
+        << c.file;
+    EXPECT_EQ(w->Diagram(), nullptr) << c.file;
+    EXPECT_FALSE(Child<QAction>(w, "Save1")->isEnabled()) << c.file;
+  }
+}
+
+// Two taxa of one name (kept by the median-joining window) drawn, saved as .fdi and opened again:
+// every link is drawn between the same two places as before, none moved to the other node of the
+// name (positions are saved as whole numbers).
+TEST_F(DrawWindow, TaxaOfOneNameReopenFromTheFdiAsDrawn) {
+  testpaths::TempDir dir;
+  std::string out = testpaths::readFile(Fixture("network.out"));
+  const std::string from = "Mapping of taxon;     3;Gamma", to = "Mapping of taxon;     3;Alpha";
+  ASSERT_NE(out.find(from), std::string::npos);
+  out.replace(out.find(from), from.size(), to);
+  testpaths::writeFile(dir.file("same.out"), out);
+  const auto linkEnds = [](const TNetwork_Diagramm& d) {
+    std::vector<std::string> ends;
+    for (const LinkType& l : d.Links)
+      for (const std::string* end : {&l.Taxon1, &l.Taxon2}) {
+        const TaxonType& t = d.Taxa[static_cast<std::size_t>(d.FindNode(*end))];
+        ends.push_back(t.Label + " at " + std::to_string(RoundEven(t.X)) + "," + std::to_string(RoundEven(t.Y)));
+      }
+    return ends;
+  };
+  ScriptedDialogsScope s;
+  OpenAndPlace(s, dir.file("same.out"));
+  Finish();
+  const std::vector<std::string> drawn = linkEnds(*w->Diagram());
+  std::set<std::string> alphas;  // both nodes of the name end links
+  for (const std::string& e : drawn)
+    if (e.starts_with("Alpha ")) alphas.insert(e);
+  ASSERT_EQ(alphas.size(), 2u);
+  SaveAndReopen(s, dir.file("same.fdi"));
+  ASSERT_NE(w->Diagram(), nullptr);
+  EXPECT_EQ(linkEnds(*w->Diagram()), drawn);
+}
+
 TEST_F(DrawWindow, ExitAsksOnlyWhenSomethingIsUnsaved) {
   testpaths::TempDir dir;
   {
@@ -553,13 +627,8 @@ TEST_F(DrawWindow, ExitAsksOnlyWhenSomethingIsUnsaved) {
   ScriptedDialogsScope s;
   OpenAndPlace(s, Fixture("network.out"));
   Finish();
-  s.dialogs.saveFile(dir.file("kept.fdi"));
-  Trigger(w, "Save1");
   // Reopened from its .fdi file: nothing to save yet.
-  s.dialogs.openFile(dir.file("kept.fdi"));
-  Trigger(w, "Open21");
-  ASSERT_NE(w->Diagram(), nullptr);
-  EXPECT_TRUE(w->DiagramSaved());
+  SaveAndReopen(s, dir.file("kept.fdi"));
   s.dialogs.clear();
   // A change after the reopening asks again (and the answer Yes leaves).
   Child<QSpinBox>(w, "FontSizeSpin")->setValue(9);

@@ -1,5 +1,6 @@
 // Writing and reading formatted diagram files.
 #include "Dia_File.h"
+#include "DiagramReadBack.h"
 #include "DiagramTestUtil.h"
 #include "FdiFile.h"
 #include "ScriptedDialogs.h"
@@ -11,6 +12,11 @@
 namespace {
 
 using namespace diagramtest;
+
+// The text of a fixture in tests/data/diagram.
+std::string Fixture(const std::string& name) {
+  return testpaths::readFile(testpaths::testData("diagram/" + name));
+}
 
 TEST(FdiFile, StyledFixtureReadsExactlyAndWritesBackByteIdentical) {
   ScriptedDialogsScope scope;
@@ -131,6 +137,46 @@ TEST(FdiFile, WriteReadWriteIsByteIdentical) {
   EXPECT_TRUE(scope.dialogs.messages().empty());
 }
 
+// Taxa of one name in the data are kept apart in the network (as 1 and 3), but share their label,
+// which the file names nodes by. Each such node is written under its label and a number, with
+// the label beside it, so that every link keeps its ends and the labels read back as they were.
+TEST(FdiFile, NodesOfOneLabelKeepTheirLinksAndLabels) {
+  ScriptedDialogsScope scope;
+  testpaths::TempDir dir;
+  std::string out = testpaths::readFile(testpaths::testData("diagram/demo.out"));
+  for (const auto& [from, to] : {std::pair{"Mapping of taxon;     3;Gamma", "Mapping of taxon;     3;Alpha"},
+                                 {"Mapping of taxon;     4;Delta", "Mapping of taxon;     4;Alpha (2)"},
+                                 {"Mapping of taxon;     5;Eps", "Mapping of taxon;     5;Alpha"}}) {
+    const std::size_t at = out.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    out.replace(at, std::string(from).size(), to);
+  }
+  testpaths::writeFile(dir.file("same.out"), out);
+  TNetwork_Diagramm d;
+  ASSERT_TRUE(LoadOutFile(d, dir.file("same.out")));
+  for (int i = 0; i < d.NodeCount(); ++i) {
+    d.Taxa[i].X = 10 * i;
+    d.Taxa[i].Y = 5 * i;
+  }
+  const int fifth = d.FindNode("     5");
+  ASSERT_GE(fifth, 0);
+  ASSERT_EQ(d.Taxa[fifth].Label, "Alpha");
+  d.HelpPointLinks.push_back({"     5", "     2", {{1, 2}}});
+  ASSERT_TRUE(WriteFdiFile(d, dir.file("same.fdi"), TDrawOptions{}));
+  const std::string first = testpaths::readFile(dir.file("same.fdi"));
+  EXPECT_NE(first.find("TAXON_NAME;Alpha (3);TAXON_LABEL;Alpha;"), std::string::npos) << first;
+  EXPECT_NE(first.find("TAXON_NAME;Alpha (4);TAXON_LABEL;Alpha;"), std::string::npos) << first;
+
+  TNetwork_Diagramm back;
+  TDrawOptions o;
+  ASSERT_TRUE(ReadFdiFile(back, dir.file("same.fdi"), o)) << testing::PrintToString(scope.dialogs.messages());
+  ExpectReadBackAsSaved(back, d);
+  EXPECT_EQ(back.FindNode(back.HelpPointLinks[0].Taxon1), fifth);
+  ASSERT_TRUE(WriteFdiFile(back, dir.file("again.fdi"), o));
+  EXPECT_EQ(testpaths::readFile(dir.file("again.fdi")), first);
+  EXPECT_TRUE(scope.dialogs.messages().empty());
+}
+
 TEST(FdiFile, SemicolonsInTextsAreWrittenAsCommas) {
   ScriptedDialogsScope scope;
   testpaths::TempDir dir;
@@ -183,8 +229,8 @@ TEST(FdiFile, ReaderDetails) {
                        "\n"
                        "NUMBER_OF_LINKS;1\n"
                        "LINK_TAXON1;a;NUMBER_OF_MUTATIONS;3;MUTATION1_NAME;m1;MUTATION3_NAME;m3;LINK_ACTIVE;TRUE\n"
-                       "NUMBER_OF_STEINER_TREES;2\nSTEINER_TREE;1;2;\nSTEINER_TREE;\n"
-                       "STEINER_NETWORK;1;5;\n"
+                       "NUMBER_OF_STEINER_TREES;2\nSTEINER_TREE;1;\nSTEINER_TREE;\n"
+                       "STEINER_NETWORK;1;\n"
                        "COLOR_SCHEME;SCHEME_TYPE;T;SCHEME_ITEM;a;ITEM_COLOR;5;SCHEME_ITEM;b;7;SCHEME_ITEM;c;ITEM_COLOR;9;\n");
   TNetwork_Diagramm d;
   TDrawOptions o;
@@ -200,10 +246,30 @@ TEST(FdiFile, ReaderDetails) {
   EXPECT_EQ(d.Links[0].Mutations[0].Name, "m1");
   EXPECT_EQ(d.Links[0].Mutations[1].Name, "");  // out of order: skipped
   EXPECT_TRUE(d.Links[0].Active);
-  EXPECT_EQ(d.SteinerTrees, (std::vector<SubTree>{{1}, {}}));  // link 2 does not exist
+  EXPECT_EQ(d.SteinerTrees, (std::vector<SubTree>{{1}, {}}));
   EXPECT_EQ(d.SteinerNetwork, (SubTree{1}));
+  // The link's missing second end is the name of the taxon left empty.
+  EXPECT_EQ(d.Links[0].Taxon2, "");
   // "b" has no announced colour: yellow, and the field in its place is dropped.
   EXPECT_EQ(d.ColorSchemes[0], (SchemeType{"T", false, {5, 65535, 9}, {"a", "b", "c"}}));
+}
+
+// A taxon line without frequency items gives a node without pie segments; saved, it once came back
+// with a black segment, as each frequency item gives the node one.
+TEST(FdiFile, ATaxonWithoutFrequencyReadsBackWithoutSegments) {
+  ScriptedDialogsScope scope;
+  testpaths::TempDir dir;
+  testpaths::writeFile(dir.file("n.fdi"), "NUMBER_OF_TAXA;2\r\nTAXON_NAME;a;TAXON_X;5\r\n\r\n");
+  TNetwork_Diagramm d;
+  TDrawOptions o;
+  ASSERT_TRUE(ReadFdiFile(d, dir.file("n.fdi"), o));
+  ASSERT_TRUE(d.Taxa[0].Pies.empty());
+  ASSERT_TRUE(WriteFdiFile(d, dir.file("saved.fdi"), o));
+  TNetwork_Diagramm back;
+  ASSERT_TRUE(ReadFdiFile(back, dir.file("saved.fdi"), o));
+  EXPECT_TRUE(back.Taxa[0].Pies.empty());
+  EXPECT_TRUE(back.Taxa[1].Pies.empty());
+  EXPECT_EQ(FdiText(back, o), testpaths::readFile(dir.file("saved.fdi")));
 }
 
 struct FdiErrorCase {
@@ -274,6 +340,22 @@ INSTANTIATE_TEST_SUITE_P(
         FdiErrorCase{"EquivalentEndsEarly", "NUMBER_EQUIVALENT_TAXA;2\r\nEQUIVALENT_TAXA;a;b\r\n", kEquivalent},
         FdiErrorCase{"NegativeSteinerTrees", "NUMBER_OF_STEINER_TREES;-2\r\n", kSteiner},
         FdiErrorCase{"SteinerTreesEndEarly", "NUMBER_OF_STEINER_TREES;1\r\n", kSteiner},
+        // Names and numbers that point nowhere, once read without a word: a node left out of the
+        // drawing, a link joined to the first of two nodes of one name, a tree's link dropped.
+        FdiErrorCase{"LinkToANodeTheFileDoesNotHold", Fixture("link_to_absent_node.fdi"),
+                     "Error in data file, line 9: link 2 ends at the node \"D\", which the file does "
+                     "not hold."},
+        FdiErrorCase{"TwoTaxaOfOneName", Fixture("two_taxa_one_name.fdi"),
+                     "Error in data file, line 5: a second taxon is named \"B\" (the first is in line "
+                     "4), so links cannot tell them apart."},
+        FdiErrorCase{"SteinerTreeNamesALinkPastTheLinks", Fixture("steiner_link_outside.fdi"),
+                     "Error in data file, line 15: steiner tree 1 names link 99, but the file holds 2 "
+                     "links."},
+        FdiErrorCase{"SteinerNetworkNamesLinkZero",
+                     "NUMBER_OF_TAXA;2\r\nTAXON_NAME;a\r\nTAXON_NAME;b\r\nNUMBER_OF_LINKS;1\r\n"
+                     "LINK_TAXON1;a;LINK_TAXON2;b\r\nSTEINER_NETWORK;1;0;\r\n",
+                     "Error in data file, line 6: the steiner network names link 0, but the file holds "
+                     "1 links."},
         FdiErrorCase{"NotANumber", "NUMBER_OF_TAXA;1\r\nTAXON_NAME;a;TAXON_X;abc;\r\n",
                      "Unknown error: \"abc\" is not a valid integer value."},
         FdiErrorCase{"NotALinkNumber", "STEINER_NETWORK;1;x;\r\n",
