@@ -62,7 +62,8 @@ constexpr int kTurnSteps = 36;  // turns tried: every 5 degrees of a half turn
 // At five times the window's width and height the drawing is about 25 screens, still read by
 // scrolling and zooming; a network crowded beyond that is drawn at the window's size, whole at one
 // look.
-constexpr std::array<double, 8> kGrowths{1.25, 1.5, 1.75, 2, 2.5, 3, 4, 5};
+constexpr std::array<double, 8> kGrowths{1.25, 1.5, 1.75, 2, 2.5, 3, 4,
+                                         TGraphik_Programm::MostDrawingGrowth};
 constexpr std::size_t kMostGrowthWork = 3 * kMaxWork;  // all tries together, the window's spread included
 // Overlaps the window's spread may keep when grown by the largest factor, for the tries to be made.
 constexpr std::size_t kFewOverlaps = 5;

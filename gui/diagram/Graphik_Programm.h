@@ -101,6 +101,9 @@ public:
   // surface its size. Every node and name is kept on the surface; help points follow their links'
   // ends.
   void SpreadForDrawing(const TDrawOptions& finished);
+  // The largest growth past the window's surface that SpreadForDrawing gives a drawing; a drawing
+  // read from a file grows its surface no further.
+  static constexpr double MostDrawingGrowth = 5;
   double DrawingGrowth = 1;  // the growth past the surface of the last SpreadForDrawing
 
   struct TFitBox {

@@ -54,11 +54,10 @@ constexpr qint64 kPlacementSliceMs = 20;
 constexpr int kPlacementTicks = 200;
 constexpr int kMinimumImageWidth = 200;  // the smallest surface a window too small still gets
 constexpr int kMinimumImageHeight = 150;
-constexpr int kColumnSlack = 8;
-// A drawing read from a file grows the surface as far as the finishing step grows a crowded one,
-// and keeps this much white beyond its last circle or label.
-constexpr double kMostOpenedGrowth = 5;
-constexpr int kOpenedMargin = 10;  // beside the scroll bar, so the column needs no horizontal one
+constexpr int kColumnSlack = 8;  // beside the scroll bar, so the column needs no horizontal one
+// White kept beyond the last circle or label of a drawing read from a file when the surface grows
+// to hold it.
+constexpr int kOpenedMargin = 10;
 
 const char* const kWrongFormatMessage = "The chosen file has the wrong format or contains no data.";
 const char* const kExitQuestion = "Do you really want to exit without saving?";
@@ -554,7 +553,7 @@ void TGraphik_Menue::HoldOpenedDrawing() {
                            drawn->MaxX + diagram_->ImageOffsetX(),
                            drawn->MaxY + diagram_->ImageOffsetY()};
   const QSize room = Image1_->Surface().size();
-  const QSize surface = SurfaceToHold(room, onSurface, kOpenedMargin, kMostOpenedGrowth);
+  const QSize surface = SurfaceToHold(room, onSurface, kOpenedMargin, TGraphik_Programm::MostDrawingGrowth);
   if (surface == room) return;
   Image1_->SetSurfaceSize(surface);
   refreshButtonClick();
