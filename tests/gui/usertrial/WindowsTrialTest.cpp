@@ -19,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QThread>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -199,6 +200,16 @@ struct Program {
   }
   TUser_Menue& main() { return *windows.main; }
 
+  // The main window managed by the window manager, and its frame known to the program: a tool
+  // window's first place and size are measured from that frame, as they are when a user opens one
+  // after the start.
+  bool mainShown(XServer& x) {
+    return x.managed(Id(main())) && XServer::waitFor([this] {
+             const QWindow* w = main().windowHandle();
+             return w && w->frameMargins().top() > 0;
+           });
+  }
+
   // The one visible top-level window the last menu entry opened.
   QWidget* opened() {
     QWidget* found = nullptr;
@@ -259,7 +270,7 @@ TEST(UserTrialWindows, EveryToolWindowStaysInFrontOfTheMainWindow) {
   };
   Program p;
   const xcb_window_t main = Id(p.main());
-  ASSERT_TRUE(x.managed(main));
+  ASSERT_TRUE(p.mainShown(x));
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(Name(c));
     QPointer<QWidget> tool = Open(p, x, c);
@@ -296,7 +307,7 @@ TEST(UserTrialWindows, AnUnmaximisedToolWindowLiesOnTheScreen) {
       {"MismatchDistribution1", nullptr},
   };
   Program p;
-  ASSERT_TRUE(x.managed(Id(p.main())));
+  ASSERT_TRUE(p.mainShown(x));
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(Name(c));
     QPointer<QWidget> tool = Open(p, x, c);
