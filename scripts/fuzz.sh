@@ -7,12 +7,14 @@
 #   scripts/fuzz.sh [bin-dir] fixed [target...]        the fixed form, of some targets
 #   scripts/fuzz.sh [bin-dir] <seconds> [target...]    the exploring form
 #
-# On one machine the fixed form gives the same tree the same verdict every time: each target
-# starts from the inputs of its <target>.seeds list only (the fixtures of its format and the kept
-# findings in fuzz/kept), in a fresh corpus folder that is removed afterwards, and runs one process
-# with the fixed seed 1 for the fixed number of inputs in <target>.runs. Nothing that an earlier run
-# left behind takes part. Its summary line gives the number of inputs run, the same on every run.
-# Where address randomisation can be turned off, each run also tries exactly the same inputs.
+# The fixed form: each target starts from the inputs of its <target>.seeds list only (the fixtures
+# of its format and the kept findings in fuzz/kept), in a fresh corpus folder that is removed
+# afterwards, and runs one process with the fixed seed 1 for the fixed number of inputs in
+# <target>.runs. Nothing that an earlier run left behind takes part. Its summary line gives the
+# number of inputs run, the same on every run. Where address randomisation can be turned off, each
+# run also tries exactly the same inputs, so the same tree gets the same verdict on every run on one
+# machine; elsewhere a few branches that compare addresses may lead a run to other inputs after its
+# seeds and kept findings.
 #
 # The exploring form runs each target for <seconds> on a corpus that grows from run to run in
 # <work>/fuzz-corpus/<target> (the seeds are copied in first), with a seed of libFuzzer's choosing.

@@ -13,7 +13,7 @@ cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 # The readers under the fuzzer (built when clang with libFuzzer is there), in the fixed form: from
 # the seeds and kept findings only, with a fixed seed and number of inputs, so that on one machine
-# the same tree gets the same verdict on every run.
+# where address randomisation can be turned off the same tree gets the same verdict on every run.
 if [ -d "$build/fuzz/bin" ]; then
   "$root/scripts/fuzz.sh" "$build/fuzz/bin"
 fi
