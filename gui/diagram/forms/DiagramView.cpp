@@ -192,7 +192,8 @@ void TShortestTreesBox::Setup(const TNetwork_Diagramm* diagram) {
   network_->setVisible(!diagram->SteinerNetwork.empty());
   // A free-standing Steiner network has no original network to show: its own network (or its
   // first tree) is chosen, never the disabled choice.
-  if (complete_->isEnabled()) complete_->setChecked(true);
+  // The choice's own state: a window disabled as a whole still has the original network to show.
+  if (complete_->isEnabledTo(this)) complete_->setChecked(true);
   else if (!network_->isHidden()) network_->setChecked(true);
   else if (!tree_->isHidden()) tree_->setChecked(true);
   updateButtons();
