@@ -119,6 +119,21 @@ TEST(TaxonInfoWindow, ShowsTheNodeAndStartsEmptyAfterClosing) {
   info.close();
 }
 
+// The drawing window that goes takes its taxon information with it, and only its own.
+TEST(TaxonInfoWindow, ClosesWhenItsDrawingWindowGoes) {
+  const TNetwork_Diagramm d = LoadNetwork();
+  QWidget drawingWindow, otherWindow;
+  TTax_info info(QSize(1024, 768));
+  info.ShowTaxon(d, 1, QPoint(30, 40), &drawingWindow);
+  info.ForgetDrawingWindow(&otherWindow);
+  EXPECT_TRUE(info.isVisible());
+  EXPECT_FALSE(drawingWindow.isEnabled());
+  info.ForgetDrawingWindow(&drawingWindow);
+  EXPECT_FALSE(info.isVisible());
+  EXPECT_TRUE(info.Lines().empty());
+  EXPECT_TRUE(drawingWindow.isEnabled());
+}
+
 TEST(TaxonInfoWindow, OpensWhollyOnTheScreen) {
   // Beside a node low on a 768-pixel screen the 400-pixel window would end below the screen.
   const TNetwork_Diagramm d = LoadNetwork();
