@@ -10,6 +10,7 @@
 #include "MPPanel.h"
 #include "Oberflaeche.h"
 #include "TarvaneConsts.h"
+#include "WindowInFront.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -283,25 +284,18 @@ void TUser_Menue::openToolWindow(QWidget* window, Qt::WindowState state, TitleBu
     if (closeAfterToolWindow_)
       QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   });
-  // A dialog-type window: on X11 the window manager learns of a transient parent only for those,
-  // and keeps a transient above its parent. The title-bar buttons are named, as a dialog has
-  // none but the close button by default.
-  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (buttons != TitleButtons::NoMinimiseMaximise) flags |= Qt::WindowMaximizeButtonHint;
-  if (buttons == TitleButtons::All) flags |= Qt::WindowMinimizeButtonHint;
-  window->setWindowFlags(flags);
+  Qt::WindowFlags titleButtons;
+  if (buttons != TitleButtons::NoMinimiseMaximise) titleButtons |= Qt::WindowMaximizeButtonHint;
+  if (buttons == TitleButtons::All) titleButtons |= Qt::WindowMinimizeButtonHint;
+  // The kind of window first: its change would make the window anew, losing place and state.
+  window->setWindowFlags(InFrontFlags(titleButtons));
   window->move(0, ToolWindowTop);
   // Un-maximised, the window stays wholly on the screen.
   const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
   window->resize(window->size().boundedTo(ToolWindowRoom(AvailableScreenArea(screenSize_), frame)));
   window->setWindowState(state);
-  // A transient window of the main window, as the message boxes are: a click on the (disabled)
-  // main window does not hide it behind it. Not a child widget, which disabling the main window
-  // would disable as well. Set after the flags, whose change would make the window anew.
-  winId();
-  window->winId();
-  if (QWindow* handle = window->windowHandle()) handle->setTransientParent(windowHandle());
+  // A click on the (disabled) main window does not hide the tool window behind it.
+  KeepInFrontOf(*window, *this, titleButtons);
   window->show();
 }
 

@@ -31,6 +31,9 @@ inline const std::string MinimumSize = "Minimum population size (2) has reached.
 inline const std::string Finished = "Simulation finished.";
 inline const std::string Written = "Simulation written to file.";
 inline const std::string WrongCoordinates = "Wrong coordinates.";
+// Asked when the window is closed during a run (its Exit, its close button, the main window's
+// close): the population of a stopped run is gone with the window.
+inline const std::string StillRunning = "The simulation is still running. Do you want to stop it?";
 // Not among the window's own texts: a start file whose sequences differ in length, and a write
 // that failed.
 inline const std::string UnequalLengths =

@@ -490,8 +490,9 @@ void TFrmForwardSimulation::BtnRemoveEventClick() {
 
 void TFrmForwardSimulation::closeEvent(QCloseEvent* event) {
   if (running_) {
-    // The run's loop still uses the window: stop it, and close when it has returned.
-    abort_ = true;
+    // The run's loop still uses the window: it is stopped, and the window closes when it has
+    // returned.
+    if (!abort_ && dialogs().askYesNo(fsim_messages::StillRunning)) abort_ = true;
     event->ignore();
     return;
   }

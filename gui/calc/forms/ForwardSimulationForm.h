@@ -4,6 +4,7 @@
 // redrawn at every refresh interval; the final population is saved as a .fsi file.
 // The run happens in the GUI thread and lets pending messages run after every redraw.
 
+#include "DeferredClose.h"
 #include "ForwardSimulation.h"
 
 #include <QImage>
@@ -27,7 +28,7 @@ void DrawPopulationSizePlot(QImage& image, const std::vector<int>& sizes, int ge
 // node could not be placed (it is still drawn).
 bool DrawHaplotypeTree(QImage& image, const TPopulation& population);
 
-class TFrmForwardSimulation : public QWidget {
+class TFrmForwardSimulation : public QWidget, public TDeferredClose {
   Q_OBJECT
 public:
   explicit TFrmForwardSimulation(QWidget* parent = nullptr, QSize screenSize = {});
@@ -40,6 +41,8 @@ public:
   const QImage& PopSizeImage() const { return popSizeImage_; }
   const QImage& TreeImage() const { return treeImage_; }
   bool Running() const { return running_; }
+  // Asked to close during a run and told to stop it: the window closes when the run has let go.
+  bool CloseDeferred() const override { return running_ && abort_; }
 
 public slots:
   void BtnStartSimulationClick();
@@ -51,6 +54,8 @@ public slots:
   void BtnRemoveEventClick();
 
 protected:
+  // During a run it asks whether to stop the run; Yes stops it and the window closes once the run
+  // has returned, No keeps both.
   void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -191,8 +191,9 @@ void TShortestTreesBox::Setup(const TNetwork_Diagramm* diagram) {
   tree_->setVisible(treeCount_ > 0);
   network_->setVisible(!diagram->SteinerNetwork.empty());
   // A free-standing Steiner network has no original network to show: its own network (or its
-  // first tree) is chosen, never the disabled choice.
-  if (complete_->isEnabled()) complete_->setChecked(true);
+  // first tree) is chosen, never the disabled choice. The choice's own state counts: a window
+  // disabled as a whole still has the original network to show.
+  if (complete_->isEnabledTo(this)) complete_->setChecked(true);
   else if (!network_->isHidden()) network_->setChecked(true);
   else if (!tree_->isHidden()) tree_->setChecked(true);
   updateButtons();

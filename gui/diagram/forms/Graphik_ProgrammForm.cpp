@@ -1065,14 +1065,16 @@ void TGraphik_Menue::ReleaseLayout() {
 void TGraphik_Menue::ReleaseDiagram() {
   ReleaseLayout();
   if (Graph_Stat) Graph_Stat->ForgetDiagram(diagram_.get());
+  if (Tax_info) Tax_info->ForgetDrawingWindow(this);
   Image1_->SetDiagram(nullptr);
   diagram_.reset();
 }
 
 bool TGraphik_Menue::MayDiscardDiagram(const char* question, DialogButtons buttons) {
   // Only a drawing with something unsaved needs the question; a file that failed to open left
-  // nothing drawn.
-  if (!diagram_ || DiagramSaved_ || !Image1_->isEnabled()) return true;
+  // nothing drawn. The surface's own state counts: the whole window is disabled while a window
+  // stands over it (statistics, taxon information), and the drawing is there all the same.
+  if (!diagram_ || DiagramSaved_ || !Image1_->isEnabledTo(this)) return true;
   const DialogAnswer answer = dialogs().ask(question, buttons);
   if (answer == DialogAnswer::Yes) return true;
   if (answer == DialogAnswer::No) Save1Click();

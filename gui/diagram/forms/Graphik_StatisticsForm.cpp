@@ -69,8 +69,7 @@ TGraph_Stat::~TGraph_Stat() {
 
 void TGraph_Stat::ShowStatistics(const TNetwork_Diagramm* diagram, QWidget* drawingWindow) {
   diagram_ = diagram;
-  drawingWindow_ = drawingWindow;
-  if (drawingWindow_) drawingWindow_->setEnabled(false);
+  overDrawing_.Show(*this, drawingWindow);
   FormShow();
   showNormal();
   raise();
@@ -131,7 +130,6 @@ void TGraph_Stat::closeEvent(QCloseEvent* event) {
   event->accept();
   setWindowState(Qt::WindowMinimized);
   CharacterList_->clear();
-  if (drawingWindow_) drawingWindow_->setEnabled(true);
-  drawingWindow_ = nullptr;
+  overDrawing_.Closed();
   diagram_ = nullptr;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The statistics window of the drawn network. It exists from start-up on, minimised, and is shown
-// by the drawing window, which stays disabled until this window is closed.
+// by the drawing window, which stays disabled until this window is closed; while shown it stands
+// in front of the drawing window.
 
-#include <QPointer>
+#include "OverDrawingWindow.h"
+
 #include <QSize>
 #include <QWidget>
 
@@ -24,7 +26,8 @@ public:
   ~TGraph_Stat() override;
 
   // Shows the statistics of `diagram` (which must outlive the showing; nothing is computed
-  // without one) in normal state and disables `drawingWindow` until this window closes.
+  // without one) in normal state in front of `drawingWindow`, which stays disabled until this
+  // window closes.
   void ShowStatistics(const TNetwork_Diagramm* diagram, QWidget* drawingWindow);
   // Closes the window when it shows `diagram`, which is about to go.
   void ForgetDiagram(const TNetwork_Diagramm* diagram);
@@ -43,7 +46,7 @@ protected:
 
 private:
   const TNetwork_Diagramm* diagram_ = nullptr;
-  QPointer<QWidget> drawingWindow_;
+  TOverDrawingWindow overDrawing_;
   std::array<QLabel*, 8> captions_{};
   std::array<QLabel*, 8> values_{};
   QListWidget* CharacterList_ = nullptr;

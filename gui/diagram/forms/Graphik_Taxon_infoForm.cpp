@@ -34,8 +34,7 @@ TTax_info::~TTax_info() {
 void TTax_info::ShowTaxon(const TNetwork_Diagramm& diagram, int node, QPoint topLeft,
                           QWidget* drawingWindow) {
   AppendLines(TaxonInfoLines(diagram, node));
-  drawingWindow_ = drawingWindow;
-  if (drawingWindow_) drawingWindow_->setEnabled(false);
+  overDrawing_.Show(*this, drawingWindow);
   showNormal();
   // Beside the node, but never with a part off the screen.
   const QSize outer = frameGeometry().size().expandedTo(size());
@@ -61,6 +60,9 @@ void TTax_info::closeEvent(QCloseEvent* event) {
   event->accept();
   setWindowState(Qt::WindowMinimized);
   TaxInfoBox_->clear();
-  if (drawingWindow_) drawingWindow_->setEnabled(true);
-  drawingWindow_ = nullptr;
+  overDrawing_.Closed();
+}
+
+void TTax_info::ForgetDrawingWindow(const QWidget* drawingWindow) {
+  if (drawingWindow != nullptr && overDrawing_.DrawingWindow() == drawingWindow) close();
 }

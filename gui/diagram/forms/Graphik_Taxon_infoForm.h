@@ -1,9 +1,11 @@
 #pragma once
 // The taxon-information window. It exists from start-up on, minimised; the drawing window fills
-// and shows it when a node is double-clicked, and stays disabled until it is closed.
+// and shows it when a node is double-clicked, and stays disabled until it is closed; while shown it
+// stands in front of the drawing window.
+
+#include "OverDrawingWindow.h"
 
 #include <QPoint>
-#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
@@ -22,9 +24,12 @@ public:
   ~TTax_info() override;
 
   // Appends the lines of node `node` (1-based) of `diagram`, places the window at `topLeft`,
-  // disables `drawingWindow` until this window closes and shows the window in normal state.
+  // disables `drawingWindow` until this window closes and shows the window in normal state in
+  // front of it.
   void ShowTaxon(const TNetwork_Diagramm& diagram, int node, QPoint topLeft,
                  QWidget* drawingWindow);
+  // Closes the window when it is shown for `drawingWindow`, which is about to go.
+  void ForgetDrawingWindow(const QWidget* drawingWindow);
 
   void AppendLines(const std::vector<std::string>& lines);
   std::vector<std::string> Lines() const;
@@ -35,7 +40,7 @@ protected:
 
 private:
   QListWidget* TaxInfoBox_ = nullptr;
-  QPointer<QWidget> drawingWindow_;
+  TOverDrawingWindow overDrawing_;
   QSize screenSize_;  // the screen it was made for (empty: the primary screen)
 };
 

@@ -169,18 +169,31 @@ TEST(ForwardSimulationForm, LoadedStartPopulation) {
   EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{Finished});
 }
 
-TEST(ForwardSimulationForm, ClosingDuringARunStopsIt) {
-  ScriptedDialogsScope s;
-  auto form = SmallForm();
-  Set(form.get(), "SpinNumberGenerations", 9999);
-  Set(form.get(), "SpinRefresh", 1);
-  QTimer::singleShot(0, form.get(), [&form] { Click(form.get(), "BtnExit"); });
-  Click(form.get(), "BtnStartSimulation");
-  EXPECT_FALSE(form->Running());
-  EXPECT_FALSE(form->isVisible());
-  ASSERT_NE(form->Simulation(), nullptr);
-  EXPECT_LT(form->Simulation()->Generation(), 9999);
-  EXPECT_TRUE(s.dialogs.messages().empty());
+// Exit during a run asks first: Yes stops the run and the window closes once the run has let go;
+// No keeps both, and the run goes on to its end.
+TEST(ForwardSimulationForm, ClosingDuringARunAsksWhetherToStopIt) {
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "Yes" : "No");
+    ScriptedDialogsScope s;
+    auto form = SmallForm();
+    const int generations = stop ? 9999 : 40;
+    Set(form.get(), "SpinNumberGenerations", generations);
+    Set(form.get(), "SpinRefresh", 1);
+    s.dialogs.answer(stop ? DialogAnswer::Yes : DialogAnswer::No);
+    QTimer::singleShot(0, form.get(), [&form] { Click(form.get(), "BtnExit"); });
+    Click(form.get(), "BtnStartSimulation");
+    EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{StillRunning});
+    EXPECT_FALSE(form->Running());
+    EXPECT_EQ(form->isVisible(), !stop);
+    ASSERT_NE(form->Simulation(), nullptr);
+    if (stop) {
+      EXPECT_LT(form->Simulation()->Generation(), generations);
+      EXPECT_TRUE(s.dialogs.messages().empty());
+    } else {
+      EXPECT_EQ(form->Simulation()->Generation(), generations);
+      EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{Finished});
+    }
+  }
 }
 
 TEST(ForwardSimulationForm, FactoryWindowDeletesItselfOnClose) {

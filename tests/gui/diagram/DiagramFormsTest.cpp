@@ -1,8 +1,9 @@
 // The statistics and taxon-information windows: their lines for a fixture, the .sta export,
-// closing, and the screen scaling they share.
+// closing, and the screen scaling they share; the shortest-trees box of the drawing window.
 
 #include "Dia_File.h"
 #include "DiagramFormScaling.h"
+#include "DiagramView.h"
 #include "Graphik_Statistics.h"
 #include "Graphik_StatisticsForm.h"
 #include "Graphik_Taxon_infoForm.h"
@@ -118,6 +119,21 @@ TEST(TaxonInfoWindow, ShowsTheNodeAndStartsEmptyAfterClosing) {
   info.close();
 }
 
+// The drawing window that goes takes its taxon information with it, and only its own.
+TEST(TaxonInfoWindow, ClosesWhenItsDrawingWindowGoes) {
+  const TNetwork_Diagramm d = LoadNetwork();
+  QWidget drawingWindow, otherWindow;
+  TTax_info info(QSize(1024, 768));
+  info.ShowTaxon(d, 1, QPoint(30, 40), &drawingWindow);
+  info.ForgetDrawingWindow(&otherWindow);
+  EXPECT_TRUE(info.isVisible());
+  EXPECT_FALSE(drawingWindow.isEnabled());
+  info.ForgetDrawingWindow(&drawingWindow);
+  EXPECT_FALSE(info.isVisible());
+  EXPECT_TRUE(info.Lines().empty());
+  EXPECT_TRUE(drawingWindow.isEnabled());
+}
+
 TEST(TaxonInfoWindow, OpensWhollyOnTheScreen) {
   // Beside a node low on a 768-pixel screen the 400-pixel window would end below the screen.
   const TNetwork_Diagramm d = LoadNetwork();
@@ -171,4 +187,22 @@ TEST(DiagramDialogScaling, DesignScreenKeepsTheSizeOthersFollowTheScreen) {
   // The two windows use the rule with their own design sizes.
   EXPECT_EQ(TGraph_Stat(QSize(1280, 1024)).size(), QSize(700, 640));
   EXPECT_EQ(TTax_info(QSize(1280, 1024)).size(), QSize(400, 533));
+}
+
+// A new diagram with shortest trees starts on the whole network by the choice's own state: in a
+// window disabled as a whole (while a window stands over it) the whole network is still there.
+TEST(ShortestTreesBox, ANewDiagramStartsOnTheWholeNetworkInADisabledWindow) {
+  ScriptedDialogsScope s;
+  TNetwork_Diagramm d;
+  ASSERT_TRUE(LoadStoFile(d, testpaths::testData("window/trees.sto").string()));
+  ASSERT_GT(d.SteinerLength, 0);
+  ASSERT_FALSE(d.SteinerNetwork.empty());
+  QWidget window;
+  TShortestTreesBox box({"Shortest Trees", "ShortestTrees", "Tree(s)", "Network",
+                         "Original Network", "<", ">"},
+                        &window);
+  box.Choose(TShortestTreesBox::Choice::Network);
+  window.setEnabled(false);
+  box.Setup(&d);
+  EXPECT_EQ(box.Chosen(), TShortestTreesBox::Choice::Complete);
 }

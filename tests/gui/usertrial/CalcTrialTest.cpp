@@ -2,7 +2,8 @@
 // stays on the screen after a run and its parameters can be reached again, a binary file with
 // missing data keeps its characters in the reduced-median window, the median-joining window says
 // which count it shows, answers Exit while it calculates and opens the amino-acid file it imported,
-// and the MP notice points at the panel's own Cancel.
+// the main window's close during a median-joining run or a forward simulation asks the run's
+// question, and the MP notice points at the panel's own Cancel.
 #include "ForwardSimulationForm.h"
 #include "MPCalculation.h"
 #include "MPPanel.h"
@@ -562,6 +563,63 @@ TEST(UserTrialMainWindow, ClosingItDuringAMedianJoiningRunAsksTheRunsQuestion) {
     EXPECT_TRUE(mj.isNull());
     EXPECT_EQ(closed, stop ? 1 : 0);
     EXPECT_EQ(main.isVisible(), !stop);
+    EXPECT_TRUE(main.isEnabled());
+  }
+}
+
+// The main window closed with its title-bar button while a forward simulation runs: the
+// simulation's own question comes, once. No keeps everything: the main window stays, shown and
+// not closed, and the run goes on to its end in its window. Yes stops the run, and the main window
+// closes once the simulation window has gone: one close, not a second one.
+TEST(UserTrialMainWindow, ClosingItDuringAForwardSimulationAsksTheRunsQuestion) {
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "Yes" : "No");
+    ScriptedDialogsScope s;
+    TUser_Menue main(kLaptopScreen);
+    main.setToolWindowFactory(TUser_Menue::ToolWindow::ForwardSimulation, CreateForwardSimulation);
+    int closed = 0;
+    QObject::connect(&main, &TUser_Menue::closed, [&closed] { ++closed; });
+    main.show();
+    Child<QAction>(&main, "ForwardSimulation1")->trigger();
+    QPointer<TFrmForwardSimulation> simulation;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* found = qobject_cast<TFrmForwardSimulation*>(w)) simulation = found;
+    ASSERT_NE(simulation, nullptr);
+    simulation->setSeed(5);
+    const int generations = stop ? 9999 : 40;
+    for (const auto& [spin, value] :
+         {std::pair{"SpinLength", 10}, std::pair{"SpinYears", 200},
+          std::pair{"SpinNumberGenerations", generations}, std::pair{"SpinRefresh", 1},
+          std::pair{"SpinPopulationSize", 30}, std::pair{"SpinPopulationHaplotypes", 3},
+          std::pair{"SpinPopulationGrowth", 0}})
+      Child<QSpinBox>(simulation, spin)->setValue(value);
+    // The user's click on the main window's close button, taken when the run first lets events
+    // run.
+    QTimer::singleShot(0, &main, [&main] { main.windowHandle()->close(); });
+    s.dialogs.answer(stop ? DialogAnswer::Yes : DialogAnswer::No);
+    Child<QPushButton>(simulation, "BtnStartSimulation")->click();
+
+    EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{fsim_messages::StillRunning});
+    ASSERT_NE(simulation, nullptr);
+    ASSERT_NE(simulation->Simulation(), nullptr);
+    if (stop) {
+      EXPECT_LT(simulation->Simulation()->Generation(), generations);
+    } else {
+      EXPECT_EQ(simulation->Simulation()->Generation(), generations);
+      EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{fsim_messages::Finished});
+    }
+    // The simulation window goes once the run let go; the main window follows it after Yes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(&main, QEvent::MetaCall);
+    EXPECT_EQ(simulation.isNull(), stop);
+    EXPECT_EQ(closed, stop ? 1 : 0);
+    EXPECT_EQ(main.isVisible(), !stop);
+    if (!stop) {
+      ASSERT_FALSE(simulation.isNull());
+      EXPECT_TRUE(simulation->isVisible());
+      EXPECT_FALSE(main.isEnabled());
+      delete simulation.data();
+    }
     EXPECT_TRUE(main.isEnabled());
   }
 }

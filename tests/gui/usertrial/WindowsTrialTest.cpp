@@ -2,14 +2,19 @@
 // manager (run by run-on-x11.sh: Xvfb with openbox, on Qt's xcb platform): what is checked is what
 // the X server holds, as the window manager set it, not the toolkit's own settings. Each tool
 // window stays in front of the main window, so that a click on the (disabled) main window does not
-// hide it, and un-maximised it lies wholly on the screen.
+// hide it, and un-maximised it lies wholly on the screen. The drawing window's statistics and
+// taxon-information windows stay in front of the drawing window in the same way, closing a window
+// over an unsaved drawing asks first, and a drawing window minimised meanwhile is back in view
+// when they close.
 #include "Create_modifyForm.h"
+#include "Graphik_ProgrammForm.h"
 #include "Graphik_StatisticsForm.h"
 #include "Graphik_Taxon_infoForm.h"
 #include "OberflaecheForm.h"
 #include "RDF_Editor_GridForm.h"
 #include "ScriptedDialogs.h"
 #include "TarvaneWindows.h"
+#include "TestPaths.h"
 #include "Y_Editor_GridForm.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +23,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <QPushButton>
 #include <QThread>
 #include <QWindow>
 
@@ -120,6 +126,24 @@ public:
 
   // Raises `w` as a click on its taskbar entry (or Alt+Tab) does.
   void activate(xcb_window_t w) { request(w, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0}); }
+  // The title bar's minimise button.
+  void minimise(xcb_window_t w) { request(w, "WM_CHANGE_STATE", {3 /* IconicState */}); }
+  bool minimised(xcb_window_t w) {
+    const std::vector<std::uint32_t> state = property(w, "WM_STATE");
+    return !state.empty() && state[0] == 3;
+  }
+  // The title bar's close button: the window manager asks the program to close `w`.
+  void closeButton(xcb_window_t w) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = w;
+    m.type = atom("WM_PROTOCOLS");
+    m.data.data32[0] = atom("WM_DELETE_WINDOW");
+    m.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+    xcb_flush(c_);
+  }
   // The title bar's restore button.
   void unmaximise(xcb_window_t w) {
     request(w, "_NET_WM_STATE",
@@ -198,6 +222,17 @@ struct Program {
         [this](QWidget*, bool) { return TDataTypeChoice{true, dataType}; }, CreateRdfEditor,
         CreateStrEditor);
   }
+  // A tool window a failed test left open would count as opened by the next test's menu entry.
+  ~Program() {
+    std::vector<QPointer<QWidget>> left;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != windows.main.get() && w != windows.statistics.get() &&
+          w != windows.taxonInfo.get())
+        left.emplace_back(w);
+    for (const QPointer<QWidget>& w : left) delete w.data();
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
   TUser_Menue& main() { return *windows.main; }
 
   // The main window managed by the window manager, and its frame known to the program: a tool
@@ -322,5 +357,178 @@ TEST(UserTrialWindows, AnUnmaximisedToolWindowLiesOnTheScreen) {
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
         << " on " << x.screen().width() << "x" << x.screen().height();
     Close(tool);
+  }
+}
+
+namespace {
+
+const char* const kTorsoQuestion = "The torso has been completed. Do you wish to modify the torso?";
+const char* const kExitQuestion = "Do you really want to exit without saving?";
+
+// The drawing window opened from the main window's menu with the network of the test data laid
+// out, finished and one node dragged away: unsaved work, as a user has it before pressing
+// Statistics. Null (with a failure) when the network never got there.
+QPointer<TGraphik_Menue> OpenMovedDrawing(Program& p, XServer& x) {
+  QPointer<QWidget> tool = Open(p, x, {"Drawnetwork1", nullptr});
+  QPointer<TGraphik_Menue> drawing = qobject_cast<TGraphik_Menue*>(tool.data());
+  if (!drawing) {
+    ADD_FAILURE() << "no drawing window";
+    return nullptr;
+  }
+  p.s.dialogs.openFile(testpaths::testData("window/network.out").string());
+  p.s.dialogs.answer(DialogAnswer::No);  // the torso stays as laid out
+  drawing->findChild<QAction*>(QStringLiteral("Open21"))->trigger();
+  const std::vector<std::string> questions = p.s.dialogs.questions();
+  EXPECT_NE(std::find(questions.begin(), questions.end(), kTorsoQuestion), questions.end());
+  if (!XServer::waitFor([&] { return drawing && drawing->PlacementDone(); })) {
+    ADD_FAILURE() << "the placement did not end";
+    return nullptr;
+  }
+  drawing->findChild<QPushButton*>(QStringLiteral("FinalizeButton"))->click();
+  const TDrawNetwork_Diagramm& d = *drawing->Diagram();
+  const double before = d.Taxa[0].X;
+  const QPoint at(static_cast<int>(d.Taxa[0].X) + d.ImageOffsetX(),
+                  static_cast<int>(d.Taxa[0].Y) + d.ImageOffsetY());
+  drawing->Image1MouseDown(Qt::LeftButton, {}, at.x(), at.y());
+  drawing->Image1MouseMove({}, at.x() + 30, at.y() + 20);
+  drawing->Image1MouseUp(Qt::LeftButton, {}, at.x() + 30, at.y() + 20);
+  EXPECT_NE(d.Taxa[0].X, before) << "the node did not move";
+  EXPECT_FALSE(drawing->DiagramSaved());
+  p.s.dialogs.clear();
+  return drawing;
+}
+
+// The windows the drawing window shows over itself, as the user calls them up.
+enum class Over { Statistics, TaxonInformation };
+
+std::string Name(Over over) {
+  return over == Over::Statistics ? "Statistics" : "Taxon information";
+}
+
+// Shows the window `over` for the drawing (the Statistics button, or a double click on the first
+// node) and waits until the window manager shows it.
+QWidget* ShowOver(Program& p, XServer& x, TGraphik_Menue& drawing, Over over) {
+  QWidget* window = nullptr;
+  if (over == Over::Statistics) {
+    drawing.findChild<QPushButton*>(QStringLiteral("StatisticButton"))->click();
+    window = p.windows.statistics.get();
+  } else {
+    const TDrawNetwork_Diagramm& d = *drawing.Diagram();
+    const int nx = static_cast<int>(d.Taxa[0].X) + d.ImageOffsetX();
+    const int ny = static_cast<int>(d.Taxa[0].Y) + d.ImageOffsetY();
+    drawing.Image1MouseDown(Qt::LeftButton, {}, nx, ny);
+    drawing.Image1MouseUp(Qt::LeftButton, {}, nx, ny);
+    drawing.Image1DblClick();
+    window = p.windows.taxonInfo.get();
+  }
+  EXPECT_TRUE(x.managed(Id(*window)));
+  EXPECT_TRUE(XServer::waitFor([&] { return !x.minimised(Id(*window)); }));
+  EXPECT_TRUE(x.settle());
+  EXPECT_FALSE(drawing.isEnabled());
+  return window;
+}
+
+// The user's click on the drawing window where the window over it leaves it in view.
+void ClickBeside(XServer& x, xcb_window_t drawing, xcb_window_t over) {
+  const std::optional<QPoint> point = UncoveredPoint(x.frame(drawing), x.frame(over));
+  ASSERT_TRUE(point.has_value()) << "the window over the drawing covers all of it";
+  x.click(*point);
+  ASSERT_TRUE(x.settle());
+}
+
+// The program on the X server, the main window shown, with a moved, unsaved drawing in the drawing
+// window.
+class UserTrialDrawingWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.connected()) << "no X server: run through run-on-x11.sh";
+    ASSERT_TRUE(p.mainShown(x));
+    drawing = OpenMovedDrawing(p, x);
+    ASSERT_NE(drawing, nullptr);
+    drawingId = Id(*drawing);
+  }
+
+  XServer x;
+  Program p;
+  QPointer<TGraphik_Menue> drawing;
+  xcb_window_t drawingId = 0;
+};
+
+}  // namespace
+
+// Statistics and Taxon information are transient windows of the drawing window for the window
+// manager, as the tool windows are of the main window: a click on the (disabled) drawing window,
+// or raising it from the taskbar, leaves them above it. Closed, they leave the drawing window
+// enabled.
+TEST_F(UserTrialDrawingWindow, ItsOwnWindowsStayInFrontOfIt) {
+  for (const Over over : {Over::Statistics, Over::TaxonInformation}) {
+    SCOPED_TRACE(Name(over));
+    QWidget* window = ShowOver(p, x, *drawing, over);
+    const xcb_window_t id = Id(*window);
+    EXPECT_EQ(x.property(id, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{drawingId});
+    EXPECT_TRUE(x.above(id, drawingId));
+    ClickBeside(x, drawingId, id);
+    EXPECT_TRUE(x.above(id, drawingId)) << "after a click on the drawing window";
+    x.activate(drawingId);
+    ASSERT_TRUE(x.settle());
+    EXPECT_TRUE(x.above(id, drawingId)) << "after the drawing window was raised from the taskbar";
+    window->close();
+    EXPECT_TRUE(drawing->isEnabled());
+  }
+}
+
+// An unsaved drawing is not lost while Statistics or Taxon information stands over it (after a
+// click on the drawing window): the main window's close button and the drawing window's own ask
+// "Do you really want to exit without saving?". No, with the save dialog cancelled, keeps the
+// drawing, the main window and the window over the drawing, all shown; nothing closed.
+TEST_F(UserTrialDrawingWindow, ClosingOverItsUnsavedDrawingAsksWhateverWindowIsOverIt) {
+  int closed = 0;
+  QObject::connect(&p.main(), &TUser_Menue::closed, [&closed] { ++closed; });
+  const double moved = drawing->Diagram()->Taxa[0].X;
+  for (const Over over : {Over::Statistics, Over::TaxonInformation}) {
+    for (const bool main : {true, false}) {
+      SCOPED_TRACE(Name(over) + (main ? ", the main window's close" : ", the drawing's close"));
+      QWidget* window = ShowOver(p, x, *drawing, over);
+      ClickBeside(x, drawingId, Id(*window));
+      p.s.dialogs.clear();
+      p.s.dialogs.answer(DialogAnswer::No);
+      p.s.dialogs.saveFile(std::nullopt);
+      x.closeButton(main ? Id(p.main()) : drawingId);
+      ASSERT_TRUE(XServer::waitFor([&] { return !p.s.dialogs.questions().empty(); }))
+          << "closed without a question";
+      ASSERT_TRUE(x.settle());
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_EQ(p.s.dialogs.questions(), std::vector<std::string>{kExitQuestion});
+      ASSERT_NE(drawing, nullptr);
+      EXPECT_TRUE(drawing->isVisible());
+      ASSERT_NE(drawing->Diagram(), nullptr);
+      EXPECT_EQ(drawing->Diagram()->Taxa[0].X, moved);
+      EXPECT_TRUE(p.main().isVisible());
+      EXPECT_TRUE(window->isVisible());
+      EXPECT_EQ(closed, 0);
+      EXPECT_TRUE(x.above(Id(*window), drawingId));
+      window->close();
+      EXPECT_TRUE(drawing->isEnabled());
+    }
+  }
+}
+
+// The drawing window minimised while Statistics or Taxon information stands over it: closing that
+// window (from the taskbar) gives the drawing window back in view, enabled, not an empty screen.
+TEST_F(UserTrialDrawingWindow, MinimisedItComesBackWhenTheWindowOverItCloses) {
+  for (const Over over : {Over::Statistics, Over::TaxonInformation}) {
+    SCOPED_TRACE(Name(over));
+    QWidget* window = ShowOver(p, x, *drawing, over);
+    x.minimise(drawingId);
+    ASSERT_TRUE(XServer::waitFor([&] { return x.minimised(drawingId); }));
+    ASSERT_TRUE(x.settle());
+    x.closeButton(Id(*window));
+    EXPECT_TRUE(XServer::waitFor([&] { return !window->isVisible(); }));
+    EXPECT_TRUE(XServer::waitFor([&] { return !x.minimised(drawingId); }))
+        << "the drawing window stays minimised";
+    ASSERT_TRUE(x.settle());
+    EXPECT_TRUE(x.above(drawingId, Id(p.main())));
+    EXPECT_TRUE(drawing->isEnabled());
+    EXPECT_FALSE(drawing->isMinimized());
   }
 }
