@@ -17,12 +17,13 @@ if [ ! -r "$1" ]; then
   echo "$0: cannot read $1" >&2
   exit 2
 fi
-tr -d '\r' <"$1" | awk '
+# A byte-order mark before the first line is dropped, so that a file opening with a section keeps it.
+tr -d '\r' <"$1" | sed '1s/^\xEF\xBB\xBF//' | awk '
 function fail(msg) { print "stp_to_out.sh: " msg > "/dev/stderr"; failed = 1; exit 2 }
 { key = tolower($1) }
 key == "section" { section = tolower($2); next }
 key == "end" { section = ""; next }
-section == "graph" && key == "nodes" { nodes = $2 + 0 }
+section == "graph" && (key == "nodes" || key == "vertices") { nodes = $2 + 0 }
 section == "graph" && (key == "e" || key == "a") {
   if (NF < 4 || $4 !~ /^[0-9]+$/) fail("malformed edge line " NR)
   ++m; tail[m] = $2 + 0; head[m] = $3 + 0; cost[m] = $4 + 0

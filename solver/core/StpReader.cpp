@@ -132,6 +132,10 @@ bool StpReader::read(Graph& g, const std::string& path) {
   std::ostringstream buffer;
   buffer << in.rdbuf();
   text_ = buffer.str();
+  // A byte-order mark, as some editors put before UTF-8 text, is no part of the first line: the
+  // header, or its lack, is judged on what follows it. No line end is removed, so lines keep
+  // their numbers.
+  if (text_.starts_with("\xEF\xBB\xBF")) text_.erase(0, 3);
   pos_ = 0;
 
   const bool plain = isPlainNumericName(path);
@@ -276,28 +280,35 @@ bool StpReader::readGraphSection(Graph& g, std::size_t sectionAt) {
   if (graphSeen_) return failAt(sectionAt, "incorrect input or file not found. A second Graph section");
   std::string_view word;
   // The counts, each after its word: a line of another word in their place (an "Optimal" line,
-  // say) would be taken for a count, and the edge lines after it misread.
-  const auto count = [&](std::string_view name, long long& value, std::size_t& countAt) {
-    countAt = nextStart();
+  // say) would be taken for a count, and the edge lines after it misread. Files of arc lines name
+  // them "Vertices" and "Arcs"; later messages name a count by the file's own word.
+  struct Count {
+    std::string_view word;
+    long long value = 0;
+    std::size_t at = 0;
+  };
+  const auto count = [&](std::string_view name, std::string_view synonym, Count& c) {
+    c.at = nextStart();
     if (!nextToken(word)) word = {};
-    if (!equalsIgnoringCase(word, name))
-      return failAt(countAt, "incorrect fileformat. Section Graph: expecting '" + std::string(name) + "' got '" +
-                                 std::string(word) + "'");
-    if (!nextInt(value))
-      return failAt(countAt, "incorrect input or file not found. Section Graph has no " + std::string(name) + " count");
+    c.word = equalsIgnoringCase(word, synonym) ? synonym : name;
+    if (!equalsIgnoringCase(word, c.word))
+      return failAt(c.at, "incorrect fileformat. Section Graph: expecting '" + std::string(name) + "' got '" +
+                              std::string(word) + "'");
+    if (!nextInt(c.value))
+      return failAt(c.at, "incorrect input or file not found. Section Graph has no " + std::string(c.word) + " count");
     return true;
   };
-  long long nodes = 0;
-  long long edges = 0;
-  std::size_t nodesCountAt = 0, edgesCountAt = 0;
-  if (!count("Nodes", nodes, nodesCountAt)) return false;
+  Count nodesCount, edgesCount;
+  if (!count("Nodes", "Vertices", nodesCount)) return false;
+  const long long nodes = nodesCount.value;
   if (!nodesHeld(nodes, text_.size()))
-    return failAt(nodesCountAt, "incorrect input or file not found. Section Graph: Nodes " + std::to_string(nodes) +
-                                    " cannot be held by this file");
-  if (!count("Edges", edges, edgesCountAt)) return false;
+    return failAt(nodesCount.at, "incorrect input or file not found. Section Graph: " + std::string(nodesCount.word) +
+                                     " " + std::to_string(nodes) + " cannot be held by this file");
+  if (!count("Edges", "Arcs", edgesCount)) return false;
+  long long edges = edgesCount.value;
   if (edges < 0)
-    return failAt(edgesCountAt, "incorrect input or file not found. Section Graph: Edges " + std::to_string(edges) +
-                                    " cannot be held by this file");
+    return failAt(edgesCount.at, "incorrect input or file not found. Section Graph: " + std::string(edgesCount.word) +
+                                     " " + std::to_string(edges) + " cannot be held by this file");
   // Every edge line takes at least seven characters, so a larger count cannot be met.
   edges = std::min<long long>(edges, static_cast<long long>(text_.size() / 7 + 1));
   g.allocate(static_cast<int>(nodes), static_cast<int>(edges), static_cast<int>(nodes));
@@ -353,9 +364,9 @@ bool StpReader::readGraphSection(Graph& g, std::size_t sectionAt) {
                               : lineEnd == std::string::npos ? std::string::npos
                                                              : lineStartingWith(lineEnd + 1, "E", "A");
     if (extra != std::string::npos)
-      return failAt(extra, "incorrect fileformat. Number of edges not correct: Section Graph says Edges " +
-                               std::to_string(announced) + " (line " +
-                               std::to_string(lineNumber(edgesCountAt)) + "), and more edge lines follow");
+      return failAt(extra, "incorrect fileformat. Number of edges not correct: Section Graph says " +
+                               std::string(edgesCount.word) + " " + std::to_string(announced) + " (line " +
+                               std::to_string(lineNumber(edgesCount.at)) + "), and more edge lines follow");
     if (!equalsIgnoringCase(word, "END"))
       log(1) << "incorrect fileformat. Expecting 'End' got '" << word << "'. (Ignored)\n";
   }

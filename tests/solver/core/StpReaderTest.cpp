@@ -174,6 +174,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "incorrect fileformat. Section Graph: expecting 'Nodes' got 'Optimal' (line 4: 'Optimal 30')"},
         ReaderCase{"optimalLineAmongTheEdges", stp("Nodes 3\nEdges 2\nE 1 2 10\nOptimal 30\nE 2 3 20\n"), {},
                    "incorrect fileformat. Expecting 'E' got 'Optimal' (line 7: 'Optimal 30')"},
+        // The count words of instances written as arcs; any other word in a count's place stays refused.
+        ReaderCase{"verticesAndArcsForTheCounts", stp("Vertices 3\nArcs 2\nA 1 2 10 10\nA 2 3 20 20\n"), {}, "", 2,
+                   {10, 20}, {1, 3}},
+        ReaderCase{"nodesWithArcsOverEdgeLines", stp("Nodes 3\nARCS 2\nE 1 2 10\nE 2 3 20\n"), {}, "", 2, {10, 20}},
+        ReaderCase{"optimalLineAfterVertices", stp("Vertices 3\nOptimal 82\nArcs 2\nA 1 2 10 10\nA 2 3 20 20\n"), {},
+                   "incorrect fileformat. Section Graph: expecting 'Edges' got 'Optimal' (line 5: 'Optimal 82')"},
+        ReaderCase{"arcLinePastTheArcsCount", stp("Vertices 3\nArcs 2\nA 1 2 10 10\nA 2 3 20 20\nA 1 3 1 1\n"), {},
+                   "incorrect fileformat. Number of edges not correct: Section Graph says Arcs 2 (line 5), "
+                   "and more edge lines follow (line 8: 'A 1 3 1 1')"},
+        // A byte-order mark before the first line is no part of it: the header, or its lack, is
+        // judged on what follows, in both forms.
+        ReaderCase{"byteOrderMarkBeforeTheHeader", testpaths::readFile(testpaths::testData("solver/bom_header.stp")),
+                   {}, "", 7, {1, 2, 3, 3, 4, 4, 6}, {1, 4, 6}},
+        ReaderCase{"byteOrderMarkWhereTheHeaderIsMissing",
+                   testpaths::readFile(testpaths::testData("solver/bom_no_header.stp")), {},
+                   "incorrect fileformat. The header line is missing: the file begins with a section, where its "
+                   "first line should be the header '33D32945 STP File, STP Format Version 1.0' "
+                   "(line 1: 'SECTION Graph')"},
+        ReaderCase{"plainNumericAfterAByteOrderMark", "\xEF\xBB\xBF" "3 2\n1 2 7\n2 3 8\n2\n3 1\n", {}, "", 2, {7, 8},
+                   {1, 3}, "", "case.txt"},
         ReaderCase{"negativeNodeCount", stp("Nodes -6\nEdges 2\nE 1 2 10\nE 2 3 20\n"), {},
                    "incorrect input or file not found. Section Graph: Nodes -6 cannot be held by this file "
                    "(line 4: 'Nodes -6')"},
