@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -145,6 +146,21 @@ int FirstCharPos(std::string_view text, char c) {
   if (text.empty()) return 1;
   const std::size_t pos = text.substr(0, text.size() - 1).find(c);
   return pos == std::string_view::npos ? static_cast<int>(text.size()) : static_cast<int>(pos) + 1;
+}
+
+FrequencyField ReadFrequencyField(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  if (text.find_first_of("+-0123456789") == std::string_view::npos) return {};
+  if (text.starts_with('+')) text.remove_prefix(1);
+  const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return {FrequencyField::Kind::NotWhole, 0};
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return {FrequencyField::Kind::OutOfRange, 0};
+  return {FrequencyField::Kind::Whole, value};
 }
 
 bool NormaliseLineEnds(const std::string& fileName) {

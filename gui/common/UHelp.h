@@ -59,6 +59,17 @@ int LastCharPos(std::string_view text, char c);
 // text. The ';'-separated readers cut their fields with it.
 int FirstCharPos(std::string_view text, char c);
 
+// A taxon's frequency as the data and network files give it, blanks and tabs around it ignored.
+// A text without a digit or a sign ("", "?", "n/a") says no number and counts as 1 (`value`).
+// Any other must be a whole number, a '+' allowed first: "2e1" or "1.5" read as 1 would stand for
+// a frequency the file does not say.
+struct FrequencyField {
+  enum class Kind { NoNumber, Whole, NotWhole, OutOfRange };
+  Kind kind = Kind::NoNumber;
+  int value = 1;  // the number when Whole (a negative one too: each reader refuses it in its words)
+};
+FrequencyField ReadFrequencyField(std::string_view text);
+
 // Rewrites a text file whose lines are ended by a bare LF with CR LF line ends. A file without any
 // bare LF is left untouched. Uses a temporary file beside the given one. False when the file cannot
 // be read or the new one cannot be written (the given file then stays as it was).

@@ -29,15 +29,15 @@ bool ParseInteger(std::string_view text, int& value) {
   return ec == std::errc() && end == last;
 }
 
-// Cuts a ';'-separated line into fields. A field ends at the first ';' among all but the last
-// character of what remains; without one, the last character is taken for the closing ';' and
-// dropped (so a single remaining character makes one empty field).
+// Cuts a ';'-separated line into fields, each closed by its ';'. A last field without its ';' is
+// read whole: taking its last character for the ';' turned a frequency 25 into 2 without a word.
 std::vector<std::string> CutFields(std::string_view line) {
   std::vector<std::string> fields;
   while (!line.empty()) {
-    const auto pos = static_cast<std::size_t>(FirstCharPos(line, ';'));
-    fields.emplace_back(line.substr(0, pos - 1));
-    line.remove_prefix(pos);
+    const std::size_t end = line.find(';');
+    fields.emplace_back(line.substr(0, end));
+    if (end == std::string_view::npos) break;
+    line.remove_prefix(end + 1);
   }
   return fields;
 }
@@ -123,23 +123,18 @@ private:
     character.Active = weight != 0;
   }
 
-  // A whole number outside the range of a frequency (it would otherwise read as no number at all): ends
-  // the reading after the message.
-  bool FrequencyOutOfRange(const Trdf_Sequence& taxon, std::string_view text) {
-    text = import_text::TrimBlanks(text);
-    if (!import_text::AllDigits(text.starts_with('+') || text.starts_with('-') ? text.substr(1) : text))
-      return false;
-    Fail(rdf_messages::FrequencyOutOfRange(taxon.Name, text));
-    return true;
-  }
-
-  // A frequency read from the file; a negative one ends the reading (after the message).
-  bool SetFrequency(Trdf_Sequence& taxon, int frequency) {
-    if (frequency < 0) {
-      Fail(rdf_messages::NegativeFrequency(taxon.Name, frequency));
+  // The frequency of a field that holds a whole number (Whole or OutOfRange); a negative one, or
+  // one past the range of a frequency, ends the reading (after the message).
+  bool SetFrequency(Trdf_Sequence& taxon, const FrequencyField& field, std::string_view text) {
+    if (field.kind == FrequencyField::Kind::OutOfRange) {
+      Fail(rdf_messages::FrequencyOutOfRange(taxon.Name, import_text::TrimBlanks(text)));
       return false;
     }
-    taxon.Frequency = frequency;
+    if (field.value < 0) {
+      Fail(rdf_messages::NegativeFrequency(taxon.Name, field.value));
+      return false;
+    }
+    taxon.Frequency = field.value;
     return true;
   }
 
@@ -233,17 +228,13 @@ private:
         taxon.Name = Cut(oldName, rdf_limits::TaxonNameLength - counter.size()) + counter;
         Warn(rdf_messages::Renamed(oldName, taxon.Name));
       }
-      // An empty field means frequency 1; any other text that is no whole number ("2e1", "1.5")
-      // would stand for a frequency the file does not say.
-      int frequency = 0;
-      if (fields.size() > 1 && !import_text::TrimBlanks(fields[1]).empty()) {
-        const std::string_view text = import_text::TrimBlanks(fields[1]);
-        if (ParseInteger(text, frequency)) {
-          if (!SetFrequency(taxon, frequency)) return;
-        } else {
-          if (!FrequencyOutOfRange(taxon, text)) Fail(rdf_messages::FrequencyNotNumber(i + 1, taxon.Name, text));
+      // No field, or one without a digit or a sign (a frequency not known, "?"), leaves 1.
+      if (fields.size() > 1) {
+        const FrequencyField frequency = ReadFrequencyField(fields[1]);
+        if (frequency.kind == FrequencyField::Kind::NotWhole)
+          return Fail(rdf_messages::FrequencyNotNumber(i + 1, taxon.Name, import_text::TrimBlanks(fields[1])));
+        if (frequency.kind != FrequencyField::Kind::NoNumber && !SetFrequency(taxon, frequency, fields[1]))
           return;
-        }
       }
       for (std::size_t k = 0; k < taxon.Info.size() && k + 2 < fields.size(); ++k)
         taxon.Info[k] = Cut(fields[k + 2], rdf_limits::InfoLength);
@@ -292,15 +283,13 @@ private:
                                   : std::string_view();
       if (!AppendStates(states, true)) return;
       if (line.size() > nameWidth + characters) {
-        int frequency = 0;
         const std::string_view text = std::string_view(line).substr(nameWidth + characters);
-        if (ParseInteger(text, frequency)) {
-          if (!SetFrequency(taxon, frequency)) return;
-        } else if (FrequencyOutOfRange(taxon, text)) {
-          return;
-        } else {
+        // Three columns that hold no whole number are repaired to 1, with a word.
+        const FrequencyField frequency = ReadFrequencyField(text);
+        if (frequency.kind == FrequencyField::Kind::NoNumber || frequency.kind == FrequencyField::Kind::NotWhole)
           Warn(rdf_messages::OldFrequency(set_.TaxaCount()));
-        }
+        else if (!SetFrequency(taxon, frequency, text))
+          return;
       }
       if (!CheckStateCount()) return;
     }

@@ -144,13 +144,6 @@ void ReadOutLink(TNetwork_Diagramm& d, const std::string& line, std::size_t line
   d.Links.push_back(std::move(link));
 }
 
-// Signs and digits only, a '+' first and a '-' after it allowed: a whole number, whatever its size.
-bool IsWholeNumber(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.starts_with('-')) text.remove_prefix(1);
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 void ReadOutFrequency(TNetwork_Diagramm& d, const std::string& line, std::size_t lineIndex) {
   const auto key = ParseFrequencyKey(line);
   if (!key) throw LineError(lineIndex, "the frequency line is malformed.");
@@ -159,18 +152,15 @@ void ReadOutFrequency(TNetwork_Diagramm& d, const std::string& line, std::size_t
   const std::string text = TrimBlanks(ColumnsFrom(line, key->second + 1).substr(0, 10));
   // A text without a digit or a sign is no number and reads as 1. Any other must be a whole
   // number the frequency holds: "1e3" or "1.5" read as 1 would draw another network.
-  const std::optional<int> frequency = ParseInteger(text);
+  const FrequencyField frequency = ReadFrequencyField(text);
   const std::string name = NoBlanks(t.Name);
-  if (text.find_first_of("+-0123456789") == std::string::npos)
-    t.Frequency = 1;
-  else if (!IsWholeNumber(text))
+  if (frequency.kind == FrequencyField::Kind::NotWhole)
     throw LineError(lineIndex, "the frequency " + text + " of " + name + " is not a whole number.");
-  else if (!frequency)  // ten characters with a sign or without one: only a positive one is too large
+  if (frequency.kind == FrequencyField::Kind::OutOfRange)  // ten characters: only a positive one is too large
     throw LineError(lineIndex, "the frequency " + text + " of " + name + " is larger than 2147483647.");
-  else if (*frequency < 0)
-    throw LineError(lineIndex, "the frequency " + std::to_string(*frequency) + " is negative.");
-  else
-    t.Frequency = *frequency;
+  if (frequency.value < 0)
+    throw LineError(lineIndex, "the frequency " + std::to_string(frequency.value) + " is negative.");
+  t.Frequency = frequency.value;
   t.OrigFrequency = t.Frequency;
   d.Taxa.push_back(std::move(t));
 }

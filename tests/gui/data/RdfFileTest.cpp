@@ -159,16 +159,17 @@ TEST(ReadRdf, StatesMayBeSplitOverLinesAndCarrySemicolons) {
   EXPECT_EQ(set.Taxa[1].States, "ACGA");
 }
 
-TEST(ReadRdf, FieldsWithoutClosingSemicolonLoseTheirLastCharacter) {
-  // A last field without its ';' is cut as if its last character were the closing ';'.
+TEST(ReadRdf, AFieldWithoutItsClosingSemicolonIsReadWhole) {
+  // The last field of a line may lack its ';': its last character is part of it, not the ';'.
   const TextRead r = ReadText(Lines({"  ;1.0", "a;b;cd", "10;10;77", ">T1;12", "ACG",
-                                     ">T2;1;;;;;;;", "ACT", ">T3;1;info", "GCT"}));
-  ASSERT_FALSE(r.error);
+                                     ">T2;1;;;;;;;", "ACT", ">T3;1;info", "GCT", ">T4", "GCA"}));
+  ASSERT_FALSE(r.error) << (r.messages.empty() ? "" : r.messages[0]);
   ASSERT_EQ(r.set.CharacterCount(), 3);
-  EXPECT_EQ(r.set.Characters[2].Name, "c");
-  EXPECT_EQ(r.set.Characters[2].Weight, 7);
-  EXPECT_EQ(r.set.Taxa[0].Frequency, 1);
-  EXPECT_EQ(r.set.Taxa[2].Info[0], "inf");
+  EXPECT_EQ(r.set.Characters[2].Name, "cd");
+  EXPECT_EQ(r.set.Characters[2].Weight, 77);
+  EXPECT_EQ(r.set.Taxa[0].Frequency, 12);
+  EXPECT_EQ(r.set.Taxa[2].Info[0], "info");
+  EXPECT_EQ(r.set.Taxa[3].Name, "T4");
   for (const Trdf_Sequence& t : r.set.Taxa)
     for (int k = 1; k < 6; ++k) EXPECT_EQ(t.Info[k], "");
 }
@@ -234,19 +235,31 @@ TEST(ReadRdf, WeightsObeyTheirRules) {
 }
 
 TEST(ReadRdf, FrequencyFieldsReadOrAreRefusedNamingTheLine) {
-  const TextRead r = ReadText(Lines({"  ;1.0", "a;b;", "10;10;", ">T1;;;;;;;;", "AC",
-                                     ">T2;7;;;;;;;", "AG", ">T3; 12 ;;;;;;;", "AT", ">T4;0;;;;;;;",
-                                     "CT", ">T5", "GT"}));
-  ASSERT_FALSE(r.error);
-  // No frequency, or an empty field, is 1; zero is a frequency (only a negative one is refused).
-  EXPECT_EQ(r.set.Taxa[0].Frequency, 1);
-  EXPECT_EQ(r.set.Taxa[1].Frequency, 7);
-  EXPECT_EQ(r.set.Taxa[2].Frequency, 12);
-  EXPECT_EQ(r.set.Taxa[3].Frequency, 0);
-  EXPECT_EQ(r.set.Taxa[4].Frequency, 1);
-  EXPECT_TRUE(r.messages.empty());
+  // No frequency, an empty field or a text without a digit or a sign (a frequency not known) is 1;
+  // zero is a frequency (only a negative one is refused); a field not closed by ';' is read whole.
+  struct Read {
+    std::string text;
+    std::vector<int> frequencies;
+  };
+  const Read reads[] = {
+      {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;;;;;;;;", "AC", ">T2;7;;;;;;;", "AG", ">T3; 12 ;;;;;;;",
+              "AT", ">T4;0;;;;;;;", "CT", ">T5", "GT"}),
+       {1, 7, 12, 0, 1}},
+      {readFile(Fixture("frequency_unknown.rdf")), {1, 1, 3}},  // "?", "n/a", " 3 "
+      {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;many;;;;;;;", "AC", ">T2;1;;;;;;;", "AG", ">T3;\t;;;;;;;", "AT"}),
+       {1, 1, 1}},
+      {readFile(Fixture("frequency_unclosed.rdf")), {2, 25, 1}},  // ">t1;2", ">t2;25"
+  };
+  for (const Read& c : reads) {
+    const TextRead r = ReadText(c.text);
+    EXPECT_FALSE(r.error) << c.text << (r.messages.empty() ? "" : r.messages[0]);
+    std::vector<int> frequencies;
+    for (const Trdf_Sequence& t : r.set.Taxa) frequencies.push_back(t.Frequency);
+    EXPECT_EQ(frequencies, c.frequencies) << c.text;
+    EXPECT_TRUE(r.messages.empty()) << c.text;
+  }
 
-  // Text that is no whole number once read as 1 without a word.
+  // A text with a digit or a sign that is no whole number once read as 1 without a word.
   struct Case {
     std::string text;
     std::string message;
@@ -258,13 +271,19 @@ TEST(ReadRdf, FrequencyFieldsReadOrAreRefusedNamingTheLine) {
       {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;1;;;;;;;", "AC", ">T2;1;;;;;;;", "AG", ">T3;1.5;;;;;;;", "AT"}),
        "Line 8: the frequency \"1.5\" of sequence T3 is no whole number. Please correct the data "
        "file and then try again."},
-      {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;many;;;;;;;", "AC", ">T2;1;;;;;;;", "AG", ">T3;1;;;;;;;", "AT"}),
-       "Line 4: the frequency \"many\" of sequence T1 is no whole number. Please correct the data "
+      {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;1;;;;;;;", "AC", ">T2;1.5", "AG", ">T3;1;;;;;;;", "AT"}),
+       "Line 6: the frequency \"1.5\" of sequence T2 is no whole number. Please correct the data "
+       "file and then try again."},
+      {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;1;;;;;;;", "AC", ">T2;-;;;;;;;", "AG", ">T3;1;;;;;;;", "AT"}),
+       "Line 6: the frequency \"-\" of sequence T2 is no whole number. Please correct the data "
        "file and then try again."},
       {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;99999999999;;;;;;;", "AC", ">T2;1;;;;;;;", "AG", ">T3;1;;;;;;;",
               "AT"}),
        "Sequence T1 has the frequency 99999999999, which is outside 0..2147483647. Please correct "
        "the data file and then try again."},
+      {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;1;;;;;;;", "AC", ">T2;-4", "AG", ">T3;1;;;;;;;", "AT"}),
+       "Sequence T2 has the frequency -4, but a frequency cannot be negative. Please correct the data "
+       "file and then try again."},
   };
   for (const Case& c : cases) {
     const TextRead refused = ReadText(c.text);
@@ -523,6 +542,23 @@ TEST(ReadOldRdf, FrequencyAndWeightErrorsAreRepaired) {
                 "now been set to 1.",
                 "The data file contains an error concerning the weight of character number 2 The "
                 "weight has now been set to 10."}));
+}
+
+TEST(ReadOldRdf, AFrequencyIsReadWhereverItStandsInItsThreeColumns) {
+  const TextRead r = ReadText(Lines({"       ABC", "", "", "", "", "", "t1     ACG1  ", "t2     AGG 12",
+                                     "t3     CGG 3 ", "", "101010"}));
+  ASSERT_FALSE(r.error) << (r.messages.empty() ? "" : r.messages[0]);
+  EXPECT_EQ(r.set.Taxa[0].Frequency, 1);
+  EXPECT_EQ(r.set.Taxa[1].Frequency, 12);
+  EXPECT_EQ(r.set.Taxa[2].Frequency, 3);
+  EXPECT_TRUE(r.messages.empty());
+
+  const TextRead negative = ReadText(Lines({"       ABC", "", "", "", "", "", "t1     ACG  1",
+                                            "t2     AGG-4 ", "t3     CGG  1", "", "101010"}));
+  EXPECT_TRUE(negative.error);
+  EXPECT_EQ(negative.messages,
+            std::vector<std::string>{"Sequence T2     has the frequency -4, but a frequency cannot be "
+                                     "negative. Please correct the data file and then try again."});
 }
 
 TEST(ReadOldRdf, WeightPairsRoundHalfToEven) {
