@@ -304,8 +304,8 @@ TEST(MJWindow, APlainTextFileGivesOneMessageAndTheWindowStaysOpen) {
 // Files the reader refuses give one message, no data set and nothing to calculate, so no .out
 // file is written: a negative frequency, which once went into the .out file (and the drawing
 // window then refused), is refused naming its taxon; a digit in amino-acid data, a frequency that
-// is no whole number, a NUL in a sequence and a second NEXUS data block are refused with their
-// reason, where they once gave the window's summary or were read in part without a word.
+// is no whole number and a NUL in a sequence are refused with their reason, where they once gave
+// the window's summary or were read in part without a word.
 TEST(MJWindow, RefusedFilesGiveOneMessageAndNoNetwork) {
   struct Case {
     const char* name;
@@ -327,9 +327,6 @@ TEST(MJWindow, RefusedFilesGiveOneMessageAndNoNetwork) {
       {"nul.phy", fixture("import/nul_in_sequence.phy"),
        "The sequence of taxon A in line 2 holds a NUL byte (character code 0), which is no character "
        "state. No data file has been written."},
-      {"blocks.nex", fixture("import/second_data_block.nex"),
-       "Line 11 of the NEXUS file begins a second data block (BEGIN DATA), whose taxa would be left "
-       "out: only one matrix per file can be read. No data file has been written."},
   };
   for (const Case& c : cases) {
     testpaths::TempDir dir;
@@ -350,6 +347,26 @@ TEST(MJWindow, RefusedFilesGiveOneMessageAndNoNetwork) {
     EXPECT_EQ(files, std::vector<std::string>{c.name});
     delete w;
   }
+}
+
+// A NEXUS project with a second matrix opens with its first, and the window says which block was
+// left out.
+TEST(MJWindow, OpensTheFirstMatrixOfANexusProject) {
+  testpaths::TempDir dir;
+  const std::string data = dir.file("project.nex");
+  std::filesystem::copy_file(testpaths::testData("import/matrix_editor_project.nex"), data);
+  ScriptedDialogsScope s;
+  QMainWindow main;
+  QPointer<TMJ_Menue> w = new TMJ_Menue(&main);
+  s.dialogs.openFile(data);
+  Action(*w, "Open1")->trigger();
+  EXPECT_EQ(s.dialogs.messages(),
+            std::vector<std::string>{"Warning: Only the first matrix of the NEXUS file has been "
+                                     "imported. Left out: the BEGIN CHARACTERS block in line 22."});
+  ASSERT_NE(w->DataSet(), nullptr);
+  EXPECT_EQ(w->DataSet()->TaxaCount(), 4);
+  EXPECT_TRUE(Action(*w, "Calculatenetwork1")->isEnabled());
+  delete w;
 }
 
 // The window says when an alignment was read as amino acids, and stops saying so when the next
