@@ -645,8 +645,7 @@ public:
     if (name) {
       states_ = 0;
       depth_ = 0;
-      if (labelled_ && std::find(names.begin(), names.end(), word.text) == names.end())
-        names.push_back(word.text);
+      if (labelled_ && seen_.insert(word.text).second) names.push_back(word.text);
     } else {
       states_ += StatesIn(word.text, depth_);
     }
@@ -654,6 +653,7 @@ public:
 
 private:
   bool labelled_;
+  std::unordered_set<std::string> seen_;  // an interleaved matrix names each row in every block
   std::size_t width_;  // states per row; 0 when rows are read line by line
   std::size_t row_;
   bool first_ = true;

@@ -105,25 +105,39 @@ TEST(MJWindow, OpenCalculateSaveAndClose) {
   EXPECT_TRUE(main.isEnabled());
 }
 
-TEST(MJWindow, EpsilonQuestionYesOpensThePanelAndCalculatesNothing) {
+namespace {
+
+// A median-joining window that has opened a copy of a test data file.
+struct OpenedWindow {
+  OpenedWindow(const char* fixture, const char* name) : data(dir.file(name)) {
+    std::filesystem::copy_file(testpaths::testData(fixture), data);
+    w = new TMJ_Menue(&main);
+    s.dialogs.openFile(data);
+    Action(*w, "Open1")->trigger();
+  }
+  ~OpenedWindow() { delete w; }
   testpaths::TempDir dir;
-  const std::string data = dir.file("abc.rdf");
-  std::filesystem::copy_file(testpaths::testData("calc/triple_with_duplicate.rdf"), data);
+  std::string data;
   ScriptedDialogsScope s;
   QMainWindow main;
-  QPointer<TMJ_Menue> w = new TMJ_Menue(&main);
-  s.dialogs.openFile(data);
-  Action(*w, "Open1")->trigger();
+  QPointer<TMJ_Menue> w;
+};
+
+}  // namespace
+
+TEST(MJWindow, EpsilonQuestionYesOpensThePanelAndCalculatesNothing) {
+  OpenedWindow opened("calc/triple_with_duplicate.rdf", "abc.rdf");
+  ScriptedDialogsScope& s = opened.s;
+  QPointer<TMJ_Menue>& w = opened.w;
   Action(*w, "ChangeEpsilon1")->trigger();
   w->findChild<QSpinBox*>("EpsilonSpin")->setValue(5);
   w->findChild<QPushButton*>("Param_ok_button")->click();
   s.dialogs.answer(DialogAnswer::Yes);
   Action(*w, "Calculatenetwork1")->trigger();
   EXPECT_EQ(s.dialogs.questions().size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("abc.out")));
+  EXPECT_FALSE(std::filesystem::exists(opened.dir.file("abc.out")));
   EXPECT_FALSE(w.isNull());
   EXPECT_FALSE(Action(*w, "Calculatenetwork1")->isEnabled());  // the panel holds the menus
-  delete w;
 }
 
 // A PHYLIP file is translated into an .rdf beside it and the network computed from that.
@@ -352,21 +366,15 @@ TEST(MJWindow, RefusedFilesGiveOneMessageAndNoNetwork) {
 // A NEXUS project with a second matrix opens with its first, and the window says which block was
 // left out.
 TEST(MJWindow, OpensTheFirstMatrixOfANexusProject) {
-  testpaths::TempDir dir;
-  const std::string data = dir.file("project.nex");
-  std::filesystem::copy_file(testpaths::testData("import/matrix_editor_project.nex"), data);
-  ScriptedDialogsScope s;
-  QMainWindow main;
-  QPointer<TMJ_Menue> w = new TMJ_Menue(&main);
-  s.dialogs.openFile(data);
-  Action(*w, "Open1")->trigger();
+  OpenedWindow opened("import/matrix_editor_project.nex", "project.nex");
+  ScriptedDialogsScope& s = opened.s;
+  QPointer<TMJ_Menue>& w = opened.w;
   EXPECT_EQ(s.dialogs.messages(),
             std::vector<std::string>{"Warning: Only the first matrix of the NEXUS file has been "
                                      "imported. Left out: the BEGIN CHARACTERS block in line 22."});
   ASSERT_NE(w->DataSet(), nullptr);
   EXPECT_EQ(w->DataSet()->TaxaCount(), 4);
   EXPECT_TRUE(Action(*w, "Calculatenetwork1")->isEnabled());
-  delete w;
 }
 
 // The window says when an alignment was read as amino acids, and stops saying so when the next
