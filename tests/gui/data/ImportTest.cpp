@@ -390,29 +390,32 @@ TEST(ImportNexus, SettingsAreReadWithOrWithoutBlanksAroundEquals) {
   struct Case {
     const char* name;
     std::string text;
-    std::vector<std::string> messages;  // none: read
+    int taxa;  // read; 0: refused as interleaved
   };
   const Case cases[] = {
-      {"fixture", testpaths::readFile(testpaths::testData("import/blanks_around_equals.nex")), {}},
-      {"blanks on one side", NexusText("DIMENSIONS NTAX= 3 NCHAR =4;", rows), {}},
-      {"blanks around a tab", NexusText("DIMENSIONS NTAX\t=\t3 NCHAR = 4;", rows), {}},
+      {"fixture", testpaths::readFile(testpaths::testData("import/blanks_around_equals.nex")), 4},
+      {"blanks on one side", NexusText("DIMENSIONS NTAX= 3 NCHAR =4;", rows), 3},
+      {"blanks around a tab", NexusText("DIMENSIONS NTAX\t=\t3 NCHAR = 4;", rows), 3},
       {"interleave no",
-       NexusText("DIMENSIONS NTAX=3 NCHAR=4;", rows, "FORMAT INTERLEAVE = No DATATYPE=DNA;"), {}},
-      {"interleave yes",
-       NexusText("DIMENSIONS NTAX=3 NCHAR=4;", rows, "FORMAT INTERLEAVE =yes;"), {interleaved}},
+       NexusText("DIMENSIONS NTAX=3 NCHAR=4;", rows, "FORMAT INTERLEAVE = No DATATYPE=DNA;"), 3},
+      {"interleave yes", NexusText("DIMENSIONS NTAX=3 NCHAR=4;", rows, "FORMAT INTERLEAVE =yes;"),
+       0},
       {"interleave alone before a setting",
-       NexusText("DIMENSIONS NTAX=3 NCHAR=4;", rows, "FORMAT INTERLEAVE DATATYPE = DNA;"),
-       {interleaved}},
+       NexusText("DIMENSIONS NTAX=3 NCHAR=4;", rows, "FORMAT INTERLEAVE DATATYPE = DNA;"), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedDialogsScope s;
     testpaths::TempDir dir;
     testpaths::writeFile(dir.path() / "s.nex", c.text);
-    EXPECT_EQ(ImportNexusFile(dir.file("s.nex"), false), c.messages.empty());
-    EXPECT_EQ(s.dialogs.messages(), c.messages);
-    if (c.messages.empty()) EXPECT_EQ(ReadRdf(dir.file("s.rdf")).TaxaCount(), c.name[0] == 'f' ? 4 : 3);
-    else EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"s.nex"});
+    EXPECT_EQ(ImportNexusFile(dir.file("s.nex"), false), c.taxa > 0);
+    if (c.taxa > 0) {
+      EXPECT_TRUE(s.dialogs.messages().empty());
+      EXPECT_EQ(ReadRdf(dir.file("s.rdf")).TaxaCount(), c.taxa);
+    } else {
+      EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{interleaved});
+      EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"s.nex"});
+    }
   }
 }
 
