@@ -114,10 +114,13 @@ std::string NulInSequence(const std::string& taxon, std::size_t line) {
          " holds a NUL byte (character code 0), which is no character state. No data file has been "
          "written.";
 }
-std::string SecondDataBlock(std::size_t line, const std::string& block) {
-  return "Line " + std::to_string(line) + " of the NEXUS file begins a second data block (BEGIN " +
-         block + "), whose taxa would be left out: only one matrix per file can be read. No data "
-         "file has been written.";
+// The sequential reading finds the first sequence short where the file is laid out in blocks.
+std::string InterleavedPhylip(std::size_t taxa, std::size_t characters) {
+  return "The given phylip-file is in interleaved format which is not supported within Tarvane: "
+         "its first " + std::to_string(taxa) + " sequence lines hold fewer than the " +
+         std::to_string(characters) + " nucleotides that the first line specifies, and the "
+         "sequences go on in further blocks of lines without names. Please choose a sequential "
+         "file and try again.";
 }
 std::string NoClosingLine(const std::string& lastTaxon) {
   return "The RFLP file ends after the taxon " + lastTaxon +
@@ -452,47 +455,301 @@ std::string WithoutBlanks(std::string_view text) {
   return out;
 }
 
-// The number directly after '=' in a NEXUS word such as "NTAX=12"; 0 when there is none.
-std::size_t NumberAfterEquals(std::string_view word) {
-  std::size_t value = 0;
-  for (std::size_t i = word.find('=') + 1; i < word.size() && value < 1000000000; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(word[i]))) break;
-    value = value * 10 + static_cast<std::size_t>(word[i] - '0');
-  }
-  return value;
-}
-
 std::string Upper(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
 
-// The first "BEGIN DATA" or "BEGIN CHARACTERS" command from line `from` on (0-based line, the block's
-// name in upper case), words inside comments passed over.
-std::optional<std::pair<std::size_t, std::string>> DataBlockFrom(const std::vector<std::string>& lines,
-                                                                 std::size_t from) {
-  int commentDepth = 0;
-  bool afterBegin = false;
-  for (std::size_t row = from; row < lines.size(); ++row) {
-    std::string word;
-    const std::string line = Upper(lines[row]) + ' ';
-    for (char c : line) {
-      if (c == '[') {
-        ++commentDepth;
-      } else if (c == ']' && commentDepth > 0) {
-        --commentDepth;
-      } else if (commentDepth == 0 && c != ' ' && c != '\t' && c != ';') {
-        word += c;
-        continue;
+// The number at the start of a NEXUS value such as "12" in "NTAX=12"; 0 when there is none.
+std::size_t LeadingNumber(std::string_view value) {
+  std::size_t number = 0;
+  for (std::size_t i = 0; i < value.size() && number < 1000000000; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(value[i]))) break;
+    number = number * 10 + static_cast<std::size_t>(value[i] - '0');
+  }
+  return number;
+}
+
+// A word of a NEXUS file as its commands read it.
+struct NexusWord {
+  std::string text;  // as written; a quoted word with its quotes
+  std::size_t row;   // 0-based line of its start
+  bool quoted;
+  // In upper case for comparing with a command or keyword; empty for a quoted word, which is
+  // never one.
+  std::string Keyword() const { return quoted ? std::string() : Upper(text); }
+};
+
+// The words of a NEXUS file from a line on. Blanks, tabs and line ends separate them; ';' and '='
+// are words of their own, so that "NTAX = 4" reads as "NTAX=4" does. Comments ("[...]", nested,
+// across lines) are passed over. A quote at the start of a word opens a quoted word ('...', with ''
+// for a quote inside it, across lines if need be), which is one word, so that what a note says
+// ("begin data;") is taken for no command. A quote that no later one closes opens nothing: such a
+// file is read as though its quotes were plain characters, as it was before quotes were known.
+class NexusWords {
+public:
+  NexusWords(const std::vector<std::string>& lines, std::size_t row) : lines_(lines), row_(row) {}
+
+  std::optional<NexusWord> Next() {
+    for (; row_ < lines_.size(); Advance()) {
+      const char c = Peek();
+      if (depth_ > 0) {
+        if (c == '[') ++depth_;
+        if (c == ']') --depth_;
+      } else if (c == '[') {
+        depth_ = 1;
+        commentRow_ = row_;
+      } else if (!Separates(c)) {
+        break;
       }
-      if (word.empty()) continue;
-      if (afterBegin && (word == "DATA" || word == "CHARACTERS")) return std::pair{row, word};
-      afterBegin = word == "BEGIN";
-      word.clear();
+    }
+    if (row_ >= lines_.size()) return std::nullopt;
+    NexusWord word{std::string(1, Peek()), row_, false};
+    if (word.text == ";" || word.text == "=") {
+      Advance();
+      return word;
+    }
+    if (word.text == "'" && quotesClose_) {
+      if (const std::optional<std::pair<std::size_t, std::size_t>> end = ClosingQuote()) {
+        word.quoted = true;
+        for (Advance(); row_ < end->first || col_ <= end->second; Advance())
+          word.text += row_ < lines_.size() && col_ < lines_[row_].size() ? lines_[row_][col_] : ' ';
+        return word;
+      }
+      quotesClose_ = false;
+    }
+    for (Advance(); row_ == word.row && !Separates(Peek()) && Peek() != ';' && Peek() != '=' &&
+                    Peek() != '[';
+         Advance())
+      word.text += Peek();
+    return word;
+  }
+
+  // The line of the outermost comment still open where the words ended.
+  std::optional<std::size_t> OpenComment() const {
+    return depth_ > 0 ? std::optional<std::size_t>(commentRow_) : std::nullopt;
+  }
+
+private:
+  // The character at the current place; '\n' at the end of a line.
+  char Peek() const { return col_ < lines_[row_].size() ? lines_[row_][col_] : '\n'; }
+  void Advance() {
+    if (++col_ > lines_[row_].size()) {
+      ++row_;
+      col_ = 0;
     }
   }
-  return std::nullopt;
+  static bool Separates(char c) { return IsBlank(c) || c == '\n'; }
+  // Where the quote at the current place closes (line and column), nothing when none does.
+  std::optional<std::pair<std::size_t, std::size_t>> ClosingQuote() const {
+    std::size_t from = col_ + 1;
+    for (std::size_t row = row_; row < lines_.size(); ++row, from = 0) {
+      const std::string& line = lines_[row];
+      for (std::size_t q = line.find('\'', from); q != std::string::npos; q = line.find('\'', q + 2))
+        if (q + 1 >= line.size() || line[q + 1] != '\'') return std::pair{row, q};
+    }
+    return std::nullopt;
+  }
+
+  const std::vector<std::string>& lines_;
+  std::size_t row_;
+  std::size_t col_ = 0;
+  int depth_ = 0;
+  std::size_t commentRow_ = 0;
+  // Once a quote is never closed, no later one can be: the text after it has no closing quote.
+  bool quotesClose_ = true;
+};
+
+// NTAX, NCHAR and INTERLEAVE with their values, from the words of a block's commands, with or
+// without blanks around '='. INTERLEAVE alone or "= YES" (in any case) says that the matrix is
+// interleaved; any other value (NO) does not. A later NTAX or NCHAR replaces an earlier one, as
+// when a DATA block repeats the NTAX of a TAXA block.
+class NexusSettings {
+public:
+  std::size_t taxa = 0;
+  std::size_t characters = 0;
+  bool interleaved = false;
+  bool labelled = true;  // rows begin with their taxon's name (no TRANSPOSE, no NOLABELS)
+
+  void Take(const NexusWord& word) {
+    const std::string keyword = word.Keyword();
+    if (!key_.empty()) {
+      if (!equals_ && keyword == "=") {
+        equals_ = true;
+        return;
+      }
+      const bool value = equals_;
+      Set(value ? word.text : std::string());
+      if (value) return;
+    }
+    if (keyword == "NTAX" || keyword == "NCHAR" || keyword == "INTERLEAVE") key_ = keyword;
+    if (keyword == "TRANSPOSE" || keyword == "NOLABELS") labelled = false;
+  }
+  // At the end of the words: a key still waiting has no value.
+  void Finish() {
+    if (!key_.empty()) Set(std::string());
+  }
+
+private:
+  void Set(const std::string& value) {
+    if (key_ == "INTERLEAVE") {
+      if (!equals_ || Upper(value) == "YES") interleaved = true;
+    } else if (equals_) {
+      (key_ == "NTAX" ? taxa : characters) = LeadingNumber(value);
+    }
+    key_.clear();
+    equals_ = false;
+  }
+  std::string key_;  // NTAX, NCHAR or INTERLEAVE, its value still to come
+  bool equals_ = false;
+};
+
+// The number of character states in a word of a matrix row: one per character, a group in
+// parentheses or braces ("(AG)", "{0 1}", which may span words: `depth` carries over) being one.
+std::size_t StatesIn(std::string_view word, int& depth) {
+  std::size_t states = 0;
+  for (char c : word) {
+    if (c == '(' || c == '{') {
+      if (depth++ == 0) ++states;
+    } else if (c == ')' || c == '}') {
+      depth = std::max(0, depth - 1);
+    } else if (depth == 0) {
+      ++states;
+    }
+  }
+  return states;
+}
+
+// A data block after the imported matrix, which the import leaves out.
+struct NexusBlock {
+  std::size_t row;                 // 0-based line of its BEGIN
+  std::string name;                // DATA or CHARACTERS
+  std::vector<std::string> taxa;   // the names of its matrix rows, each once, in file order
+};
+
+// The names of a matrix's rows from its words. A row begins a line, or, in a sequential matrix of
+// known width, follows the last state of the row before (so that a sequence wrapped over lines is
+// one row).
+class RowNames {
+public:
+  RowNames(const NexusSettings& settings, std::size_t matrixRow)
+      : labelled_(settings.labelled),
+        width_(settings.interleaved ? 0 : settings.characters),
+        row_(matrixRow) {}
+  void Take(const NexusWord& word, std::vector<std::string>& names) {
+    const bool name =
+        first_ || (width_ > 0 ? states_ >= width_ && depth_ == 0 : word.row != row_);
+    row_ = word.row;
+    first_ = false;
+    if (name) {
+      states_ = 0;
+      depth_ = 0;
+      if (labelled_ && seen_.insert(word.text).second) names.push_back(word.text);
+    } else {
+      states_ += StatesIn(word.text, depth_);
+    }
+  }
+
+private:
+  bool labelled_;
+  std::unordered_set<std::string> seen_;  // an interleaved matrix names each row in every block
+  std::size_t width_;  // states per row; 0 when rows are read line by line
+  std::size_t row_;
+  bool first_ = true;
+  std::size_t states_ = 0;
+  int depth_ = 0;
+};
+
+// Every BEGIN DATA and BEGIN CHARACTERS block from line `from` on, with its taxa. Words in
+// comments and quoted words are passed over, so that a note naming a block is none.
+std::vector<NexusBlock> DataBlocksFrom(const std::vector<std::string>& lines, std::size_t from) {
+  std::vector<NexusBlock> blocks;
+  NexusWords words(lines, from);
+  std::optional<std::size_t> begin;  // the line of a BEGIN whose block name is due
+  bool inBlock = false;              // within the last data block found
+  NexusSettings settings;
+  std::optional<RowNames> rows;      // within that block's matrix
+  while (const std::optional<NexusWord> word = words.Next()) {
+    const std::string keyword = word->Keyword();
+    if (rows && keyword != ";" && keyword != "END" && keyword != "ENDBLOCK") {
+      rows->Take(*word, blocks.back().taxa);
+    } else if (rows) {
+      // A matrix not closed by ';' ends with its block.
+      rows.reset();
+      inBlock = keyword == ";";
+    } else if (begin) {
+      inBlock = keyword == "DATA" || keyword == "CHARACTERS";
+      if (inBlock) blocks.push_back({*begin, keyword, {}});
+      settings = NexusSettings();
+      begin.reset();
+    } else if (keyword == "BEGIN") {
+      begin = word->row;
+      inBlock = false;
+    } else if (keyword == "END" || keyword == "ENDBLOCK") {
+      inBlock = false;
+    } else if (inBlock && keyword == "MATRIX") {
+      settings.Finish();
+      rows.emplace(settings, word->row);
+    } else if (inBlock) {
+      settings.Take(*word);
+    }
+  }
+  return blocks;
+}
+
+// "A", "A and B", "A, B and C"; past ten names the rest counted.
+std::string NamesListed(const std::vector<std::string>& names) {
+  constexpr std::size_t cap = 10;
+  std::string text;
+  const std::size_t shown = std::min(names.size(), cap);
+  for (std::size_t i = 0; i < shown; ++i)
+    text += (i == 0 ? "" : i + 1 == shown && names.size() <= cap ? " and " : ", ") + names[i];
+  if (names.size() > cap) text += " and " + std::to_string(names.size() - cap) + " more";
+  return text;
+}
+
+// The notice of the data blocks left out, each with its line and the taxa it holds that the
+// imported matrix does not (taxon names compared in any case, as NEXUS does).
+std::string LeftOutBlocks(const std::vector<NexusBlock>& blocks, const std::vector<Sequence>& taxa) {
+  std::unordered_set<std::string> imported;
+  for (const Sequence& taxon : taxa) imported.insert(Upper(taxon.fullName));
+  std::vector<std::string> entries;
+  for (const NexusBlock& block : blocks) {
+    std::vector<std::string> others;
+    for (const std::string& name : block.taxa)
+      if (!imported.count(Upper(name))) others.push_back(name);
+    std::string entry = "the BEGIN " + block.name + " block in line " + std::to_string(block.row + 1);
+    if (others.size() == 1) entry += ", whose taxon " + others[0] + " is not in the imported matrix";
+    if (others.size() > 1)
+      entry += ", whose taxa " + NamesListed(others) + " are not in the imported matrix";
+    entries.push_back(entry);
+  }
+  return "Warning: Only the first matrix of the NEXUS file has been imported. Left out: " +
+         import_text::Listed(entries) + ".";
+}
+
+// Whether a PHYLIP file whose sequential reading found a sequence short is laid out interleaved:
+// its first `taxa` sequence lines are named and each holds fewer than `characters` states, and the
+// lines after them, in blocks of `taxa` lines without names, complete every sequence to exactly
+// `characters`. A sequential file never comes here (its lines after a sequence's first have no
+// name), and one with a sequence short by damage is not taken for interleaved.
+bool LaidOutInterleaved(const std::vector<std::string>& lines, std::size_t nameWidth,
+                        std::size_t taxa, std::size_t characters) {
+  std::vector<std::size_t> rows;
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    if (!TrimBlanks(lines[i]).empty()) rows.push_back(i);
+  // One taxon alone is the same in both layouts.
+  if (taxa < 2 || rows.size() <= taxa || rows.size() % taxa != 0) return false;
+  std::vector<std::size_t> held(taxa);
+  for (std::size_t t = 0; t < taxa; ++t) {
+    const std::string_view line = lines[rows[t]];
+    const std::size_t width = std::min(nameWidth, line.size());
+    held[t] = WithoutBlanks(line.substr(width)).size();
+    if (WithoutBlanks(line.substr(0, width)).empty() || held[t] >= characters) return false;
+  }
+  for (std::size_t j = taxa; j < rows.size(); ++j) held[j % taxa] += WithoutBlanks(lines[rows[j]]).size();
+  return std::all_of(held.begin(), held.end(), [&](std::size_t n) { return n == characters; });
 }
 
 }  // namespace
@@ -786,6 +1043,11 @@ bool ImportPhylipFile(const std::string& FileName, bool Binary, bool* AminoAcids
   std::vector<Sequence> taxa;
   std::size_t nameWidth = 0;  // the name field: the first data line's first word and its blanks
   std::size_t extraTaxa = 0;  // named lines after the last announced taxon was complete
+  const auto shortSequence = [&](std::size_t number) {
+    Show(LaidOutInterleaved(lines, nameWidth, taxaCount, characters)
+             ? InterleavedPhylip(taxaCount, characters)
+             : ShortSequence(static_cast<int>(number)));
+  };
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (TrimBlanks(line).empty()) continue;
@@ -801,7 +1063,7 @@ bool ImportPhylipFile(const std::string& FileName, bool Binary, bool* AminoAcids
     }
     if (!name.empty() && taxa.size() < taxaCount) {
       if (!taxa.empty() && taxa.back().states.size() < characters) {
-        Show(ShortSequence(static_cast<int>(taxa.size())));
+        shortSequence(taxa.size());
         return false;
       }
       taxa.push_back({CutAtCharacter(name, 6), {}, name});
@@ -819,7 +1081,7 @@ bool ImportPhylipFile(const std::string& FileName, bool Binary, bool* AminoAcids
   }
   // The last taxon is held to the same length as the others.
   if (!taxa.empty() && taxa.back().states.size() < characters) {
-    Show(ShortSequence(static_cast<int>(taxa.size())));
+    shortSequence(taxa.size());
     return false;
   }
   if (taxa.size() < taxaCount) {
@@ -855,48 +1117,28 @@ bool ImportNexusFile(const std::string& FileName, bool Binary, bool* AminoAcids)
     return false;
   }
 
-  // Header up to the line holding MATRIX.
-  std::size_t taxaCount = 0;
-  std::size_t characters = 0;
-  std::size_t row = 1;
-  bool matrix = false;
-  bool interleaved = false;
-  // Words inside a comment ("[...]", which may span lines) are no commands.
-  int commentDepth = 0;
-  std::size_t commentRow = 0;
-  for (; row < lines.size() && !matrix && !interleaved; ++row) {
-    std::string word;
-    const auto endWord = [&] {
-      if (word.rfind("NTAX=", 0) == 0) taxaCount = NumberAfterEquals(word);
-      if (word.rfind("NCHAR=", 0) == 0) characters = NumberAfterEquals(word);
-      if (word == "MATRIX") matrix = true;
-      if (word == "INTERLEAVE" || word == "INTERLEAVE=YES") interleaved = true;
-      word.clear();
-    };
-    const std::string line = Upper(lines[row]) + ' ';
-    for (char c : line) {
-      if (c == '[') {
-        endWord();
-        if (commentDepth++ == 0) commentRow = row;
-      } else if (c == ']' && commentDepth > 0) {
-        --commentDepth;
-      } else if (commentDepth > 0) {
-        continue;
-      } else if (c != ' ' && c != '\t' && c != ';') {
-        word += c;
-      } else {
-        endWord();
-      }
+  // Header up to the word MATRIX; the matrix begins on the line after it.
+  NexusWords words(lines, 1);
+  NexusSettings header;
+  std::optional<std::size_t> matrixRow;
+  while (const std::optional<NexusWord> word = words.Next()) {
+    if (word->Keyword() == "MATRIX") {
+      matrixRow = word->row;
+      break;
     }
+    header.Take(*word);
   }
-  if (interleaved) {
+  header.Finish();
+  if (header.interleaved) {
     Show(Interleaved);
     return false;
   }
-  if (commentDepth > 0 && !matrix) {
-    Show(UnclosedComment(commentRow + 1));
+  if (!matrixRow && words.OpenComment()) {
+    Show(UnclosedComment(*words.OpenComment() + 1));
     return false;
   }
+  const std::size_t taxaCount = header.taxa;
+  const std::size_t characters = header.characters;
   if (taxaCount == 0 || characters == 0) {
     Show(NexusCounts);
     return false;
@@ -910,6 +1152,7 @@ bool ImportNexusFile(const std::string& FileName, bool Binary, bool* AminoAcids)
   std::vector<Sequence> taxa;
   std::size_t extraRows = 0;
   bool closed = false;
+  std::size_t row = matrixRow ? *matrixRow + 1 : lines.size();
   for (; row < lines.size() && !closed; ++row) {
     std::string_view text = lines[row];
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
@@ -960,11 +1203,11 @@ bool ImportNexusFile(const std::string& FileName, bool Binary, bool* AminoAcids)
     Show(MoreTaxa(taxaCount + extraRows, taxaCount, "NTAX"));
     return false;
   }
-  if (const std::optional<std::pair<std::size_t, std::string>> block = DataBlockFrom(lines, row)) {
-    Show(SecondDataBlock(block->first + 1, block->second));
-    return false;
-  }
-  return WriteSequences(FileName, taxa, characters, Binary, 5, AminoAcids);
+  // Further matrices (a project's morphology after its sequences, say) are left out, and said so.
+  const std::vector<NexusBlock> leftOut = DataBlocksFrom(lines, row);
+  if (!WriteSequences(FileName, taxa, characters, Binary, 5, AminoAcids)) return false;
+  if (!leftOut.empty()) dialogs().showMessage(LeftOutBlocks(leftOut, taxa), DialogKind::Warning);
+  return true;
 }
 
 std::optional<TImportedFile> ImportDataFile(const std::string& Chosen, bool Binary) {

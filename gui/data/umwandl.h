@@ -23,7 +23,7 @@ bool ImportTorFile(const std::string& FileName);
 // ImportTorFile.
 bool ImportYchFile(const std::string& FileName);
 
-// Sequential PHYLIP. With `Binary` every kept character is recoded to '0'/'1' (the reduced-median
+// Sequential PHYLIP; an interleaved file is refused as such. With `Binary` every kept character is recoded to '0'/'1' (the reduced-median
 // calculation) and multistate characters are dropped. True only when the file was written; false
 // after an error message or when the user declined to overwrite an existing one.
 // `AminoAcids`, when given, tells whether the alignment holds amino acids: a state that is a
@@ -31,8 +31,9 @@ bool ImportYchFile(const std::string& FileName);
 // file (ImportedExtension), which the caller reads with the amino-acid states.
 bool ImportPhylipFile(const std::string& FileName, bool Binary, bool* AminoAcids = nullptr);
 
-// Sequential NEXUS (interleaved files are refused). `Binary`, `AminoAcids` and the result as for
-// ImportPhylipFile.
+// Sequential NEXUS (interleaved files are refused). The first matrix is imported; a further DATA
+// or CHARACTERS block is left out and named, with its line and the taxa it adds, in a warning shown
+// once the file is written. `Binary`, `AminoAcids` and the result as for ImportPhylipFile.
 bool ImportNexusFile(const std::string& FileName, bool Binary, bool* AminoAcids = nullptr);
 
 // The extension of the file a PHYLIP or NEXUS import writes: "ami" for an amino-acid alignment

@@ -105,25 +105,39 @@ TEST(MJWindow, OpenCalculateSaveAndClose) {
   EXPECT_TRUE(main.isEnabled());
 }
 
-TEST(MJWindow, EpsilonQuestionYesOpensThePanelAndCalculatesNothing) {
+namespace {
+
+// A median-joining window that has opened a copy of a test data file.
+struct OpenedWindow {
+  OpenedWindow(const char* fixture, const char* name) : data(dir.file(name)) {
+    std::filesystem::copy_file(testpaths::testData(fixture), data);
+    w = new TMJ_Menue(&main);
+    s.dialogs.openFile(data);
+    Action(*w, "Open1")->trigger();
+  }
+  ~OpenedWindow() { delete w; }
   testpaths::TempDir dir;
-  const std::string data = dir.file("abc.rdf");
-  std::filesystem::copy_file(testpaths::testData("calc/triple_with_duplicate.rdf"), data);
+  std::string data;
   ScriptedDialogsScope s;
   QMainWindow main;
-  QPointer<TMJ_Menue> w = new TMJ_Menue(&main);
-  s.dialogs.openFile(data);
-  Action(*w, "Open1")->trigger();
+  QPointer<TMJ_Menue> w;
+};
+
+}  // namespace
+
+TEST(MJWindow, EpsilonQuestionYesOpensThePanelAndCalculatesNothing) {
+  OpenedWindow opened("calc/triple_with_duplicate.rdf", "abc.rdf");
+  ScriptedDialogsScope& s = opened.s;
+  QPointer<TMJ_Menue>& w = opened.w;
   Action(*w, "ChangeEpsilon1")->trigger();
   w->findChild<QSpinBox*>("EpsilonSpin")->setValue(5);
   w->findChild<QPushButton*>("Param_ok_button")->click();
   s.dialogs.answer(DialogAnswer::Yes);
   Action(*w, "Calculatenetwork1")->trigger();
   EXPECT_EQ(s.dialogs.questions().size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("abc.out")));
+  EXPECT_FALSE(std::filesystem::exists(opened.dir.file("abc.out")));
   EXPECT_FALSE(w.isNull());
   EXPECT_FALSE(Action(*w, "Calculatenetwork1")->isEnabled());  // the panel holds the menus
-  delete w;
 }
 
 // A PHYLIP file is translated into an .rdf beside it and the network computed from that.
@@ -304,8 +318,8 @@ TEST(MJWindow, APlainTextFileGivesOneMessageAndTheWindowStaysOpen) {
 // Files the reader refuses give one message, no data set and nothing to calculate, so no .out
 // file is written: a negative frequency, which once went into the .out file (and the drawing
 // window then refused), is refused naming its taxon; a digit in amino-acid data, a frequency that
-// is no whole number, a NUL in a sequence and a second NEXUS data block are refused with their
-// reason, where they once gave the window's summary or were read in part without a word.
+// is no whole number and a NUL in a sequence are refused with their reason, where they once gave
+// the window's summary or were read in part without a word.
 TEST(MJWindow, RefusedFilesGiveOneMessageAndNoNetwork) {
   struct Case {
     const char* name;
@@ -327,9 +341,6 @@ TEST(MJWindow, RefusedFilesGiveOneMessageAndNoNetwork) {
       {"nul.phy", fixture("import/nul_in_sequence.phy"),
        "The sequence of taxon A in line 2 holds a NUL byte (character code 0), which is no character "
        "state. No data file has been written."},
-      {"blocks.nex", fixture("import/second_data_block.nex"),
-       "Line 11 of the NEXUS file begins a second data block (BEGIN DATA), whose taxa would be left "
-       "out: only one matrix per file can be read. No data file has been written."},
   };
   for (const Case& c : cases) {
     testpaths::TempDir dir;
@@ -350,6 +361,20 @@ TEST(MJWindow, RefusedFilesGiveOneMessageAndNoNetwork) {
     EXPECT_EQ(files, std::vector<std::string>{c.name});
     delete w;
   }
+}
+
+// A NEXUS project with a second matrix opens with its first, and the window says which block was
+// left out.
+TEST(MJWindow, OpensTheFirstMatrixOfANexusProject) {
+  OpenedWindow opened("import/matrix_editor_project.nex", "project.nex");
+  ScriptedDialogsScope& s = opened.s;
+  QPointer<TMJ_Menue>& w = opened.w;
+  EXPECT_EQ(s.dialogs.messages(),
+            std::vector<std::string>{"Warning: Only the first matrix of the NEXUS file has been "
+                                     "imported. Left out: the BEGIN CHARACTERS block in line 22."});
+  ASSERT_NE(w->DataSet(), nullptr);
+  EXPECT_EQ(w->DataSet()->TaxaCount(), 4);
+  EXPECT_TRUE(Action(*w, "Calculatenetwork1")->isEnabled());
 }
 
 // The window says when an alignment was read as amino acids, and stops saying so when the next

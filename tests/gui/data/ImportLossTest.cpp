@@ -105,6 +105,12 @@ const std::string kSameSix =
 const std::string kNexusHead =
     Lines({"#NEXUS", "BEGIN DATA;", "DIMENSIONS NTAX=3 NCHAR=4;", "MATRIX"});
 const std::string kTorTail = Lines({"B", "+2 -1", "1", "C", "+3 -1", "1"});
+const std::string kLeftOut =
+    "Warning: Only the first matrix of the NEXUS file has been imported. Left out: ";
+// The rdf file of the matrix A ACGT, B ACTT, C GCTT: columns 1 and 3 vary.
+const std::string kFirstMatrixRdf =
+    Lines({"       13", "         ", "         ", "         ", "         ", "         ",
+           "     A AG  1", "     B AT  1", "     C GT  1", "", "1010"});
 
 // Many taxa of one name: one message, the list capped.
 std::string ManySameNames() {
@@ -216,19 +222,55 @@ INSTANTIATE_TEST_SUITE_P(
         LossCase{"NexusNamesEqualInSixCharacters", "s.nex",
                  kNexusHead + Lines({"Sample01 ACGT", "B ACGA", "Sample02 ACTT", ";", "END;"}),
                  Road::Window, false, kSameSix + "taxa 1 (Sample01) and 3 (Sample02) become Sample."},
-        // 6. A second data block, whose taxa the import once dropped; a block named only inside a
-        // comment is none.
-        LossCase{"NexusSecondDataBlockIsRefused", "b.nex", Fixture("import/second_data_block.nex"),
-                 Road::Window, false,
-                 "Line 11 of the NEXUS file begins a second data block (BEGIN DATA), whose taxa would "
-                 "be left out: only one matrix per file can be read. No data file has been written."},
-        LossCase{"NexusSecondCharactersBlockIsRefused", "c.nex",
-                 kNexusHead + Lines({"A ACGT", "B ACGA", "C ACTT", ";", "END;", "Begin Characters;",
+        // 6. Further data blocks: the first matrix is imported, and each block left out is named
+        // with its line and the taxa it holds that the import does not; a block named only inside
+        // a comment or a quoted note is none.
+        LossCase{"NexusSecondDataBlockIsLeftOutWithItsTaxa", "b.nex",
+                 Fixture("import/second_data_block.nex"), Road::Window, true,
+                 kLeftOut + "the BEGIN DATA block in line 11, whose taxa D and E are not in the "
+                            "imported matrix.",
+                 kFirstMatrixRdf},
+        LossCase{"NexusSecondCharactersBlockIsLeftOut", "c.nex",
+                 kNexusHead + Lines({"A ACGT", "B ACTT", "C GCTT", ";", "END;", "Begin Characters;",
                                      "Matrix", "D TTTT", ";", "End;"}),
-                 Road::Window, false,
-                 "Line 10 of the NEXUS file begins a second data block (BEGIN CHARACTERS), whose taxa "
-                 "would be left out: only one matrix per file can be read. No data file has been "
-                 "written."},
+                 Road::Window, true,
+                 kLeftOut + "the BEGIN CHARACTERS block in line 10, whose taxon D is not in the "
+                            "imported matrix.",
+                 kFirstMatrixRdf},
+        // A matrix editor's project: a TAXA block, the sequences and the morphology of the same
+        // taxa (a polymorphic state in parentheses).
+        LossCase{"NexusProjectKeepsItsSequences", "p.nex",
+                 Fixture("import/matrix_editor_project.nex"), Road::Window, true,
+                 kLeftOut + "the BEGIN CHARACTERS block in line 22.",
+                 Lines({"       358", "          ", "          ", "          ", "          ",
+                        "          ", "    t1 GAT  1", "    t2 GAA  1", "    t3 CAA  1",
+                        "    t4 CTA  1", "", "101010"})},
+        // Rows are told apart by their width: a wrapped row is one taxon, and an interleaved
+        // matrix repeats its names.
+        LossCase{"NexusEveryBlockLeftOutIsNamed", "m.nex",
+                 kNexusHead + Lines({"A ACGT", "B ACTT", "C GCTT", ";", "END;", "BEGIN DATA;",
+                                     "DIMENSIONS NCHAR=4; FORMAT INTERLEAVE;", "MATRIX", "A AC",
+                                     "B AC", "C AC", "", "A GT", "B GT", "C GT", ";", "END;",
+                                     "BEGIN CHARACTERS; DIMENSIONS NCHAR=6;", "MATRIX A ACG",
+                                     "TTT", "B ACGTTA C {AC}C", "GTTA 'D d' ACGTT", "T", ";",
+                                     "END;"}),
+                 Road::Window, true,
+                 kLeftOut + "the BEGIN DATA block in line 10; the BEGIN CHARACTERS block in line "
+                            "22, whose taxon 'D d' is not in the imported matrix.",
+                 kFirstMatrixRdf},
+        LossCase{"NexusQuotedNoteIsNoBlock", "q.nex", Fixture("import/quoted_note.nex"),
+                 Road::Window, true, "",
+                 Lines({"       13", "         ", "         ", "         ", "         ",
+                        "         ", "    t1 AG  1", "    t2 AT  1", "    t3 GT  1", "", "1010"})},
+        // A quote that nothing closes is an apostrophe: the block after it is still found.
+        LossCase{"NexusUnclosedQuoteHidesNoBlock", "u.nex",
+                 kNexusHead + Lines({"A ACGT", "B ACTT", "C GCTT", ";", "END;", "BEGIN TREES;",
+                                     "TITLE 'first run;", "END;", "BEGIN DATA; MATRIX D TTTT;",
+                                     "END;"}),
+                 Road::Window, true,
+                 kLeftOut + "the BEGIN DATA block in line 13, whose taxon D is not in the imported "
+                            "matrix.",
+                 kFirstMatrixRdf},
         LossCase{"NexusBlockInACommentIsNoBlock", "k.nex",
                  kNexusHead + Lines({"A ACGT", "B ACGA", "C ACTT", ";", "END;", "[ BEGIN DATA; was",
                                      "  here ]", "BEGIN TREES;", "END;"}),

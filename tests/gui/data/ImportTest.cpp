@@ -17,6 +17,7 @@
 namespace fs = std::filesystem;
 
 std::string Multistate(int column);
+std::string InterleavedPhylip(int taxa, int characters);
 
 namespace {
 
@@ -171,6 +172,14 @@ std::string Multistate(int column) {
          std::to_string(column) + ". The character will be ignored in further analyses.";
 }
 
+std::string InterleavedPhylip(int taxa, int characters) {
+  return "The given phylip-file is in interleaved format which is not supported within Tarvane: "
+         "its first " + std::to_string(taxa) + " sequence lines hold fewer than the " +
+         std::to_string(characters) + " nucleotides that the first line specifies, and the "
+         "sequences go on in further blocks of lines without names. Please choose a sequential "
+         "file and try again.";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Phylip, ImportErrors,
     testing::Values(
@@ -203,7 +212,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "a valid number of nucleotides."}},
         ErrorCase{"TooManyTaxa", "30001 4\r\nA ACGT\r\n", Phylip,
                   {"The maximum number of sequences (30000) is attained. Please contact Movrel "
-                   "for help."}}),
+                   "for help."}},
+        // Interleaved files are named as such, rather than by their first sequence's length:
+        // further blocks without names, at the margin or indented.
+        ErrorCase{"Interleaved", testpaths::readFile(testpaths::testData("import/interleaved.phy")),
+                  Phylip, {InterleavedPhylip(4, 12)}},
+        ErrorCase{"InterleavedIndented",
+                  "3 8\r\nA   ACGT\r\nB   ACGA\r\nC   ACTT\r\n    ACGT\r\n    AAAA\r\n    CCCC\r\n",
+                  Phylip, {InterleavedPhylip(3, 8)}}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 namespace {
@@ -328,12 +344,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"The NEXUS file does not specify the number of taxa and the number of "
                    "characters (NTAX=... and NCHAR=... in its DIMENSIONS command). Please correct "
                    "the file and try again."}},
-        ErrorCase{"BlanksAroundEquals",
-                  NexusText("DIMENSIONS NTAX = 3 NCHAR = 4;", {"a ACGT", "b ACGA", "c ACGG"}),
-                  Nexus,
-                  {"The NEXUS file does not specify the number of taxa and the number of "
-                   "characters (NTAX=... and NCHAR=... in its DIMENSIONS command). Please correct "
-                   "the file and try again."}},
         ErrorCase{"FewerRows", NexusText("DIMENSIONS NTAX=4 NCHAR=4;", {"a ACGT", "b ACGA", "c ACGG"}),
                   Nexus,
                   {"Error concerning the number of sequences. The matrix contains 3 sequences, "
@@ -368,6 +378,45 @@ TEST(ImportNexus, BinaryModeShowsAtMostFiveMultistateMessages) {
             "       7\r\n        \r\n        \r\n        \r\n        \r\n        \r\n"
             "    t1 0  1\r\n    t2 0  1\r\n    t3 0  1\r\n    t4 1  1\r\n    t5 0  1\r\n"
             "    t6 0  1\r\n    t7 0  1\r\n\r\n10\r\n");
+}
+
+// NEXUS allows blanks around '=': NTAX, NCHAR and INTERLEAVE are read with or without them. A file
+// that says it is not interleaved is read; INTERLEAVE alone or "= YES" is refused.
+TEST(ImportNexus, SettingsAreReadWithOrWithoutBlanksAroundEquals) {
+  const std::vector<std::string> rows{"a ACGT", "b ACGA", "c ACGG"};
+  const std::string interleaved =
+      "The given nexus-file is in interleaved format which is not supported within Tarvane. Please "
+      "choose a different file and try again.";
+  struct Case {
+    const char* name;
+    std::string text;
+    int taxa;  // read; 0: refused as interleaved
+  };
+  const Case cases[] = {
+      {"fixture", testpaths::readFile(testpaths::testData("import/blanks_around_equals.nex")), 4},
+      {"blanks on one side", NexusText("DIMENSIONS NTAX= 3 NCHAR =4;", rows), 3},
+      {"blanks around a tab", NexusText("DIMENSIONS NTAX\t=\t3 NCHAR = 4;", rows), 3},
+      {"interleave no",
+       NexusText("DIMENSIONS NTAX=3 NCHAR=4;", rows, "FORMAT INTERLEAVE = No DATATYPE=DNA;"), 3},
+      {"interleave yes", NexusText("DIMENSIONS NTAX=3 NCHAR=4;", rows, "FORMAT INTERLEAVE =yes;"),
+       0},
+      {"interleave alone before a setting",
+       NexusText("DIMENSIONS NTAX=3 NCHAR=4;", rows, "FORMAT INTERLEAVE DATATYPE = DNA;"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedDialogsScope s;
+    testpaths::TempDir dir;
+    testpaths::writeFile(dir.path() / "s.nex", c.text);
+    EXPECT_EQ(ImportNexusFile(dir.file("s.nex"), false), c.taxa > 0);
+    if (c.taxa > 0) {
+      EXPECT_TRUE(s.dialogs.messages().empty());
+      EXPECT_EQ(ReadRdf(dir.file("s.rdf")).TaxaCount(), c.taxa);
+    } else {
+      EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{interleaved});
+      EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"s.nex"});
+    }
+  }
 }
 
 TEST(ImportNexus, ReadsTheMatrixAfterCommentsAndGivesThePhylipLayout) {
