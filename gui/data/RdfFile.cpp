@@ -65,10 +65,13 @@ public:
       if (first.size() > 1 && (first[1] == '2' || first[1] == 'S')) set_.DataType = first[1];
       const std::string_view second = Line(1);
       const std::size_t semicolon = second.find(';');
-      if (semicolon != std::string_view::npos && semicolon + 1 != second.size()) {
-        const std::string_view rest = first.size() > 2 ? first.substr(2) : std::string_view();
-        const std::string_view version =
-            rest.starts_with(';') ? rest.substr(1, 3) : std::string_view();
+      const std::string_view rest = first.size() > 2 ? first.substr(2) : std::string_view();
+      // A version after the data type is written only in the current layout (the old one's
+      // first lines are blank there): a data set of one character, whose line 2 is a single
+      // "name;", must read back as the writer wrote it.
+      const bool versioned = rest.starts_with(';');
+      if (versioned || (semicolon != std::string_view::npos && semicolon + 1 != second.size())) {
+        const std::string_view version = versioned ? rest.substr(1, 3) : std::string_view();
         ReadCurrent(version);
       } else {
         ReadOld(7);

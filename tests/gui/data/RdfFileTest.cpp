@@ -667,7 +667,10 @@ TEST(ReadOldRdf, AFileWithoutCharactersIsRefused) {
 
 TEST(WriteRdf, WriteReadWriteIsByteIdenticalWithCrLf) {
   testpaths::TempDir dir;
-  for (const char* fixture : {"basic.rdf", "star.sco", "binary.rmf", "old.rdf"}) {
+  // old_one_character.rdf: written back with its one character, line 2 is a single "name;",
+  // which alone would mean the old layout.
+  for (const char* fixture :
+       {"basic.rdf", "star.sco", "binary.rmf", "old.rdf", "old_one_character.rdf"}) {
     bool error = true;
     std::vector<std::string> messages;
     const Trdf_DataSet first = Read(Fixture(fixture), error, messages, "SC", false);
