@@ -257,11 +257,15 @@ void FinishOutNetwork(TNetwork_Diagramm& d, TNodeIndex& nodes) {
   }
   d.TotalTaxa = checkedSum(total);
   nodes.Extend(d);
+  // Every pair counts as an equivalent taxon. One that names a node the network does not hold (a
+  // taxon keyed by its "mv" name, where the pair gives its number) changes nothing else and is not
+  // kept, so that a diagram saved from the network names nodes only.
+  const int pairs = d.EquivalentTaxonCount();
+  d.DropPairsNamingNoNode();
   for (const EquiTaxonType& e : d.EquivalentTaxa) {
-    const int n1 = nodes.Find(e.Taxon1), n2 = nodes.Find(e.Taxon2);
-    if (n1 >= 0 && n2 >= 0)
-      d.Taxa[n1].Frequency =
-          checkedSum(std::int64_t{d.Taxa[n1].Frequency} + d.Taxa[n2].Frequency);
+    TaxonType& representative = d.Taxa[static_cast<std::size_t>(nodes.Find(e.Taxon1))];
+    representative.Frequency = checkedSum(std::int64_t{representative.Frequency} +
+                                          d.Taxa[static_cast<std::size_t>(nodes.Find(e.Taxon2))].Frequency);
   }
   for (TaxonType& t : d.Taxa) {
     Pie p;
@@ -270,7 +274,7 @@ void FinishOutNetwork(TNetwork_Diagramm& d, TNodeIndex& nodes) {
     p.PiePattern = bsSolid;
     t.Pies = {p};
   }
-  d.TotalHaplotypes -= d.EquivalentTaxonCount();
+  d.TotalHaplotypes -= pairs;
   if (d.LongEdges > 0) dialogs().showMessage(LongEdgesWarning(), DialogKind::Warning);
 }
 
@@ -904,6 +908,8 @@ public:
 
   // False after a mutation problem (the message already shown).
   bool Read();
+  // The 0-based line of each equivalent pair read.
+  const std::vector<std::size_t>& PairLines() const { return pairLines_; }
 
 private:
   const std::string& Next() {
@@ -920,13 +926,24 @@ private:
   }
   bool ReadLink(int number, const std::string& line);
   void ReadHelpPointLink(const std::string& line);
+  // A link or help-point link (`what`) whose end the file does not hold is refused naming the
+  // line just read.
+  void CheckEnds(const TNodeIndex& names, const std::string& end1, const std::string& end2, const std::string& what) const;
   void ReadKeywordLines();
   void ReadLinkNumbers(SubTree& links, bool passEmptyLines);
 
   TNetwork_Diagramm& d_;
   const std::vector<std::string>& lines_;
   std::size_t pos_ = 0;
+  std::vector<std::size_t> pairLines_;
 };
+
+void DiaReader::CheckEnds(const TNodeIndex& names, const std::string& end1, const std::string& end2,
+                          const std::string& what) const {
+  for (const std::string* end : {&end1, &end2})
+    if (names.Find(*end) < 0)
+      throw LineError(pos_ - 1, what + " ends at the node \"" + *end + "\", which the file does not hold.");
+}
 
 bool DiaReader::ReadLink(int number, const std::string& line) {
   LinkType link;
@@ -985,6 +1002,7 @@ void DiaReader::ReadKeywordLines() {
     else if (line.starts_with("Equiv. Taxa:")) {
       const int count = DiaInteger(ColumnsFrom(line, 14));
       for (int i = 0; i < count && pos_ < lines_.size(); ++i) {
+        pairLines_.push_back(pos_);
         const std::string& pair = lines_[pos_++];
         d_.EquivalentTaxa.push_back({Columns(pair, 1, 6), Columns(pair, 7, 6)});
       }
@@ -1021,21 +1039,23 @@ bool DiaReader::Read() {
   }
 
   SkipEmptyLine();
-  // A link to a node the file does not hold would leave the drawing without that node, and a
-  // formatted diagram saved from it could not be read back.
+  // A link or help-point link to a node the file does not hold would leave the drawing without
+  // that node or the link without its bend points, and a formatted diagram saved from it could
+  // not be read back.
   const TNodeIndex names(d_);
   const int links = Count(Next());
   for (int i = 0; i < links; ++i) {
     if (!ReadLink(i + 1, Next())) return false;
-    for (const std::string* end : {&d_.Links.back().Taxon1, &d_.Links.back().Taxon2})
-      if (names.Find(*end) < 0)
-        throw LineError(pos_ - 1, "link " + std::to_string(i + 1) + " ends at the node \"" + *end +
-                                      "\", which the file does not hold.");
+    CheckEnds(names, d_.Links.back().Taxon1, d_.Links.back().Taxon2, "link " + std::to_string(i + 1));
   }
 
   SkipEmptyLine();
   const int helpPointLinks = Count(Next());
-  for (int i = 0; i < helpPointLinks; ++i) ReadHelpPointLink(Next());
+  for (int i = 0; i < helpPointLinks; ++i) {
+    ReadHelpPointLink(Next());
+    CheckEnds(names, d_.HelpPointLinks.back().Taxon1, d_.HelpPointLinks.back().Taxon2,
+              "help-point link " + std::to_string(i + 1));
+  }
 
   SkipEmptyLine();
   Next();  // heading of the frequency block
@@ -1050,13 +1070,16 @@ bool DiaReader::Read() {
 bool LoadDiaFile(TNetwork_Diagramm& d, const std::string& fileName) {
   d.ClearDiagram();
   std::vector<std::string> lines;
+  std::vector<std::size_t> pairLines;
   try {
     if (!ReadTextFileLines(fileName, lines))
       throw std::runtime_error("Cannot read the file " + fileName + ".");
-    if (!DiaReader(d, lines).Read()) {
+    DiaReader reader(d, lines);
+    if (!reader.Read()) {
       d.ClearDiagram();
       return false;
     }
+    pairLines = reader.PairLines();
   } catch (const DiaCorrupted&) {
     d.ClearDiagram();
     dialogs().showMessage("The diagram file is corrupted. Frequencies are missing.", DialogKind::Error);
@@ -1067,6 +1090,9 @@ bool LoadDiaFile(TNetwork_Diagramm& d, const std::string& fileName) {
     return false;
   }
 
+  // A pair naming a node the file does not hold joins nothing, and a saved diagram could not name
+  // it: it is left out with a word.
+  const std::string leftOut = LeaveOutPairsNamingNoNode(d, pairLines);
   std::set<std::string> equivalent;
   for (const EquiTaxonType& e : d.EquivalentTaxa) equivalent.insert(e.Taxon2);
   for (TaxonType& t : d.Taxa) {
@@ -1081,6 +1107,7 @@ bool LoadDiaFile(TNetwork_Diagramm& d, const std::string& fileName) {
     t.Label = t.Name;
   }
   d.DropInvalidSteinerLinks();
+  if (!leftOut.empty()) dialogs().showMessage(leftOut, DialogKind::Warning);
   if (d.LongEdges > 0) dialogs().showMessage(LongEdgesWarning(), DialogKind::Warning);
   return true;
 }

@@ -57,4 +57,14 @@ std::string LongEdgesWarning() {
          " mutations at most." + "Please check these links by hand.";
 }
 
+std::string LeaveOutPairsNamingNoNode(TNetwork_Diagramm& diagram, const std::vector<std::size_t>& lines) {
+  const std::vector<EquiTaxonType> read = diagram.EquivalentTaxa;
+  const std::vector<std::size_t> dropped = diagram.DropPairsNamingNoNode();
+  if (dropped.empty()) return {};
+  std::string text = "Warning: these equivalent pairs name a taxon that the file does not hold, and were left out:";
+  for (std::size_t i : dropped)
+    text += "\nline " + std::to_string(lines[i] + 1) + ": \"" + read[i].Taxon1 + "\" with \"" + read[i].Taxon2 + "\"";
+  return text;
+}
+
 }  // namespace diagramtext

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class TNetwork_Diagramm;
 
 namespace diagramtext {
 
@@ -25,5 +28,10 @@ int GroupNumber(std::string_view text);
 
 // Shown after reading when links had more mutations than a link can keep.
 std::string LongEdgesWarning();
+
+// Leaves out the equivalent pairs of `diagram` that name a node it does not hold, `lines` holding
+// the 0-based line of each pair as read, and returns the warning that names them with their
+// lines; empty when every pair names two nodes.
+std::string LeaveOutPairsNamingNoNode(TNetwork_Diagramm& diagram, const std::vector<std::size_t>& lines);
 
 }  // namespace diagramtext

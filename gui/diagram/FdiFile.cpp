@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 #include <unordered_map>
@@ -44,7 +45,15 @@ std::string Field(const std::string& text) {
 }
 
 const char* Bool(bool b) { return b ? "TRUE" : "FALSE"; }
+
 std::string Num(long long v) { return std::to_string(v); }
+
+// `base` numbered from 2 on, as "Alpha (2)": the first such name that `taken` leaves free. The
+// writer names the second node of a label so, and the reader the second node of a name.
+template <class Taken> std::string Numbered(const std::string& base, Taken taken) {
+  for (int k = 2;; ++k)
+    if (std::string name = base + " (" + std::to_string(k) + ")"; !taken(name)) return name;
+}
 
 // How the file names each node. Links name their ends by these names, so no two nodes may share
 // one: a node whose label an earlier node already has (taxa of one name in the data) is written
@@ -59,8 +68,8 @@ public:
     for (const TaxonType& t : d.Taxa) {
       const std::string label = Field(t.Label);
       std::string reference = label;
-      for (int k = 2; used.contains(reference) || (reference != label && labels.contains(reference)); ++k)
-        reference = label + " (" + std::to_string(k) + ")";
+      if (used.contains(label))
+        reference = Numbered(label, [&](const std::string& r) { return used.contains(r) || labels.contains(r); });
       used.insert(reference);
       byNode_.push_back(reference);
       byName_.try_emplace(t.Name, std::move(reference));
@@ -384,6 +393,49 @@ SchemeType ReadScheme(Fields& f) {
   return s;
 }
 
+// "line 4", "lines 4 and 5", "lines 4, 5 and 6" for 0-based lines.
+std::string LinesText(const std::vector<std::size_t>& lines) {
+  std::string text = lines.size() == 1 ? "line " : "lines ";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += i + 1 == lines.size() ? " and " : ", ";
+    text += std::to_string(lines[i] + 1);
+  }
+  return text;
+}
+
+// A name that two or more taxa bear: those taxa, and the 0-based lines of them and of what names
+// the name.
+struct RepeatedName {
+  std::string name;
+  std::vector<std::size_t> nodes, taxa, links, helpPointLinks, pairs;
+};
+
+// Which names repeat, in which lines, and where what names them was joined: the user is to check
+// it and save the diagram again, which writes the taxa apart.
+std::string RepeatedNamesWarning(const std::vector<RepeatedName>& repeated) {
+  std::string text = "Warning: taxa of this diagram share a name, and its links name their ends by name alone.";
+  for (const RepeatedName& r : repeated) {
+    text += "\n\"" + r.name + "\" names the taxa in " + LinesText(r.taxa) + "; ";
+    std::vector<std::string> parts;
+    const auto mention = [&](const std::vector<std::size_t>& lines, const char* one, const char* many) {
+      if (!lines.empty()) parts.push_back(std::string("the ") + (lines.size() == 1 ? one : many) + " in " + LinesText(lines));
+    };
+    mention(r.links, "link", "links");
+    mention(r.helpPointLinks, "help-point link", "help-point links");
+    mention(r.pairs, "equivalent pair", "equivalent pairs");
+    if (parts.empty()) {
+      text += "no link names it.";
+      continue;
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    const bool one = r.links.size() + r.helpPointLinks.size() + r.pairs.size() == 1;
+    text += std::string(one ? " that names it was" : " that name it were") + " joined to the first, in line " +
+            std::to_string(r.taxa.front() + 1) + ".";
+  }
+  return text + "\nPlease check these links and save the diagram again: the taxa are then saved apart.";
+}
+
 class FdiReader {
 public:
   FdiReader(TNetwork_Diagramm& d, const std::vector<std::string>& lines, TDrawOptions& options)
@@ -395,10 +447,12 @@ public:
       const std::string key = f.Next();
       if (!key.empty() && ReadItem(key, f)) sawItem_ = true;
     }
-    CheckReferences();
+    ResolveReferences();
   }
   // False when no line began with a key of the format: the file is no diagram at all.
   bool SawItem() const { return sawItem_; }
+  // What the user is to check in a diagram that was read: each warning a message of its own.
+  const std::vector<std::string>& Warnings() const { return warnings_; }
 
 private:
   // Reads the block of `count` lines that follows, one element each; an empty line leaves its
@@ -413,23 +467,61 @@ private:
   // The line just read, 0-based.
   std::size_t LineRead() const { return pos_ - 1; }
 
-  // Links name their ends by node name and trees their links by number: a name that no node has,
-  // or two nodes of one name, would leave a node out of the drawing or join a link to the wrong
-  // node, and a number outside the links would be dropped from its tree.
-  void CheckReferences() const {
-    std::unordered_map<std::string_view, std::size_t> nodeLine;
+  // A position the drawing can hold, named by its item: past kDrawingReach what the drawing adds
+  // up would leave an int.
+  void CheckReach(double value, const std::string& item) const {
+    if (std::fabs(value) > kDrawingReach)
+      throw LineError(LineRead(), item + " " + Num(static_cast<long long>(value)) +
+                                      " lies outside the positions a drawing can hold (" + Num(-kDrawingReach) +
+                                      " to " + Num(kDrawingReach) + ").");
+  }
+
+  // Links, help-point links and equivalent pairs name nodes by name, and trees their links by
+  // number. A name no node has, or a number outside the links, is refused: a node would be left
+  // out of the drawing, a link's bend points lost or a tree cut short. An equivalent pair that
+  // names no node is left out with a warning instead: diagrams drawn from a median-joining network
+  // in which an equivalent taxon is keyed by its name ("mv...") and not by the number the pair
+  // gives were saved with such pairs. Taxa of one name, which files written before the writer kept
+  // them apart hold, are all read: what names the name goes to the first of them, as it always
+  // did, the others take a name of their own, and a warning names the lines.
+  void ResolveReferences() {
+    std::unordered_map<std::string, std::size_t> first;  // each name's first taxon
+    std::vector<RepeatedName> repeated;
+    std::unordered_map<std::string, std::size_t> repeatedAt;  // the name's place in `repeated`
     for (std::size_t i = 0; i < d_.Taxa.size(); ++i) {
-      const std::string& name = d_.Taxa[i].Name;
-      const auto [first, added] = nodeLine.try_emplace(name, taxonLines_[i]);
-      if (!added)
-        throw LineError(taxonLines_[i], "a second taxon is named \"" + name + "\" (the first is in line " +
-                                            std::to_string(first->second + 1) + "), so links cannot tell them apart.");
+      const auto [taxon, added] = first.try_emplace(d_.Taxa[i].Name, i);
+      if (added) continue;
+      const auto [at, fresh] = repeatedAt.try_emplace(d_.Taxa[i].Name, repeated.size());
+      if (fresh) repeated.push_back({d_.Taxa[i].Name, {taxon->second}, {taxonLines_[taxon->second]}, {}, {}, {}});
+      repeated[at->second].nodes.push_back(i);
+      repeated[at->second].taxa.push_back(taxonLines_[i]);
     }
+    const auto refer = [&](const std::string& name, std::vector<std::size_t> RepeatedName::*kind, std::size_t line) {
+      const auto at = repeatedAt.find(name);
+      if (at == repeatedAt.end()) return;
+      std::vector<std::size_t>& lines = repeated[at->second].*kind;
+      if (lines.empty() || lines.back() != line) lines.push_back(line);
+    };
+    const auto checkEnds = [&](const std::string& end1, const std::string& end2, std::size_t line,
+                               const std::string& what, std::vector<std::size_t> RepeatedName::*kind) {
+      for (const std::string* end : {&end1, &end2}) {
+        if (!first.contains(*end))
+          throw LineError(line, what + " ends at the node \"" + *end + "\", which the file does not hold.");
+        refer(*end, kind, line);
+      }
+    };
     for (std::size_t k = 0; k < d_.Links.size(); ++k)
-      for (const std::string* end : {&d_.Links[k].Taxon1, &d_.Links[k].Taxon2})
-        if (!nodeLine.contains(*end))
-          throw LineError(linkLines_[k], "link " + std::to_string(k + 1) + " ends at the node \"" + *end +
-                                             "\", which the file does not hold.");
+      checkEnds(d_.Links[k].Taxon1, d_.Links[k].Taxon2, linkLines_[k], "link " + std::to_string(k + 1),
+                &RepeatedName::links);
+    for (std::size_t k = 0; k < d_.HelpPointLinks.size(); ++k)
+      checkEnds(d_.HelpPointLinks[k].Taxon1, d_.HelpPointLinks[k].Taxon2, helpPointLines_[k],
+                "help-point link " + std::to_string(k + 1), &RepeatedName::helpPointLinks);
+    for (std::size_t k = 0; k < d_.EquivalentTaxa.size(); ++k) {
+      const EquiTaxonType& e = d_.EquivalentTaxa[k];
+      if (!first.contains(e.Taxon1) || !first.contains(e.Taxon2)) continue;  // left out below
+      refer(e.Taxon1, &RepeatedName::pairs, pairLines_[k]);
+      refer(e.Taxon2, &RepeatedName::pairs, pairLines_[k]);
+    }
     const auto checkNumbers = [&](const SubTree& links, std::size_t line, const std::string& what) {
       for (std::int32_t link : links)
         if (link < 1 || link > d_.LinkCount())
@@ -439,6 +531,20 @@ private:
     for (std::size_t t = 0; t < d_.SteinerTrees.size(); ++t)
       checkNumbers(d_.SteinerTrees[t], treeLines_[t], "steiner tree " + std::to_string(t + 1));
     if (networkLine_) checkNumbers(d_.SteinerNetwork, *networkLine_, "the steiner network");
+
+    if (std::string left = diagramtext::LeaveOutPairsNamingNoNode(d_, pairLines_); !left.empty())
+      warnings_.push_back(std::move(left));
+    if (repeated.empty()) return;
+    // Only now, so that no reference finds a node by a name the file did not give it.
+    std::unordered_set<std::string> names;
+    for (const TaxonType& t : d_.Taxa) names.insert(t.Name);
+    for (const RepeatedName& r : repeated)
+      for (std::size_t i = 1; i < r.nodes.size(); ++i) {
+        TaxonType& t = d_.Taxa[r.nodes[i]];
+        t.Name = Numbered(t.Name, [&](const std::string& name) { return names.contains(name); });
+        names.insert(t.Name);
+      }
+    warnings_.insert(warnings_.begin(), RepeatedNamesWarning(repeated));
   }
 
   // Reads one top-level item; false when `key` is none of the format's.
@@ -453,15 +559,17 @@ private:
     else if (key == "MAX_CIRC_RADIUS") options_.MaxRadius = Int(f.Next());
     else if (key == "MED_RADIUS") options_.MedRadius = Int(f.Next());
     else if (key == "SPECIAL_FILE_TYPE") d_.SpecialFileType = IsTrue(f.Next());
-    else if (key == "DIAGRAM_CENTER") {
-      d_.DiagramCenter.X = Int(f.Next());
-      d_.DiagramCenter.Y = Int(f.Next());
-    } else if (key == "IMAGE_CENTER") {
-      d_.ImageCenter.X = Int(f.Next());
-      d_.ImageCenter.Y = Int(f.Next());
+    else if (key == "DIAGRAM_CENTER" || key == "IMAGE_CENTER") {
+      TIntPoint& centre = key == "DIAGRAM_CENTER" ? d_.DiagramCenter : d_.ImageCenter;
+      centre.X = Int(f.Next());
+      centre.Y = Int(f.Next());
+      CheckReach(centre.X, key);
+      CheckReach(centre.Y, key);
     } else if (key == "NUMBER_OF_TAXA") {
       ReadBlock(Int(f.Next()), kTaxaMessage, [&](const std::string& line) {
-        d_.Taxa.push_back(ReadTaxon(line));
+        const TaxonType& t = d_.Taxa.emplace_back(ReadTaxon(line));
+        CheckReach(t.X, "TAXON_X");
+        CheckReach(t.Y, "TAXON_Y");
         taxonLines_.push_back(LineRead());
       });
     } else if (key == "NUMBER_OF_LINKS") {
@@ -471,11 +579,18 @@ private:
       });
     } else if (key == "NUMBER_OF_HELP_POINT_LINKS") {
       ReadBlock(Int(f.Next()), kHelpPointsMessage, [&](const std::string& line) {
-        d_.HelpPointLinks.push_back(ReadHelpPointLink(line));
+        const HelpPointLinkType& h = d_.HelpPointLinks.emplace_back(ReadHelpPointLink(line));
+        for (std::size_t j = 0; j < h.Points.size(); ++j) {
+          const std::string point = "HELP_POINT" + std::to_string(j + 1);
+          CheckReach(h.Points[j].X, point + "_X");
+          CheckReach(h.Points[j].Y, point + "_Y");
+        }
+        helpPointLines_.push_back(LineRead());
       });
     } else if (key == "NUMBER_EQUIVALENT_TAXA") {
       ReadBlock(Int(f.Next()), kEquivalentMessage, [&](const std::string& line) {
         EquiTaxonType& e = d_.EquivalentTaxa.emplace_back();
+        pairLines_.push_back(LineRead());
         Fields pair(line);
         if (pair.Next() != "EQUIVALENT_TAXA") return;
         e.Taxon1 = pair.Next();
@@ -506,9 +621,11 @@ private:
   TDrawOptions& options_;
   std::size_t pos_ = 0;
   bool sawItem_ = false;
-  // The 0-based line of each taxon, link and tree read, and of the last network line.
-  std::vector<std::size_t> taxonLines_, linkLines_, treeLines_;
+  // The 0-based line of each taxon, link, help-point link, equivalent pair and tree read, and of
+  // the last network line.
+  std::vector<std::size_t> taxonLines_, linkLines_, helpPointLines_, pairLines_, treeLines_;
   std::optional<std::size_t> networkLine_;
+  std::vector<std::string> warnings_;
 };
 
 // Why a file without a single item of the format is refused, naming the line that shows it: a
@@ -609,6 +726,7 @@ bool WriteFdiFile(const TNetwork_Diagramm& d, const std::string& fileName,
 
 bool ReadFdiFile(TNetwork_Diagramm& d, const std::string& fileName, TDrawOptions& options) {
   d.ClearDiagram();
+  std::vector<std::string> warnings;
   try {
     std::vector<std::string> lines;
     if (!ReadTextFileLines(fileName, lines))
@@ -622,6 +740,7 @@ bool ReadFdiFile(TNetwork_Diagramm& d, const std::string& fileName, TDrawOptions
       return false;
     }
     options = read;
+    warnings = reader.Warnings();
   } catch (const FdiBlockError& e) {
     dialogs().showMessage(e.Message, DialogKind::Error);
     return false;
@@ -629,6 +748,7 @@ bool ReadFdiFile(TNetwork_Diagramm& d, const std::string& fileName, TDrawOptions
     dialogs().showMessage(std::string("Unknown error: ") + e.what(), DialogKind::Error);
     return false;
   }
+  for (const std::string& warning : warnings) dialogs().showMessage(warning, DialogKind::Warning);
   if (d.LongEdges > 0)
     dialogs().showMessage(diagramtext::LongEdgesWarning(), DialogKind::Warning);
   return true;

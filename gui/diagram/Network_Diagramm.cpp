@@ -39,20 +39,41 @@ std::optional<TNodeBox> TNetwork_Diagramm::ActiveNodeBox() const {
   return box;
 }
 
+namespace {
+
+bool ZoomChangesNothing(double factor) { return std::fabs(factor - 1) <= 0.01; }
+// `v` scaled by `factor` about `about`.
+double Zoomed(double v, double about, double factor) { return about + factor * (v - about); }
+
+}  // namespace
+
 void TNetwork_Diagramm::ZoomDiagramAbout(double x, double y, double factor) {
-  if (std::fabs(factor - 1) <= 0.01) return;
+  if (ZoomChangesNothing(factor)) return;
   const double cx = DiagramCenter.X, cy = DiagramCenter.Y;
   for (TaxonType& t : Taxa) {
-    t.X = cx + factor * (t.X - cx);
-    t.Y = cy + factor * (t.Y - cy);
+    t.X = Zoomed(t.X, cx, factor);
+    t.Y = Zoomed(t.Y, cy, factor);
   }
   for (HelpPointLinkType& h : HelpPointLinks)
     for (HelpPoint& p : h.Points) {
-      p.X = cx + factor * (p.X - cx);
-      p.Y = cy + factor * (p.Y - cy);
+      p.X = Zoomed(p.X, cx, factor);
+      p.Y = Zoomed(p.Y, cy, factor);
     }
-  ImageCenter.X = RoundEven(x + factor * (ImageCenter.X - x));
-  ImageCenter.Y = RoundEven(y + factor * (ImageCenter.Y - y));
+  ImageCenter.X = RoundEven(Zoomed(ImageCenter.X, x, factor));
+  ImageCenter.Y = RoundEven(Zoomed(ImageCenter.Y, y, factor));
+}
+
+bool TNetwork_Diagramm::ZoomStaysInReach(double x, double y, double factor) const {
+  if (ZoomChangesNothing(factor)) return true;
+  const auto within = [](double v) { return std::fabs(v) <= kDrawingReach; };
+  const double cx = DiagramCenter.X, cy = DiagramCenter.Y;
+  for (const TaxonType& t : Taxa)
+    if (!within(Zoomed(t.X, cx, factor)) || !within(Zoomed(t.Y, cy, factor))) return false;
+  for (const HelpPointLinkType& h : HelpPointLinks)
+    for (const HelpPoint& p : h.Points)
+      if (!within(Zoomed(p.X, cx, factor)) || !within(Zoomed(p.Y, cy, factor))) return false;
+  return within(std::nearbyint(Zoomed(ImageCenter.X, x, factor))) &&
+         within(std::nearbyint(Zoomed(ImageCenter.Y, y, factor)));
 }
 
 void TNodeIndex::Extend(const TNetwork_Diagramm& d) {
@@ -92,6 +113,19 @@ void TNetwork_Diagramm::DropInvalidSteinerLinks() {
   const auto outside = [this](std::int32_t k) { return k < 1 || k > LinkCount(); };
   std::erase_if(SteinerNetwork, outside);
   for (SubTree& tree : SteinerTrees) std::erase_if(tree, outside);
+}
+
+std::vector<std::size_t> TNetwork_Diagramm::DropPairsNamingNoNode() {
+  const TNodeIndex nodes(*this);
+  std::vector<std::size_t> dropped;
+  std::vector<EquiTaxonType> kept;
+  for (std::size_t i = 0; i < EquivalentTaxa.size(); ++i) {
+    const EquiTaxonType& e = EquivalentTaxa[i];
+    if (nodes.Find(e.Taxon1) < 0 || nodes.Find(e.Taxon2) < 0) dropped.push_back(i);
+    else kept.push_back(e);
+  }
+  EquivalentTaxa = std::move(kept);
+  return dropped;
 }
 
 int TNetwork_Diagramm::FindNode(const std::string& name) const {

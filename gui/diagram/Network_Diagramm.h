@@ -22,6 +22,13 @@
 // LongEdges.
 constexpr int kMaxMutationsPerLink = 1000;
 
+// How far from the origin a position of a drawing may lie, in pixels, each way. A drawing lies on a
+// surface of at most five times the window's room (some 40,000 pixels on the largest screens);
+// zooming in carries it further, up to this reach. Held to it, what the drawing adds up (a
+// position, the offset between the two centres and a radius, and the difference of two such
+// points) stays far inside an int.
+inline constexpr int kDrawingReach = 100'000'000;
+
 // True for a median vector: a name beginning "mv".
 bool IsMedianName(const std::string& name);
 
@@ -178,6 +185,9 @@ public:
   void ZoomDiagram(int width, int height, double factor);
   // The same about the image point (x, y): what is drawn there stays there.
   void ZoomDiagramAbout(double x, double y, double factor);
+  // Whether ZoomDiagramAbout(x, y, factor) keeps every position and ImageCenter within
+  // kDrawingReach.
+  bool ZoomStaysInReach(double x, double y, double factor) const;
   int ImageOffsetX() const { return ImageCenter.X - DiagramCenter.X; }
   int ImageOffsetY() const { return ImageCenter.Y - DiagramCenter.Y; }
   // The box over the active (drawn) nodes' centres, in diagram units; none without one.
@@ -189,6 +199,11 @@ public:
 
   // Drops Steiner link numbers outside 1..LinkCount (a damaged or foreign file).
   void DropInvalidSteinerLinks();
+
+  // Leaves out the equivalent pairs that name a node the diagram does not hold: such a pair
+  // joins no two nodes, and a saved diagram could not name it. Their 0-based places in
+  // EquivalentTaxa as read, in order.
+  std::vector<std::size_t> DropPairsNamingNoNode();
 
   // Label of the first node named `name`; the name itself when there is none.
   std::string LookupNodeLabel(const std::string& name) const;

@@ -34,13 +34,13 @@ bool ScriptedDialogs::allUsed() const {
          colors_.empty();
 }
 
-void ScriptedDialogs::showMessage(const std::string& text, DialogKind) {
-  events_.push_back({Event::Message, text, {}});
+void ScriptedDialogs::showMessage(const std::string& text, DialogKind kind) {
+  events_.push_back({Event::Message, text, {}, kind});
   if (shown_) shown_(text);
 }
 
-DialogAnswer ScriptedDialogs::ask(const std::string& text, DialogButtons buttons, DialogKind) {
-  events_.push_back({Event::Question, text, {}});
+DialogAnswer ScriptedDialogs::ask(const std::string& text, DialogButtons buttons, DialogKind kind) {
+  events_.push_back({Event::Question, text, {}, kind});
   if (shown_) shown_(text);
   if (answers_.empty()) {
     ADD_FAILURE() << "unexpected question: " << text;

@@ -17,6 +17,7 @@ public:
     enum Type { Message, Question, OpenFile, SaveFile, Input, Color, Printer, Modal } type;
     std::string text;           // message or question text; the title for file dialogs
     FileDialogRequest request;  // file dialogs only
+    DialogKind kind = DialogKind::Information;  // messages and questions only
   };
 
   // Queued answers, used in order by the prompts of their type.

@@ -127,11 +127,11 @@ QGroupBox* TDiagramView::MakeNavigationGroup(QWidget* parent) {
 void TDiagramView::Zoom(double factor) {
   if (!diagram_) return;
   const QRect view = VisiblePart();
-  if (view.isEmpty())
-    diagram_->ZoomDiagram(surface_.width(), surface_.height(), factor);
-  else
-    diagram_->ZoomDiagramAbout(view.x() + view.width() / 2.0, view.y() + view.height() / 2.0,
-                               factor);
+  const QRectF about = view.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(surface_.size())) : QRectF(view);
+  // Zooming in stops where a position would pass what a drawing can hold (and a saved diagram
+  // could be read back).
+  if (!diagram_->ZoomStaysInReach(about.center().x(), about.center().y(), factor)) return;
+  diagram_->ZoomDiagramAbout(about.center().x(), about.center().y(), factor);
   emit moved(factor);
 }
 
@@ -147,6 +147,9 @@ QRect TDiagramView::VisiblePart() const {
 
 void TDiagramView::Shift(int dx, int dy) {
   if (!diagram_) return;
+  const auto within = [](std::int64_t v) { return v >= -kDrawingReach && v <= kDrawingReach; };
+  if (!within(std::int64_t{diagram_->ImageCenter.X} + dx) || !within(std::int64_t{diagram_->ImageCenter.Y} + dy))
+    return;
   diagram_->ImageCenter.X += dx;
   diagram_->ImageCenter.Y += dy;
   emit moved(1.0);

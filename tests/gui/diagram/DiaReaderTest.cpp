@@ -1,12 +1,18 @@
 // Reading the fixed-column .dia diagram files.
 #include "Dia_File.h"
 #include "DiagramTestUtil.h"
+#include "FdiFile.h"
 #include "ScriptedDialogs.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The text of a fixture in tests/data/diagram.
+std::string Fixture(const std::string& name) {
+  return testpaths::readFile(testpaths::testData("diagram/" + name));
+}
 
 const std::string kLongEdgesWarning =
     "Warning: There are links within the output filecontaining more than 1000 mutations. The links "
@@ -120,8 +126,41 @@ INSTANTIATE_TEST_SUITE_P(
         // Once read as a link to nowhere, which a formatted diagram saved from it could not hold.
         DiaCase{"LinkToANodeTheFileDoesNotHold", DiaText("x", "     1      3   TRUE      0 ", "     1      2", ""),
                 false, {"Unknown error: Line 10: link 1 ends at the node \"     3\", which the file does not hold."}},
+        // A help-point link to a node the file does not hold once lost its bend points without a
+        // word, and was saved so.
+        DiaCase{"HelpPointLinkToANodeTheFileDoesNotHold", Fixture("help_point_to_absent_node.dia"), false,
+                {"Unknown error: Line 13: help-point link 1 ends at the node \"     3\", which the file does not "
+                 "hold."}},
+        DiaCase{"HelpPointLinkFromANodeTheFileDoesNotHold", DiaText("x", kLink43, "     7      2     11     12 ", ""),
+                false, {"Unknown error: Line 13: help-point link 1 ends at the node \"     7\", which the file does not "
+                        "hold."}},
+        // An equivalent pair naming a node the file does not hold was kept and saved; it is left
+        // out with a word.
+        DiaCase{"EquivalentPairToANodeTheFileDoesNotHold", Fixture("pair_to_absent_node.dia"), true,
+                {"Warning: these equivalent pairs name a taxon that the file does not hold, and were left out:\n"
+                 "line 20: \"     1\" with \"     3\""}},
         DiaCase{"LongEdges", DiaText("x", kLink43, "     1      2", "Long edges: 2\r\n"), true, {kLongEdgesWarning}}),
     [](const testing::TestParamInfo<DiaCase>& info) { return std::string(info.param.name); });
+
+// The pair naming a node the file holds stays and makes its second node inactive; the other is
+// left out, so that the diagram saved as .fdi names nodes only and reads back as saved.
+TEST(DiaReader, APairNamingNoNodeIsLeftOutAndTheDiagramSavesAsRead) {
+  ScriptedDialogsScope scope;
+  testpaths::TempDir dir;
+  TNetwork_Diagramm d;
+  ASSERT_TRUE(LoadDiaFile(d, testpaths::testData("diagram/pair_to_absent_node.dia").string()));
+  EXPECT_EQ(d.EquivalentTaxa, (std::vector<EquiTaxonType>{{"     1", "     2"}}));
+  EXPECT_TRUE(d.Taxa[0].Active);
+  EXPECT_FALSE(d.Taxa[1].Active);
+  scope.dialogs.clear();
+  ASSERT_TRUE(WriteFdiFile(d, dir.file("saved.fdi"), TDrawOptions{}));
+  TNetwork_Diagramm back;
+  TDrawOptions o;
+  ASSERT_TRUE(ReadFdiFile(back, dir.file("saved.fdi"), o));
+  EXPECT_TRUE(scope.dialogs.messages().empty()) << testing::PrintToString(scope.dialogs.messages());
+  EXPECT_EQ(back.EquivalentTaxa, d.EquivalentTaxa);
+  EXPECT_EQ(FdiText(back, o), testpaths::readFile(dir.file("saved.fdi")));
+}
 
 TEST(DiaReader, MarkerHelpPointsAndMutationColumns) {
   ScriptedDialogsScope scope;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAction>
 #include <QApplication>
@@ -550,10 +551,11 @@ TEST_F(DrawWindow, TheOpenDialogStartsAtSolverResults) {
   EXPECT_EQ(r->filterIndex, 3);
 }
 
-// Formatted diagrams whose links name a node the file does not hold, that hold two taxa of one
-// name, or whose shortest tree names a link past the links, once opened without a word (a node
-// missing from the drawing, a link joined to the wrong node, a tree cut short). They are refused
-// naming the line, and nothing is opened.
+// Formatted diagrams whose links or help-point links name a node the file does not hold, whose
+// shortest tree names a link past the links, or with a position past what a drawing can hold, once
+// opened without a word (a node missing from the drawing, bend points lost, a tree cut short, a
+// sum past the integer limit where the node is drawn). They are refused naming the line, and
+// nothing is opened.
 TEST_F(DrawWindow, DiagramFilesThatPointNowhereAreRefusedNamingTheLine) {
   struct Case {
     const char* file;
@@ -562,9 +564,11 @@ TEST_F(DrawWindow, DiagramFilesThatPointNowhereAreRefusedNamingTheLine) {
   const Case cases[] = {
       {"link_to_absent_node.fdi",
        "Error in data file, line 9: link 2 ends at the node \"D\", which the file does not hold."},
-      {"two_taxa_one_name.fdi",
-       "Error in data file, line 5: a second taxon is named \"B\" (the first is in line 4), so links "
-       "cannot tell them apart."},
+      {"help_point_to_absent_node.fdi",
+       "Error in data file, line 10: help-point link 1 ends at the node \"C\", which the file does not hold."},
+      {"coordinate_past_reach.fdi",
+       "Error in data file, line 3: TAXON_X 2147483647 lies outside the positions a drawing can hold "
+       "(-100000000 to 100000000)."},
       {"steiner_link_outside.fdi",
        "Error in data file, line 15: steiner tree 1 names link 99, but the file holds 2 links."},
   };
@@ -579,6 +583,60 @@ TEST_F(DrawWindow, DiagramFilesThatPointNowhereAreRefusedNamingTheLine) {
     EXPECT_EQ(w->Diagram(), nullptr) << c.file;
     EXPECT_FALSE(Child<QAction>(w, "Save1")->isEnabled()) << c.file;
   }
+}
+
+// A drawing saved before the writer kept taxa of one name apart names both by the name; it was
+// refused whole. It opens with every node drawn and a warning naming the lines; saved again, it
+// opens without one.
+TEST_F(DrawWindow, AnOldDrawingWithTaxaOfOneNameOpensWithAWarning) {
+  testpaths::TempDir dir;
+  ScriptedDialogsScope s;
+  s.dialogs.openFile(testpaths::testData("diagram/two_taxa_one_name.fdi").string());
+  Trigger(w, "Open21");
+  EXPECT_EQ(s.dialogs.messages(),
+            std::vector<std::string>{
+                "Warning: taxa of this diagram share a name, and its links name their ends by name alone.\n"
+                "\"B\" names the taxa in lines 4 and 5; the links in lines 8 and 9 that name it were joined to "
+                "the first, in line 4.\nPlease check these links and save the diagram again: the taxa are then "
+                "saved apart."});
+  ASSERT_NE(w->Diagram(), nullptr);
+  ASSERT_EQ(w->Diagram()->NodeCount(), 3);
+  EXPECT_TRUE(Child<QAction>(w, "Save1")->isEnabled());
+  // Every node is drawn: three circles in a row on the window's surface.
+  for (const TaxonType& t : w->Diagram()->Taxa) {
+    const int x = RoundEven(t.X + w->Diagram()->ImageOffsetX()), y = RoundEven(t.Y + w->Diagram()->ImageOffsetY());
+    ASSERT_TRUE(w->Surface().rect().contains(x, y)) << t.Name;
+    EXPECT_NE(w->Surface().pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << t.Name;
+  }
+  s.dialogs.clear();
+  SaveAndReopen(s, dir.file("again.fdi"));
+  EXPECT_TRUE(s.dialogs.messages().empty()) << testing::PrintToString(s.dialogs.messages());
+  EXPECT_NE(testpaths::readFile(dir.file("again.fdi")).find("TAXON_NAME;B (2);TAXON_LABEL;B;"), std::string::npos);
+}
+
+// Zooming in once carried positions past the integer limit (the sum where a node is drawn
+// overflowed) and a saved file could hold them. It stops where a position would pass what a
+// drawing can hold, and the drawing saved there opens again.
+TEST_F(DrawWindow, ZoomingInStopsAtTheDrawingsReach) {
+  testpaths::TempDir dir;
+  ScriptedDialogsScope s;
+  s.dialogs.openFile(testpaths::testData("diagram/styled.fdi").string());
+  Trigger(w, "Open21");
+  ASSERT_NE(w->Diagram(), nullptr);
+  const auto reach = [](const TNetwork_Diagramm& d) {
+    double most = std::max(std::abs(d.ImageCenter.X), std::abs(d.ImageCenter.Y));
+    for (const TaxonType& t : d.Taxa) most = std::max({most, std::fabs(t.X), std::fabs(t.Y)});
+    for (const HelpPointLinkType& h : d.HelpPointLinks)
+      for (const HelpPoint& p : h.Points) most = std::max({most, std::fabs(p.X), std::fabs(p.Y)});
+    return most;
+  };
+  for (int click = 0; click < 250; ++click) Click(w, "Zoom_groesser");
+  const double reached = reach(*w->Diagram());
+  EXPECT_LE(reached, kDrawingReach);
+  EXPECT_GT(reached, kDrawingReach / 1.2);  // it went as far as it could
+  s.dialogs.clear();
+  SaveAndReopen(s, dir.file("zoomed.fdi"));
+  EXPECT_TRUE(s.dialogs.messages().empty()) << testing::PrintToString(s.dialogs.messages());
 }
 
 // Two taxa of one name (kept by the median-joining window) drawn, saved as .fdi and opened again:

@@ -345,9 +345,32 @@ INSTANTIATE_TEST_SUITE_P(
         FdiErrorCase{"LinkToANodeTheFileDoesNotHold", Fixture("link_to_absent_node.fdi"),
                      "Error in data file, line 9: link 2 ends at the node \"D\", which the file does "
                      "not hold."},
-        FdiErrorCase{"TwoTaxaOfOneName", Fixture("two_taxa_one_name.fdi"),
-                     "Error in data file, line 5: a second taxon is named \"B\" (the first is in line "
-                     "4), so links cannot tell them apart."},
+        // A help-point link to a name no taxon has once lost its bend points without a word.
+        FdiErrorCase{"HelpPointLinkToANodeTheFileDoesNotHold", Fixture("help_point_to_absent_node.fdi"),
+                     "Error in data file, line 10: help-point link 1 ends at the node \"C\", which the "
+                     "file does not hold."},
+        FdiErrorCase{"HelpPointLinkFromANodeTheFileDoesNotHold",
+                     "NUMBER_OF_TAXA;1\r\nTAXON_NAME;a\r\nNUMBER_OF_HELP_POINT_LINKS;2\r\n"
+                     "HELP_POINT_LINK_TAXON1;a;HELP_POINT_LINK_TAXON2;a;\r\n"
+                     "HELP_POINT_LINK_TAXON1;x;HELP_POINT_LINK_TAXON2;a;NUMBER_OF_HELP_POINTS;0;\r\n",
+                     "Error in data file, line 5: help-point link 2 ends at the node \"x\", which the "
+                     "file does not hold."},
+        // Positions near the integer limit once overflowed where the node is drawn.
+        FdiErrorCase{"TaxonXPastTheReach", Fixture("coordinate_past_reach.fdi"),
+                     "Error in data file, line 3: TAXON_X 2147483647 lies outside the positions a "
+                     "drawing can hold (-100000000 to 100000000)."},
+        FdiErrorCase{"TaxonYPastTheReach", "NUMBER_OF_TAXA;1\r\nTAXON_NAME;a;TAXON_X;0;TAXON_Y;-100000001;\r\n",
+                     "Error in data file, line 2: TAXON_Y -100000001 lies outside the positions a "
+                     "drawing can hold (-100000000 to 100000000)."},
+        FdiErrorCase{"HelpPointPastTheReach",
+                     "NUMBER_OF_TAXA;1\r\nTAXON_NAME;a\r\nNUMBER_OF_HELP_POINT_LINKS;1\r\n"
+                     "HELP_POINT_LINK_TAXON1;a;HELP_POINT_LINK_TAXON2;a;NUMBER_OF_HELP_POINTS;2;"
+                     "HELP_POINT1_X;5;HELP_POINT1_Y;5;HELP_POINT2_X;5;HELP_POINT2_Y;2147483647;\r\n",
+                     "Error in data file, line 4: HELP_POINT2_Y 2147483647 lies outside the positions a "
+                     "drawing can hold (-100000000 to 100000000)."},
+        FdiErrorCase{"ImageCentrePastTheReach", "IMAGE_CENTER;400;-2147483648\r\n",
+                     "Error in data file, line 1: IMAGE_CENTER -2147483648 lies outside the positions a "
+                     "drawing can hold (-100000000 to 100000000)."},
         FdiErrorCase{"SteinerTreeNamesALinkPastTheLinks", Fixture("steiner_link_outside.fdi"),
                      "Error in data file, line 15: steiner tree 1 names link 99, but the file holds 2 "
                      "links."},
@@ -376,6 +399,88 @@ INSTANTIATE_TEST_SUITE_P(
         FdiErrorCase{"OnlyEmptyLines", "\r\n\r\n",
                      "The file {file} is not a formatted diagram file (.fdi): it is empty."}),
     [](const testing::TestParamInfo<FdiErrorCase>& info) { return std::string(info.param.name); });
+
+// Files the reader takes with a warning that names the lines to check. Taxa of one name, as the
+// writer wrote them before it kept them apart, were refused whole; now every taxon is read, what
+// names the name goes to the first of them (as the reader before took it) and the others take a
+// name of their own. An equivalent pair naming no taxon (saved from a median-joining network whose
+// equivalent taxon is keyed by its "mv" name) was kept and written back; now it is left out. Saved
+// again, the diagram reads back without a word and saves to the same text.
+struct FdiWarningCase {
+  const char* name;
+  const char* fixture;
+  std::string message;
+  std::vector<std::string> names, labels;
+  std::vector<std::pair<int, int>> linkEnds;  // each link's two nodes, 0-based
+  std::vector<EquiTaxonType> pairs;
+};
+
+class FdiWarnings : public testing::TestWithParam<FdiWarningCase> {};
+
+TEST_P(FdiWarnings, ReadEveryNodeAndSaveApart) {
+  const FdiWarningCase& c = GetParam();
+  ScriptedDialogsScope scope;
+  testpaths::TempDir dir;
+  TNetwork_Diagramm d;
+  TDrawOptions o;
+  ASSERT_TRUE(ReadFdiFile(d, testpaths::testData(std::string("diagram/") + c.fixture).string(), o));
+  EXPECT_EQ(scope.dialogs.messages(), std::vector<std::string>{c.message});
+  ASSERT_EQ(scope.dialogs.events().size(), 1u);
+  EXPECT_EQ(scope.dialogs.events()[0].kind, DialogKind::Warning);
+  std::vector<std::string> names, labels;
+  for (const TaxonType& t : d.Taxa) {
+    names.push_back(t.Name);
+    labels.push_back(t.Label);
+  }
+  EXPECT_EQ(names, c.names);
+  EXPECT_EQ(labels, c.labels);
+  std::vector<std::pair<int, int>> ends;
+  for (const LinkType& l : d.Links) ends.emplace_back(d.FindNode(l.Taxon1), d.FindNode(l.Taxon2));
+  EXPECT_EQ(ends, c.linkEnds);
+  EXPECT_EQ(d.EquivalentTaxa, c.pairs);
+
+  scope.dialogs.clear();
+  ASSERT_TRUE(WriteFdiFile(d, dir.file("saved.fdi"), o));
+  TNetwork_Diagramm back;
+  ASSERT_TRUE(ReadFdiFile(back, dir.file("saved.fdi"), o));
+  EXPECT_TRUE(scope.dialogs.messages().empty()) << testing::PrintToString(scope.dialogs.messages());
+  ExpectReadBackAsSaved(back, d);
+  ASSERT_EQ(back.HelpPointLinkCount(), d.HelpPointLinkCount());
+  for (int k = 0; k < d.HelpPointLinkCount(); ++k) {
+    EXPECT_EQ(back.FindNode(back.HelpPointLinks[k].Taxon1), d.FindNode(d.HelpPointLinks[k].Taxon1));
+    EXPECT_EQ(back.FindNode(back.HelpPointLinks[k].Taxon2), d.FindNode(d.HelpPointLinks[k].Taxon2));
+  }
+  ASSERT_EQ(back.EquivalentTaxonCount(), d.EquivalentTaxonCount());
+  EXPECT_EQ(FdiText(back, o), testpaths::readFile(dir.file("saved.fdi")));
+}
+
+const std::string kRepeatedNames =
+    "Warning: taxa of this diagram share a name, and its links name their ends by name alone.\n";
+const std::string kSaveApart =
+    "\nPlease check these links and save the diagram again: the taxa are then saved apart.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FdiWarnings,
+    testing::Values(
+        FdiWarningCase{"TwoTaxaOfOneName", "two_taxa_one_name.fdi",
+                       kRepeatedNames + "\"B\" names the taxa in lines 4 and 5; the links in lines 8 and "
+                                        "9 that name it were joined to the first, in line 4." + kSaveApart,
+                       {"A", "B", "B (2)"}, {"A", "B", "B"}, {{0, 1}, {0, 1}}, {}},
+        FdiWarningCase{"NamesRepeatedWithHelpPointsAndPairs", "repeated_names.fdi",
+                       kRepeatedNames +
+                           "\"Alpha\" names the taxa in lines 3, 5 and 7; the links in lines 12 and 14, "
+                           "the help-point link in line 17 and the equivalent pair in line 20 that name it "
+                           "were joined to the first, in line 3.\n"
+                           "\"Gamma\" names the taxa in lines 8 and 9; no link names it." + kSaveApart,
+                       {"Alpha", "Beta", "Alpha (2)", "mv1", "Alpha (3)", "Gamma", "Gamma (2)"},
+                       {"Alpha", "Beta", "Alpha", "mv1", "Alpha", "Gamma", "Gamma"},
+                       {{0, 1}, {1, 3}, {3, 0}},
+                       {{"Alpha", "Alpha"}}},
+        FdiWarningCase{"EquivalentPairToANodeTheFileDoesNotHold", "pair_to_absent_node.fdi",
+                       "Warning: these equivalent pairs name a taxon that the file does not hold, and were "
+                       "left out:\nline 13: \"Alpha\" with \"     3\"",
+                       {"Alpha", "Beta"}, {"Alpha", "Beta"}, {{0, 1}}, {{"Alpha", "Beta"}}}),
+    [](const testing::TestParamInfo<FdiWarningCase>& info) { return std::string(info.param.name); });
 
 TEST(FdiFile, GroupNumberPastAnIntIsPassedOver) {
   // Once ended in "Unknown error: stoi"; now the item is passed over like "TAXON_GROUP7".

@@ -1,6 +1,7 @@
 // Reading .out network files and .sto solver results into a diagram.
 #include "Dia_File.h"
 #include "DiagramText.h"
+#include "FdiFile.h"
 #include "OutFileCases.h"
 #include "ScriptedDialogs.h"
 #include "TestPaths.h"
@@ -236,6 +237,30 @@ TEST(OutReader, FrequencyMappingAndInformationEdgeCases) {
   EXPECT_EQ(d.Taxa[0].Frequency, 1);
   EXPECT_EQ(d.TotalTaxa, 1 + 2);          // the median vector of frequency 0 does not count
   EXPECT_EQ(d.TotalHaplotypes, 2 - 1);
+}
+
+// The median-joining window keys a taxon named "mv..." by its name, but its equivalent pair by its
+// number, which then names no node. Such a pair counts as an equivalent taxon, as before, but is
+// not kept: a diagram saved from the network as .fdi, which once named the number there, reads
+// back without a word and as saved.
+TEST(OutReader, APairNamingNoNodeCountsButIsNotKept) {
+  ScriptedDialogsScope scope;
+  testpaths::TempDir dir;
+  testpaths::writeFile(dir.file("mv.out"),
+                       "Equivalent taxa : \r\n\r\nTax.      1 with tax.      2\r\nTax.      1 with tax.      3\r\n\r\n" +
+                           LinkList({kLinkHead + "1      a ", "Link    2 0 Seq.      1 with Seq.    mvX, mutations at 2      a "}));
+  TNetwork_Diagramm d;
+  std::string error;
+  ASSERT_TRUE(LoadOutFile(d, dir.file("mv.out"), &error)) << error;
+  ASSERT_EQ(d.NodeCount(), 3);
+  EXPECT_EQ(d.EquivalentTaxa, (std::vector<EquiTaxonType>{{Key("1"), Key("2")}}));
+  EXPECT_EQ(d.TotalHaplotypes, 3 - 2);
+  ASSERT_TRUE(WriteFdiFile(d, dir.file("mv.fdi"), TDrawOptions{}));
+  TNetwork_Diagramm back;
+  TDrawOptions o;
+  ASSERT_TRUE(ReadFdiFile(back, dir.file("mv.fdi"), o));
+  EXPECT_TRUE(scope.dialogs.messages().empty()) << testing::PrintToString(scope.dialogs.messages());
+  EXPECT_EQ(FdiText(back, o), testpaths::readFile(dir.file("mv.fdi")));
 }
 
 // Files that once broke the readers (found by fuzzing): refused with the reader's message, the

@@ -237,7 +237,7 @@ namespace {
 
 //  A --- B --- D     A (300,250), B (360,250), D (420,250): 2 mutations each
 //        |           C (360,340): 3 mutations
-//        C           mv1 hangs below D.
+//        C           mv1 hangs below D. E, equivalent to A, is a node that is not drawn.
 TNetwork_Diagramm EditFixture() {
   TNetwork_Diagramm d;
   const struct {
@@ -247,14 +247,14 @@ TNetwork_Diagramm EditFixture() {
     const char* region;
   } nodes[] = {{"A", 300, 250, 5, "North"}, {"B", 360, 250, 1, "South"},
                {"C", 360, 340, 2, "North"}, {"D", 420, 250, 1, ""},
-               {"mv1", 420, 310, 0, ""}};
+               {"mv1", 420, 310, 0, ""}, {"E", 300, 250, 1, ""}};
   for (const auto& n : nodes) {
     TaxonType t;
     t.Name = t.Label = n.name;
     t.X = n.x;
     t.Y = n.y;
     t.Frequency = t.OrigFrequency = n.frequency;
-    t.Active = true;
+    t.Active = t.Name != "E";
     t.LineWidth = 1;
     t.NameHeight = 6;
     t.Info[0] = {"Ethnic group", ""};
@@ -305,7 +305,8 @@ protected:
     s.dialogs.openFile(path);
     w->findChild<QAction*>("Open21")->trigger();
     ASSERT_NE(w->Diagram(), nullptr);
-    ASSERT_EQ(w->Diagram()->NodeCount(), 5);
+    ASSERT_EQ(w->Diagram()->NodeCount(), 6);
+    ASSERT_TRUE(s.dialogs.messages().empty()) << testing::PrintToString(s.dialogs.messages());
     image = w->findChild<QWidget*>("Image1");
     ASSERT_TRUE(image->isEnabled());
   }
