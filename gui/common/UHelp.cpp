@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -146,6 +147,15 @@ int FirstCharPos(std::string_view text, char c) {
   if (text.empty()) return 1;
   const std::size_t pos = text.substr(0, text.size() - 1).find(c);
   return pos == std::string_view::npos ? static_cast<int>(text.size()) : static_cast<int>(pos) + 1;
+}
+
+std::string JoinedWithAnd(const std::vector<std::string>& items, std::size_t cap) {
+  std::string text;
+  const std::size_t shown = std::min(items.size(), cap);
+  for (std::size_t i = 0; i < shown; ++i)
+    text += (i == 0 ? "" : i + 1 == shown && items.size() <= cap ? " and " : ", ") + items[i];
+  if (items.size() > cap) text += " and " + std::to_string(items.size() - cap) + " more";
+  return text;
 }
 
 FrequencyField ReadFrequencyField(std::string_view text) {

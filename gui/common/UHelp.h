@@ -4,6 +4,7 @@
 // files. Positions are 1-based, as everywhere in the program.
 
 #include <istream>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,11 @@ int LastCharPos(std::string_view text, char c);
 // text (a `c` found only at the last position, or not at all, both give the length); 1 for an empty
 // text. The ';'-separated readers cut their fields with it.
 int FirstCharPos(std::string_view text, char c);
+
+// Items joined as a message lists them: "A", "A and B", "A, B and C"; past `cap` items the rest
+// are counted ("A, B and 3 more").
+std::string JoinedWithAnd(const std::vector<std::string>& items,
+                          std::size_t cap = std::numeric_limits<std::size_t>::max());
 
 // A taxon's frequency as the data and network files give it, blanks and tabs around it ignored.
 // A text without a digit or a sign ("", "?", "n/a") says no number and counts as 1 (`value`).

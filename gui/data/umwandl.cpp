@@ -699,15 +699,7 @@ std::vector<NexusBlock> DataBlocksFrom(const std::vector<std::string>& lines, st
 }
 
 // "A", "A and B", "A, B and C"; past ten names the rest counted.
-std::string NamesListed(const std::vector<std::string>& names) {
-  constexpr std::size_t cap = 10;
-  std::string text;
-  const std::size_t shown = std::min(names.size(), cap);
-  for (std::size_t i = 0; i < shown; ++i)
-    text += (i == 0 ? "" : i + 1 == shown && names.size() <= cap ? " and " : ", ") + names[i];
-  if (names.size() > cap) text += " and " + std::to_string(names.size() - cap) + " more";
-  return text;
-}
+std::string NamesListed(const std::vector<std::string>& names) { return JoinedWithAnd(names, 10); }
 
 // The notice of the data blocks left out, each with its line and the taxa it holds that the
 // imported matrix does not (taxon names compared in any case, as NEXUS does).

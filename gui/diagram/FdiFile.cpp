@@ -395,12 +395,9 @@ SchemeType ReadScheme(Fields& f) {
 
 // "line 4", "lines 4 and 5", "lines 4, 5 and 6" for 0-based lines.
 std::string LinesText(const std::vector<std::size_t>& lines) {
-  std::string text = lines.size() == 1 ? "line " : "lines ";
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += i + 1 == lines.size() ? " and " : ", ";
-    text += std::to_string(lines[i] + 1);
-  }
-  return text;
+  std::vector<std::string> numbers;
+  for (std::size_t line : lines) numbers.push_back(std::to_string(line + 1));
+  return (lines.size() == 1 ? "line " : "lines ") + JoinedWithAnd(numbers);
 }
 
 // A name that two or more taxa bear: those taxa, and the 0-based lines of them and of what names
@@ -427,8 +424,7 @@ std::string RepeatedNamesWarning(const std::vector<RepeatedName>& repeated) {
       text += "no link names it.";
       continue;
     }
-    for (std::size_t i = 0; i < parts.size(); ++i)
-      text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    text += JoinedWithAnd(parts);
     const bool one = r.links.size() + r.helpPointLinks.size() + r.pairs.size() == 1;
     text += std::string(one ? " that names it was" : " that name it were") + " joined to the first, in line " +
             std::to_string(r.taxa.front() + 1) + ".";
