@@ -97,6 +97,7 @@ class TStarContraction {
   // Clusters: first entry the centre; emptied clusters are empty.
   const std::vector<std::vector<int>>& Clusters() const { return clusters_; }
   const std::vector<TStar>& Stars() const { return stars_; }
+  std::vector<TStar>& Stars() { return stars_; }
   const Trdf_DataSet& Data() const { return data_; }
 
  private:

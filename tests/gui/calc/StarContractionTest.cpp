@@ -278,6 +278,43 @@ INSTANTIATE_TEST_SUITE_P(
                     {3, 3, 3}}),
     testnames::Printed{});
 
+// The cluster update: a member that is itself the centre of a contracted star brings that star's
+// members along, whichever of the two stars comes first, and a member that is the centre of an
+// older cluster (here of its identical twin) brings that cluster. The overlap resolution never
+// leaves such a chain within one round; the update must not lose a taxon should one reach it.
+TEST(StarContractionSteps, ClusterUpdateDoesNotHangOnTheOrderOfTheStars) {
+  for (const bool outerFirst : {true, false}) {
+    SCOPED_TRACE(outerFirst ? "outer star first" : "inner star first");
+    Trdf_DataSet data;
+    data.SetStateSets(rdf_states::NucleotideAllowed, rdf_states::NucleotideAmbiguous);
+    bool error = false;
+    ASSERT_TRUE(data.ReadRdfText(Rdf({{"o", "AAAAAAAAAA"}, {"x", "TTTTTTTTTT"},
+                                      {"c", "CAAAAAAAAA"}, {"m1", "CCAAAAAAAA"},
+                                      {"m2", "CACAAAAAAA"}, {"m3", "CCAAAAAAAA"}}),
+                                 error, true, "SC", true));
+    const std::vector<Trdf_Sequence> read = data.Taxa;
+    TStarContraction calc(data, "data.rdf", 5);
+    calc.gleichetaxafeststellen();  // m3 is m1's twin: the cluster {m1, m3}
+    TStar outer(1, false), inner(3, false);
+    outer.classes[1].push_back(3);
+    inner.classes[1].push_back(4);
+    inner.classes[1].push_back(5);
+    calc.Stars() = outerFirst ? std::vector<TStar>{outer, inner} : std::vector<TStar>{inner, outer};
+    calc.Contract();
+    EXPECT_TRUE(calc.NotWrittenOnce().empty());
+    EXPECT_EQ(calc.Remaining(), 2);
+    std::vector<std::vector<int>> clusters;
+    for (const auto& c : calc.Clusters())
+      if (!c.empty()) clusters.push_back(std::vector<int>(c.begin(), c.end()));
+    ASSERT_EQ(clusters.size(), 1U);
+    EXPECT_EQ(std::multiset<int>(clusters[0].begin(), clusters[0].end()),
+              (std::multiset<int>{1, 3, 4, 5, 6}));
+    EXPECT_EQ(clusters[0].front(), 1);
+    calc.ZeroConstantWeights();
+    ExpectEveryTaxonOnce(read, calc.ScoText(), 2);
+  }
+}
+
 // Every character at which all taxa left agree gets weight 0; with one taxon left, or none, that
 // is every character.
 TEST(StarContractionSteps, ConstantCharactersAmongTheTaxaLeft) {
