@@ -7,6 +7,7 @@
 #include "UHelp.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <unordered_set>
@@ -24,6 +25,11 @@ std::string FinishedMessage(int remaining) {
 std::string CannotWrite(const std::string& fileName) {
   return "The file " + fileName + " could not be written.";
 }
+std::string TaxaLost(const std::vector<std::string>& names) {
+  return "Star contraction has stopped: the taxa " + JoinedWithAnd(names, 10) +
+         " would not be written exactly once to the result file. No file has been written." +
+         " Please contact Movrel for help.";
+}
 }  // namespace sc_messages
 
 bool LoadStarDataSet(Trdf_DataSet& data, const std::string& fileName, bool aminoAcids,
@@ -37,14 +43,34 @@ bool LoadStarDataSet(Trdf_DataSet& data, const std::string& fileName, bool amino
 
 // ---------------------------------------------------------------------------------------------
 
+TStar::TStar(int centre_, bool median_) : centre(centre_), median(median_) {
+  classes[1].push_back(centre_);
+}
+
 int TStar::MemberCount() const {
   std::size_t k = 0;
   for (const auto& c : classes) k += c.size();
-  return static_cast<int>(k);
+  return static_cast<int>(k) - (classes[1].empty() ? 0 : 1);
+}
+
+std::vector<int> TStar::Members() const {
+  std::vector<int> m;
+  for (int d = 1; d < static_cast<int>(classes.size()); ++d) {
+    const auto& c = classes[static_cast<std::size_t>(d)];
+    for (std::size_t i = 0; i < c.size(); ++i)
+      if (!IsCentreEntry(d, i)) m.push_back(c[i]);
+  }
+  return m;
 }
 
 void TStar::Clear() {
   for (auto& c : classes) c.clear();
+  classes[1].push_back(centre);
+}
+
+void TStar::Renumber(int newCentre) {
+  centre = newCentre;
+  classes[1].front() = newCentre;
 }
 
 namespace {
@@ -75,8 +101,10 @@ private:
 
 bool TStar::Remove(int taxon) {
   bool removed = false;
-  for (auto& c : classes) {
-    const auto it = std::find(c.begin(), c.end(), taxon);
+  for (std::size_t d = 1; d < classes.size(); ++d) {
+    auto& c = classes[d];
+    const auto from = d == 1 ? c.begin() + 1 : c.begin();  // the centre's entry stays
+    const auto it = std::find(from, c.end(), taxon);
     if (it == c.end()) continue;
     c.erase(it);
     removed = true;
@@ -98,12 +126,19 @@ void TStarContraction::Line(const std::string& text) {
   protocol_ += "\r\n";
 }
 
-std::vector<int>& TStarContraction::ClusterOf(int centre) {
+std::size_t TStarContraction::ClusterOf(int centre) {
   const auto it = clusterOfCentre_.find(centre);
-  if (it != clusterOfCentre_.end()) return clusters_[it->second];
-  clusterOfCentre_[centre] = clusters_.size();
+  if (it != clusterOfCentre_.end()) return it->second;
+  const std::size_t c = clusters_.size();
+  clusterOfCentre_[centre] = c;
+  clusterHolding_[centre] = c;
   clusters_.push_back({centre});
-  return clusters_.back();
+  return c;
+}
+
+void TStarContraction::AddToCluster(std::size_t cluster, int taxon) {
+  clusters_[cluster].push_back(taxon);
+  clusterHolding_[taxon] = cluster;
 }
 
 void TStarContraction::gleichetaxafeststellen() {
@@ -121,7 +156,7 @@ void TStarContraction::gleichetaxafeststellen() {
       identical[static_cast<std::size_t>(j)] = true;
       ++pairs;
       data_.Taxon(j).Active = 0;
-      ClusterOf(i).push_back(j);
+      AddToCluster(ClusterOf(i), j);
       Line("Taxon " + RightJustify(data_.Taxon(i).Name, 6) + " with taxon " +
            RightJustify(data_.Taxon(j).Name, 6));
     }
@@ -133,6 +168,23 @@ int TStarContraction::Remaining() const {
   int r = 0;
   for (int i = 1; i <= n_; ++i) r += data_.Taxon(i).Active ? 1 : 0;
   return r;
+}
+
+std::vector<int> TStarContraction::NotWrittenOnce() const {
+  std::vector<int> written(static_cast<std::size_t>(n_) + 1, 0);
+  for (int i = 1; i <= n_; ++i) {
+    if (!data_.Taxon(i).Active) continue;
+    ++written[static_cast<std::size_t>(i)];
+    const auto it = clusterOfCentre_.find(i);
+    if (it == clusterOfCentre_.end()) continue;
+    const std::vector<int>& cluster = clusters_[it->second];
+    for (std::size_t m = 1; m < cluster.size(); ++m)
+      if (cluster[m] >= 1 && cluster[m] <= n_) ++written[static_cast<std::size_t>(cluster[m])];
+  }
+  std::vector<int> faults;
+  for (int i = 1; i <= n_; ++i)
+    if (written[static_cast<std::size_t>(i)] != 1) faults.push_back(i);
+  return faults;
 }
 
 void TStarContraction::medianvektoren() {
@@ -183,9 +235,7 @@ void TStarContraction::Expansionszentren_bestimmen() {
   const int total = data_.TaxaCount();
   for (int p = 1; p <= total; ++p) {
     if (!data_.Taxon(p).Active) continue;
-    TStar star;
-    star.centre = p;
-    star.median = p > n_;
+    TStar star(p, p > n_);
     const int cp = counts_[static_cast<std::size_t>(p)];
     for (int t = 1; t <= n_; ++t) {
       if (t == p || !data_.Taxon(t).Active) continue;
@@ -198,7 +248,7 @@ void TStarContraction::Expansionszentren_bestimmen() {
     const auto count = [&](int d) {
       return static_cast<int>(star.classes[static_cast<std::size_t>(d)].size());
     };
-    const int c1 = count(1) + 1, c2 = count(2), c3 = count(3);  // class 1 holds the centre too
+    const int c1 = count(1), c2 = count(2), c3 = count(3);  // class 1 holds the centre too
     if ((c1 <= 2 && cp <= 1) || c1 + c2 + c3 == 1 || (c2 * 0.5 + c1 + c3 * 0.25 < 4.5 && cp < 2))
       continue;
     stars_.push_back(std::move(star));
@@ -208,49 +258,56 @@ void TStarContraction::Expansionszentren_bestimmen() {
 
 namespace {
 
+// One entry of a taxon in a star: the star, the class, and whether it is the centre's own entry.
 struct Membership {
   std::size_t star;
   int cls;
+  bool centre;
 };
 
-// Where each taxon stands in the stars: (star, class) pairs, in star order.
+// Where each taxon stands in the stars, centres' own entries included: (star, class) pairs in
+// star order.
 std::unordered_map<int, std::vector<Membership>> Memberships(const std::vector<TStar>& stars) {
   std::unordered_map<int, std::vector<Membership>> m;
   for (std::size_t s = 0; s < stars.size(); ++s)
-    for (int d = 1; d <= TStarContraction::MaxRadius; ++d)
-      for (int t : stars[s].classes[static_cast<std::size_t>(d)]) m[t].push_back({s, d});
+    for (int d = 1; d <= TStarContraction::MaxRadius; ++d) {
+      const auto& c = stars[s].classes[static_cast<std::size_t>(d)];
+      for (std::size_t i = 0; i < c.size(); ++i)
+        m[c[i]].push_back({s, d, stars[s].IsCentreEntry(d, i)});
+    }
   return m;
 }
 
+// A member leaves one class of a star (the centre's own entry is no member and stays).
 void RemoveFromClass(TStar& star, int d, int taxon) {
   auto& c = star.classes[static_cast<std::size_t>(d)];
-  c.erase(std::remove(c.begin(), c.end(), taxon), c.end());
+  const auto from = d == 1 ? c.begin() + 1 : c.begin();
+  c.erase(std::remove(from, c.end(), taxon), c.end());
 }
 
 }  // namespace
 
 void TStarContraction::ResolveOverlaps() {
+  // Every step sees a star's centre as the first entry of class 1 of its own star, so a centre
+  // that another star claims leaves that star and stays a centre: no centre is contracted into a
+  // neighbour while its own star is contracted into it.
+  //
   // 1. A taxon stays in its nearest star only, except that a nearer median-vector star does not
-  // take it away from a star centred on a taxon.
+  // take it away from a star centred on a taxon. A centre standing in a farther class of another
+  // star leaves it (its own class is 1); one in class 1 of a later median-vector star leaves that.
   {
     const auto all = Memberships(stars_);
     for (const auto& [t, ms] : all)
       for (const Membership& far : ms) {
+        if (far.centre) continue;
         const bool drop = std::any_of(ms.begin(), ms.end(), [&](const Membership& near) {
-          return near.cls < far.cls && !(stars_[near.star].median && !stars_[far.star].median);
+          if (near.cls < far.cls)
+            return !(stars_[near.star].median && !stars_[far.star].median);
+          return near.centre && far.cls == 1 && near.star < far.star &&
+                 stars_[far.star].median;
         });
         if (drop) RemoveFromClass(stars_[far.star], far.cls, t);
       }
-    std::unordered_map<int, std::size_t> starOfCentre;
-    for (std::size_t s = 0; s < stars_.size(); ++s) starOfCentre.emplace(stars_[s].centre, s);
-    for (std::size_t b = 0; b < stars_.size(); ++b) {
-      if (!stars_[b].median) continue;
-      auto& c1 = stars_[b].classes[1];
-      std::erase_if(c1, [&](int t) {
-        const auto it = starOfCentre.find(t);
-        return it != starOfCentre.end() && it->second < b;
-      });
-    }
   }
   // 2. Potential median vectors survive only as centres of stars that keep members; their members
   // leave the farther classes of the other stars.
@@ -264,17 +321,23 @@ void TStarContraction::ResolveOverlaps() {
   }
   for (std::size_t m = 0; m < stars_.size(); ++m) {
     if (!stars_[m].median) continue;
-    for (int d = 1; d <= MaxRadius; ++d)
-      for (int t : stars_[m].classes[static_cast<std::size_t>(d)])
+    for (int d = 1; d <= MaxRadius; ++d) {
+      const auto& c = stars_[m].classes[static_cast<std::size_t>(d)];
+      for (std::size_t i = 0; i < c.size(); ++i) {
+        if (stars_[m].IsCentreEntry(d, i)) continue;
         for (std::size_t s = 0; s < stars_.size(); ++s)
           if (s != m)
-            for (int far = d + 1; far <= MaxRadius; ++far) RemoveFromClass(stars_[s], far, t);
+            for (int far = d + 1; far <= MaxRadius; ++far) RemoveFromClass(stars_[s], far, c[i]);
+      }
+    }
   }
-  // 3. A taxon at the same distance from two centres belongs to neither.
+  // 3. A taxon at the same distance from two centres belongs to neither; a centre at distance 1
+  // from another centre stays the centre of its own star and leaves the other.
   {
     const auto all = Memberships(stars_);
     for (const auto& [t, ms] : all)
       for (const Membership& a : ms) {
+        if (a.centre) continue;
         const bool twice = std::any_of(ms.begin(), ms.end(), [&](const Membership& b) {
           return b.star != a.star && b.cls == a.cls;
         });
@@ -289,8 +352,7 @@ void TStarContraction::ResolveOverlaps() {
       continue;
     }
     if (members > 1 || (members == 1 && !star.median))
-      for (const auto& c : star.classes)
-        for (int t : c) data_.Taxon(t).Active = 0;
+      for (int t : star.Members()) data_.Taxon(t).Active = 0;
   }
   // 5. Members that share a mutation with a taxon left outside return to the active taxa.
   problem_zuordnungen();
@@ -334,8 +396,9 @@ void TStarContraction::problem_zuordnungen() {
       stale = false;
     };
     const std::string& sc = data_.Taxon(centre).States;
+    std::vector<int> members = star.Members();
     for (int t = 1; t <= n_; ++t) {
-      if (t == centre || !data_.Taxon(t).Active || star.MemberCount() == 0) continue;
+      if (t == centre || !data_.Taxon(t).Active || members.empty()) continue;
       KeepAlive();
       const int d = dist(centre, t);
       if (d < 1) continue;
@@ -346,26 +409,25 @@ void TStarContraction::problem_zuordnungen() {
       }
       const std::string& st = data_.Taxon(t).States;
       std::vector<int> released;
-      for (const auto& c : star.classes)
-        for (int m : c) {
-          const std::string& sm = data_.Taxon(m).States;
-          for (std::size_t k = 0; k < sc.size(); ++k)
-            if (st[k] != sc[k] && !data_.AmbiguousStates.Contains(st[k]) && sm[k] == st[k]) {
-              released.push_back(m);
-              break;
-            }
-        }
+      for (int m : members) {
+        const std::string& sm = data_.Taxon(m).States;
+        for (std::size_t k = 0; k < sc.size(); ++k)
+          if (st[k] != sc[k] && !data_.AmbiguousStates.Contains(st[k]) && sm[k] == st[k]) {
+            released.push_back(m);
+            break;
+          }
+      }
       for (int m : released) {
         star.Remove(m);
         data_.Taxon(m).Active = 1;
         stale = true;
       }
+      if (!released.empty()) members = star.Members();
     }
   }
   for (TStar& star : stars_) {
     if (!star.median || star.MemberCount() > 1) continue;
-    for (const auto& c : star.classes)
-      for (int t : c) data_.Taxon(t).Active = 1;
+    for (int t : star.Members()) data_.Taxon(t).Active = 1;
     star.Clear();
   }
 }
@@ -388,16 +450,15 @@ void TStarContraction::Contract() {
       Line(data_.Taxon(star.centre).States);
       line = "Have contracted seq. " + name;
       used.push_back(star.centre);
-      star.centre = n_ + k;  // its place once the round ends
+      star.Renumber(n_ + k);  // its place once the round ends
     } else {
       line = "Have contracted seq. " + RightJustify(data_.Taxon(star.centre).Name, 6);
     }
-    for (const auto& c : star.classes)
-      for (int m : c) {
-        ++centreCount;
-        line += " with " + RightJustify(data_.Taxon(m).Name, 6);
-        data_.Taxon(m).Active = 0;
-      }
+    for (int m : star.Members()) {
+      ++centreCount;
+      line += " with " + RightJustify(data_.Taxon(m).Name, 6);
+      data_.Taxon(m).Active = 0;
+    }
     Line(line);
     if (star.median)
       usedCounts.push_back(centreCount);
@@ -420,20 +481,26 @@ void TStarContraction::Contract() {
   total_ += static_cast<int>(used.size());
   Line("");
 
+  // The clusters: each member joins its centre's cluster and brings its own cluster along. A
+  // centre already contracted into a star handled before takes its members to where it went, so
+  // the result does not hang on the order of the stars.
   for (std::size_t s : contracted_) {
     const TStar& star = stars_[s];
-    ClusterOf(star.centre);
-    for (const auto& c : star.classes)
-      for (int m : c) {
-        ClusterOf(star.centre).push_back(m);
-        const auto it = clusterOfCentre_.find(m);
-        if (it == clusterOfCentre_.end() || m == star.centre) continue;
-        std::vector<int> moved = std::move(clusters_[it->second]);
-        clusters_[it->second].clear();
-        clusterOfCentre_.erase(it);
-        std::vector<int>& mine = ClusterOf(star.centre);
-        mine.insert(mine.end(), moved.begin() + 1, moved.end());
+    const auto held = clusterHolding_.find(star.centre);
+    const std::size_t target =
+        held != clusterHolding_.end() ? held->second : ClusterOf(star.centre);
+    for (int m : star.Members()) {
+      const auto own = clusterOfCentre_.find(m);
+      if (own != clusterOfCentre_.end() && own->second != target) {
+        const std::size_t from = own->second;
+        clusterOfCentre_.erase(own);
+        for (int t : clusters_[from]) AddToCluster(target, t);
+        clusters_[from].clear();
+      } else if (const auto h = clusterHolding_.find(m);
+                 h == clusterHolding_.end() || h->second != target) {
+        AddToCluster(target, m);
       }
+    }
   }
   stars_.clear();
 }
@@ -446,10 +513,10 @@ void TStarContraction::Round() {
 }
 
 void TStarContraction::ZeroConstantWeights() {
+  // With one active taxon or none every character is constant among them.
   const Trdf_Sequence* first = nullptr;
   for (int i = 1; i <= n_ && !first; ++i)
     if (data_.Taxon(i).Active) first = &data_.Taxon(i);
-  if (!first) return;
   for (std::size_t c = 0; c < data_.Characters.size(); ++c) {
     bool constant = true;
     for (int i = 1; i <= n_ && constant; ++i)
@@ -527,6 +594,16 @@ bool RunStarContraction(Trdf_DataSet& data, const std::string& dataFileName, int
   calc.gleichetaxafeststellen();
   for (int round = 1; round <= 3; ++round) {
     calc.Round();
+    // A result that lacks a taxon (or holds one twice) is never written: the run ends here and
+    // the protocol file made at the start goes too.
+    if (const std::vector<int> faults = calc.NotWrittenOnce(); !faults.empty()) {
+      std::vector<std::string> names;
+      for (int t : faults) names.push_back(calc.Data().Taxon(t).Name);
+      dialogs().showMessage(sc_messages::TaxaLost(names), DialogKind::Error);
+      std::error_code ignored;
+      std::filesystem::remove(*protocolName, ignored);
+      return false;
+    }
     const int remaining = calc.Remaining();
     if (round < 3 && !dialogs().askYesNo(sc_messages::ContinueQuestion(remaining))) break;
     if (round == 3) dialogs().showMessage(sc_messages::FinishedMessage(remaining));

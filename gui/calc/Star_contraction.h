@@ -23,6 +23,7 @@ inline constexpr const char* TooManySequences =
 std::string ContinueQuestion(int remaining);
 std::string FinishedMessage(int remaining);
 std::string CannotWrite(const std::string& fileName);
+std::string TaxaLost(const std::vector<std::string>& names);
 }  // namespace sc_messages
 
 // Reads a data file for star contraction (tag "SC"): amino-acid or nucleotide state sets, blanks
@@ -41,14 +42,22 @@ class TStarObserver {
   virtual void CheckingClique(int /*star*/) {}
 };
 
-// A candidate star: its centre and, per distance class 1..10, the members at that distance.
+// A candidate star: its centre and, per distance class 1..10, the taxa at that distance. The
+// centre is the first entry of class 1 of its own star, so that the overlap resolution sees it
+// where another star claims it; no step removes that entry. The other entries are the members.
 struct TStar {
+  TStar() = default;
+  TStar(int centre, bool median);
   int centre = 0;
-  std::array<std::vector<int>, 11> classes;  // entry 0 unused; the centre is in no list
+  std::array<std::vector<int>, 11> classes;  // entry 0 unused
   bool median = false;                       // centred on a potential median vector
+  // True for the centre's own entry, the first of class 1.
+  bool IsCentreEntry(int d, std::size_t index) const { return d == 1 && index == 0; }
   int MemberCount() const;
-  void Clear();
-  bool Remove(int taxon);
+  std::vector<int> Members() const;  // class by class, nearest first
+  void Clear();                      // the members leave; the centre's entry stays
+  bool Remove(int taxon);            // a member leaves; never the centre's entry
+  void Renumber(int centre);         // the centre's number, in both places
 };
 
 class TStarContraction {
@@ -73,6 +82,10 @@ class TStarContraction {
 
   // Active taxa among the sequences 1..n.
   int Remaining() const;
+  // The sequences 1..n that the .sco file would not write exactly once (each is written as an
+  // active taxon or as a member of the cluster of an active centre). Empty unless a fault lost or
+  // doubled one.
+  std::vector<int> NotWrittenOnce() const;
   // Characters constant over the remaining taxa get weight 0.
   void ZeroConstantWeights();
   std::string ScoText() const;
@@ -84,12 +97,15 @@ class TStarContraction {
   // Clusters: first entry the centre; emptied clusters are empty.
   const std::vector<std::vector<int>>& Clusters() const { return clusters_; }
   const std::vector<TStar>& Stars() const { return stars_; }
+  std::vector<TStar>& Stars() { return stars_; }
   const Trdf_DataSet& Data() const { return data_; }
 
  private:
   int Distance(int a, int b) const { return data_.UnweightedDistance(a, b, true); }
   void Line(const std::string& text);
-  std::vector<int>& ClusterOf(int centre);
+  // The cluster whose centre this is, created when there is none.
+  std::size_t ClusterOf(int centre);
+  void AddToCluster(std::size_t cluster, int taxon);
   void KeepAlive() const {
     if (observer_) observer_->KeepAlive();
   }
@@ -104,6 +120,7 @@ class TStarContraction {
   std::vector<int> counts_;  // 1-based: contraction count of each sequence
   std::vector<std::vector<int>> clusters_;
   std::unordered_map<int, std::size_t> clusterOfCentre_;
+  std::unordered_map<int, std::size_t> clusterHolding_;  // every taxon in a cluster: which one
   std::vector<TStar> stars_;
   std::vector<std::size_t> contracted_;  // stars contracted in the current round
   std::string protocol_;

@@ -282,6 +282,51 @@ TEST(TStar_Menue, OpenSetRadiusCalculateAndExit) {
   EXPECT_TRUE(parent.widget.isEnabled());
 }
 
+// The README's example through the window, each question answered as a user may: the number of
+// taxa the window says are left is the number the .SCO file holds apart (each with its own states,
+// its contracted taxa after it with the same), and every taxon of the example is in the file once
+// with its frequency and information fields. The example's two stars (H1 with H2, H5, H6, H7 and
+// its twin H8; H3 with H4, H9) are neighbours: neither centre is lost to the other.
+TEST(TStar_Menue, TheExampleKeepsEveryTaxon) {
+  struct Case {
+    std::vector<DialogAnswer> answers;
+    std::vector<std::string> said;  // questions, then the closing message
+  };
+  const Case cases[] = {
+      {{DialogAnswer::No}, {sc_messages::ContinueQuestion(2)}},
+      {{DialogAnswer::Yes, DialogAnswer::No},
+       {sc_messages::ContinueQuestion(2), sc_messages::ContinueQuestion(1)}},
+      {{DialogAnswer::Yes, DialogAnswer::Yes},
+       {sc_messages::ContinueQuestion(2), sc_messages::ContinueQuestion(1),
+        sc_messages::FinishedMessage(1)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said.back());
+    ScriptedDialogsScope s;
+    TempDir dir;
+    const std::string input = dir.file("example.rdf");
+    std::filesystem::copy_file(
+        testpaths::testData("../../examples/example.rdf").lexically_normal(), input);
+    Parent parent;
+    QPointer<TStar_Menue> w = new TStar_Menue(&parent.widget);
+    s.dialogs.openFile(input);
+    Trigger(w, "File1");
+    ASSERT_NE(w->DataSet(), nullptr);
+    EXPECT_EQ(w->Radius(), 5);
+    const std::vector<Trdf_Sequence> read = w->DataSet()->Taxa;
+
+    s.dialogs.saveFile(dir.file("example.pro"));
+    for (DialogAnswer a : c.answers) s.dialogs.answer(a);
+    s.dialogs.saveFile(dir.file("example.SCO"));
+    Trigger(w, "Calculation1");
+    EXPECT_EQ(s.dialogs.texts(), c.said);
+    const std::string& last = c.said.back();
+    const int left = std::stoi(last.substr(last.find("There are ") + 10));
+    ExpectEveryTaxonOnce(read, testpaths::readFile(dir.file("example.SCO")), left);
+    delete w;
+  }
+}
+
 // An amino-acid PHYLIP file reaches star contraction with amino-acid states: E, L, Q are residues,
 // N is asparagine, and '?' the undetermined residue X.
 TEST(TStar_Menue, OpensAnAminoAcidPhylipFile) {
