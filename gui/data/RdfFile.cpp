@@ -225,7 +225,9 @@ private:
       Trdf_Sequence& taxon = set_.Taxa.back();
       const std::vector<std::string> fields = CutFields(line.substr(1));
       if (!fields.empty()) taxon.Name = fields[0];
-      if (taxon.Name.size() + 1 >= rdf_limits::TaxonNameLength) {
+      // Names of up to 15 characters are kept, so that every file the editor writes reads back
+      // as written; only longer ones are renamed.
+      if (taxon.Name.size() > rdf_limits::TaxonNameLength) {
         const std::string counter = std::to_string(++renamed);
         const std::string oldName = taxon.Name;
         taxon.Name = Cut(oldName, rdf_limits::TaxonNameLength - counter.size()) + counter;
