@@ -323,7 +323,10 @@ private:
     if (!error_ && checkNames && !set_.CheckDuplicateNames(true, true, show_)) error_ = true;
     // The network calculations that do not refuse equal names still say which taxa share one.
     if (!error_ && !checkNames && (tag_ == "MJ" || tag_ == "SC")) WarnSameNames();
-    if (!error_ && set_.TaxaCount() < 3) Fail(rdf_messages::LessThanThree);
+    // The editor opens a smaller data set, so that taxa can be added to it; the calculations
+    // need three.
+    if (!error_ && tag_ == "Editor" && set_.TaxaCount() == 0) Fail(rdf_messages::NoSequences);
+    if (!error_ && tag_ != "Editor" && set_.TaxaCount() < 3) Fail(rdf_messages::LessThanThree);
   }
 
   void WarnSameNames() {

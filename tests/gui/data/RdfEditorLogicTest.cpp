@@ -511,6 +511,35 @@ TEST(RdfEditor, SaveForcesTheExtensionAndReadsBackEqual) {
   }
 }
 
+// A data set deleted down to two taxa and saved opens in the editor again, so that taxa can be
+// added; the calculations still refuse it.
+TEST(RdfEditor, ASetOfFewerThanThreeTaxaOpensAgainToBeExtended) {
+  ScriptedDialogsScope s;
+  testpaths::TempDir dir;
+  TRdfEditor e("multistate");
+  ASSERT_TRUE(e.CreateDataSet(3, 4, 10));
+  ASSERT_TRUE(e.TypeState(2, 2, 'T'));
+  ASSERT_TRUE(e.DeleteTaxon(1));
+  ASSERT_TRUE(e.Save(dir.file("two")));
+  s.dialogs.clear();
+
+  TRdfEditor reopened("multistate");
+  ASSERT_TRUE(reopened.Open(e.FileName()));
+  EXPECT_FALSE(reopened.OpenFailed());
+  EXPECT_EQ(TaxonNames(reopened), (std::vector<std::string>{"SQ2", "SQ3"}));
+  EXPECT_EQ(States(reopened), "ATAA|AAAA|");
+  EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{});
+  EXPECT_EQ(reopened.AddTaxon(TRdfInsertKind::AddFinal, 0), 3);
+  EXPECT_EQ(TaxonNames(reopened), (std::vector<std::string>{"SQ2", "SQ3", "SQ1"}));
+
+  Trdf_DataSet calculation;
+  calculation.SetStateSets(rdf_states::NucleotideAllowed, rdf_states::NucleotideAmbiguous);
+  bool error = false;
+  EXPECT_FALSE(calculation.ReadRdfFile(e.FileName(), error, true, "MJ", true));
+  EXPECT_TRUE(error);
+  EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{rdf_messages::LessThanThree});
+}
+
 TEST(RdfEditor, FailedSaveReportsTheErrorAndNoSavedMessage) {
   ScriptedDialogsScope s;
   testpaths::TempDir dir;

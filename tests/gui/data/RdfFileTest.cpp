@@ -336,11 +336,30 @@ TEST(ReadRdf, OtherVersionsReadNoTaxa) {
   EXPECT_EQ(r.set.CharacterCount(), 0);
 }
 
-TEST(ReadRdf, FewerThanThreeTaxaIsAnError) {
-  const TextRead r = ReadText(Lines({"  ;1.0", "a;b;", "10;10;", ">T1;1;;;;;;;", "AC",
-                                     ">T2;1;;;;;;;", "AG"}));
-  EXPECT_TRUE(r.error);
-  EXPECT_EQ(r.messages, std::vector<std::string>{LessThanThree});
+// The calculations need three taxa; the editor opens a data set of one or two, so that taxa can be
+// added to it, but not one without any.
+TEST(ReadRdf, FewerThanThreeTaxaAreAnErrorExceptInTheEditor) {
+  const std::vector<std::string> head = {"  ;1.0", "a;b;", "10;10;"};
+  const std::vector<std::string> taxa = {">T1;1;;;;;;;", "AC", ">T2;1;;;;;;;", "AG"};
+  const std::string NoSequences = "This file contains no sequences.";
+  for (const char* tag : {"MJ", "RM", "SC", "SIM", "Mismatch", "Editor"}) {
+    for (std::size_t count = 0; count <= 2; ++count) {
+      SCOPED_TRACE(std::string(tag) + ", " + std::to_string(count) + " taxa");
+      std::vector<std::string> lines = head;
+      lines.insert(lines.end(), taxa.begin(), taxa.begin() + static_cast<std::ptrdiff_t>(2 * count));
+      const TextRead r = ReadText(Lines(lines), tag);
+      const bool editor = std::string_view(tag) == "Editor";
+      if (editor && count > 0) {
+        EXPECT_FALSE(r.error);
+        EXPECT_EQ(r.set.TaxaCount(), static_cast<int>(count));
+        EXPECT_EQ(r.messages, std::vector<std::string>{});
+      } else {
+        EXPECT_TRUE(r.error);
+        EXPECT_EQ(r.set.TaxaCount(), 0);
+        EXPECT_EQ(r.messages, std::vector<std::string>{editor ? NoSequences : LessThanThree});
+      }
+    }
+  }
 }
 
 TEST(ReadRdf, DuplicateNamesFailOnlyWhenCheckedAndAreNamedEitherWay) {
