@@ -200,7 +200,8 @@ bool TRdfEditor::TypeState(int taxon, int character, char key) {
     Show(rdf_editor_messages::IncorrectCharacterPrefix + state);
     return false;
   }
-  return SetState(taxon, character, state);
+  // The reader keeps a '?' as N: typed, it is N at once, so that the file reads back as written.
+  return SetState(taxon, character, state == '?' ? 'N' : state);
 }
 
 bool TRdfEditor::SetState(int taxon, int character, char state) {

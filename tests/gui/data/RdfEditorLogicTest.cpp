@@ -158,12 +158,13 @@ TEST_P(RdfEditorKeys, TakesKeysInUpperCaseAndRefusesOthers) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RdfEditorKeys,
     ::testing::Values(KeyCase{"multistate", 'a', 'A', ""}, KeyCase{"multistate", 'r', 'R', ""},
-                      KeyCase{"multistate", '-', '-', ""}, KeyCase{"multistate", '?', '?', ""},
+                      KeyCase{"multistate", '-', '-', ""}, KeyCase{"multistate", '?', 'N', ""},  // as the reader takes it
                       KeyCase{"multistate", 'x', '\0', "Incorrect character: X"},
                       KeyCase{"multistate", '1', '\0', "Incorrect character: 1"},
                       KeyCase{"amino", 'w', 'W', ""},
                       KeyCase{"amino", 'o', '\0', "Incorrect character: O"},
                       KeyCase{"binary", '1', '1', ""}, KeyCase{"binary", 'n', 'N', ""},
+                      KeyCase{"binary", '?', 'N', ""},
                       KeyCase{"rflp", 'a', '\0', "Incorrect character: A"}),
                          testnames::by([](const KeyCase& c) { return testnames::join(c.dataType, c.key); }));
 
@@ -508,6 +509,54 @@ TEST(RdfEditor, SaveForcesTheExtensionAndReadsBackEqual) {
     ASSERT_TRUE(back.ReadRdfFile(written, error, false, "Editor", false));
     EXPECT_EQ(back.Taxa, e.DataSet().Taxa);
     EXPECT_EQ(back.Characters, e.DataSet().Characters);
+  }
+}
+
+// Every value the editor lets the user enter, for each data type, is written so that the file
+// reads back as the editor holds it: names of 13, 14 and 15 characters (no longer renamed), every
+// listed state and a typed '?' (taken as N, as the reader takes it), frequencies 1 and 9999, weights
+// 0 and 99, information texts of 15 characters and a pasted one of 50.
+TEST(RdfEditor, EveryValueTheEditorWritesReadsBackAsWritten) {
+  for (const char* type : {"multistate", "amino", "binary", "rflp"}) {
+    SCOPED_TRACE(type);
+    ScriptedDialogsScope s;
+    testpaths::TempDir dir;
+    TRdfEditor e(type);
+    const std::vector<std::string>& list = e.StateList();
+    ASSERT_TRUE(e.CreateDataSet(3, static_cast<int>(list.size()), 10));
+    for (std::size_t c = 0; c < list.size(); ++c)
+      ASSERT_TRUE(e.TypeState(1, static_cast<int>(c) + 1, list[c][0]));
+    if (!e.IsAmino()) {
+      ASSERT_TRUE(e.TypeState(2, 1, '?'));
+      EXPECT_EQ(e.DataSet().Taxon(2).States[0], 'N');
+    }
+    ASSERT_TRUE(e.RenameTaxon(1, "RATTUSNORVEGICU"));
+    ASSERT_TRUE(e.RenameTaxon(2, "MICROTUSARVALI"));
+    ASSERT_TRUE(e.RenameTaxon(3, "ABCDEFGHIJKLM"));
+    ASSERT_TRUE(e.SetFrequencyText(1, "9999"));
+    ASSERT_TRUE(e.SetFrequencyText(2, "1"));
+    ASSERT_TRUE(e.RenameCharacter(1, "ABCDEFGH"));
+    ASSERT_TRUE(e.SetWeightText(1, "0"));
+    ASSERT_TRUE(e.SetWeightText(2, "99"));
+    for (int field = 1; field <= 6; ++field) ASSERT_TRUE(e.SetInfo(field, 1, "ABCDEFGHIJKLMNO"));
+    ASSERT_TRUE(e.SetInfo(1, 2, std::string(50, 'Q')));
+    e.CopyInfo(1, 2);
+    ASSERT_TRUE(e.PasteInfo(6, 3));
+    ASSERT_TRUE(e.Save(dir.file("set")));
+    s.dialogs.clear();
+
+    // The RFLP editor opens site lists (.tor); what it saved is binary data of the same states.
+    TRdfEditor back(std::string(type) == "rflp" ? "binary" : type);
+    ASSERT_TRUE(back.Open(e.FileName()));
+    EXPECT_EQ(back.DataSet().Taxa, e.DataSet().Taxa);
+    std::vector<Trdf_Character> expected = e.DataSet().Characters;
+    for (std::size_t c = 0; c < expected.size(); ++c)
+      expected[c].MajorityState = back.DataSet().Characters[c].MajorityState;
+    EXPECT_EQ(back.DataSet().Characters, expected);
+    // No renaming or other word; only the note on the N among the states.
+    std::vector<std::string> said;
+    if (!e.IsAmino()) said.push_back(rdf_messages::ContainsN);
+    EXPECT_EQ(s.dialogs.messages(), said);
   }
 }
 
