@@ -43,7 +43,9 @@ bool ReadHeader(const std::vector<std::string>& lines, TDataSet& data) {
       dialogs().showMessage(ych_messages::MaxLoci, DialogKind::Error);
       return false;
     }
-    data.Loci.push_back(TGridLocus{name, 0, ych_limits::DefaultWeight});
+    // The file holds no default value: a taxon added after reopening gets the undetermined value
+    // at every locus, as in a new data set.
+    data.Loci.push_back(TGridLocus{name, ych_limits::Undetermined, ych_limits::DefaultWeight});
     name.clear();
     return true;
   };

@@ -15,7 +15,8 @@ const std::string SmallFile = "DYS19,DYS390\r\n10,5\r\n\r\nT1;;;;;;;\r\n13,22\r\
 
 TDataSet SmallSet() {
   TDataSet data;
-  data.Loci = {{"DYS19", 0, 10}, {"DYS390", 0, 5}};
+  // The file holds no default repeat value: the reader gives every locus the undetermined one.
+  data.Loci = {{"DYS19", 99, 10}, {"DYS390", 99, 5}};
   TGridSequence taxon;
   taxon.Name = "T1";
   taxon.Repeats = {13, 22};
@@ -40,7 +41,7 @@ TEST(YchFile, RoundTripThroughAFileKeepsEverything) {
   testpaths::TempDir dir;
   TDataSet data;
   // Names of 8 characters come back whole; the unusual bytes 255 (from "-1") and 0 survive.
-  data.Loci = {{"DYS389II", 0, 10}, {"YGATAH4", 0, 0}, {"L_3 x", 0, 255}};
+  data.Loci = {{"DYS389II", 99, 10}, {"YGATAH4", 99, 0}, {"L_3 x", 99, 255}};
   TGridSequence a;
   a.Name = "Name15Character";
   a.Info = {"Pheno", "Geo", "Lineage", "G1", "G2", "G3"};
