@@ -357,6 +357,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"EmptyNameInLastRow", nullptr, [](TRdfEditor& e) { e.RenameTaxon(3, ""); },
                   EmptyTaxonName, 3, 0},
         CheckCase{"DuplicateTaxa", "duplicate_taxa.rdf", nullptr, DuplicateTaxonName("T1"), 3, 0},
+        // A name of the old layout may hold the ';' that would end it in the editor's file.
+        CheckCase{"SemicolonInAnOldLayoutName", "old_layout_semicolon.rdf", nullptr,
+                  SemicolonInTaxonName("TA;X  "), 1, 0},
+        CheckCase{"SemicolonInACharacterName", nullptr,
+                  [](TRdfEditor& e) { e.RenameCharacter(3, "A;B"); }, SemicolonInCharacterName("A;B"),
+                  0, 3},
         CheckCase{"EmptyCharacterName", nullptr,
                   [](TRdfEditor& e) { e.RenameCharacter(2, ""); }, EmptyCharacterName, 0, 2},
         CheckCase{"DuplicateCharacters", "duplicate_characters.rdf", nullptr,
