@@ -176,6 +176,13 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"BlankBeforeNames", " a,b\r\n10,10\r\n\r\n",
                   "The loci names are not given in the required format."},
         FatalCase{"EmptyFile", "", "The loci names are not given in the required format."},
+        // Nothing a name is made of: no locus, and no data set the editor could write back.
+        FatalCase{"NoNameCharacters", std::string("\0\x10;;;\r\n10\r\n\r\n", 12),
+                  "The loci names are not given in the required format."},
+        // A blank after characters that are skipped begins the first name: written, it would
+        // begin the line.
+        FatalCase{"BlankAfterSkippedCharacters", std::string("\0 a,b\r\n10,10\r\n\r\n", 14),
+                  "The loci names are not given in the required format."},
         FatalCase{"BlankBeforeTaxon", "a\r\n10\r\n\r\nT1;\r\n1\r\n1\r\n T2;\r\n1\r\n1\r\n",
                   "The data file is not in the required format."},
         // Only the first fatal message is shown; the frequency of that block is not looked at.
