@@ -200,7 +200,8 @@ bool TRdfEditor::TypeState(int taxon, int character, char key) {
     Show(rdf_editor_messages::IncorrectCharacterPrefix + state);
     return false;
   }
-  return SetState(taxon, character, state);
+  // The reader keeps a '?' as N: typed, it is N at once, so that the file reads back as written.
+  return SetState(taxon, character, state == '?' ? 'N' : state);
 }
 
 bool TRdfEditor::SetState(int taxon, int character, char state) {
@@ -363,6 +364,8 @@ std::optional<TRdfEditor::Problem> TRdfEditor::CheckData() {
   for (int i = 1; i <= taxa; ++i) {
     const std::string& name = data_.Taxon(i).Name;
     if (name.empty()) return fail(rdf_editor_messages::EmptyTaxonName, {i, 0});
+    if (name.find(';') != std::string::npos)
+      return fail(rdf_editor_messages::SemicolonInTaxonName(name), {i, 0});
     for (int j = i + 1; j <= taxa; ++j)
       if (data_.Taxon(j).Name == name)
         return fail(rdf_editor_messages::DuplicateTaxonName(name), {j, 0});
@@ -371,6 +374,8 @@ std::optional<TRdfEditor::Problem> TRdfEditor::CheckData() {
   for (int i = 1; i <= characters; ++i) {
     const std::string& name = data_.Character(i).Name;
     if (name.empty()) return fail(rdf_editor_messages::EmptyCharacterName, {0, i});
+    if (name.find(';') != std::string::npos)
+      return fail(rdf_editor_messages::SemicolonInCharacterName(name), {0, i});
     for (int j = i + 1; j <= characters; ++j)
       if (data_.Character(j).Name == name)
         return fail(rdf_editor_messages::DuplicateCharacterName(name), {0, j});

@@ -26,6 +26,16 @@ inline std::string DuplicateCharacterName(const std::string& name) {
   return "At least two characters have the same name: " + name + ". " +
          "Please correct the problem.";
 }
+// A name read from a file of the old layout may hold a ';', which the editor's file would take for
+// the end of the name.
+inline std::string SemicolonInTaxonName(const std::string& name) {
+  return "Sequence name " + name + " holds a ';', which separates the fields of the data file: " +
+         "Please correct the problem.";
+}
+inline std::string SemicolonInCharacterName(const std::string& name) {
+  return "Character name " + name + " holds a ';', which separates the fields of the data file: " +
+         "Please correct the problem.";
+}
 inline std::string BadWeight(const std::string& character) {
   return "Have detected a problem in changing the weight of character " + character +
          ". Its weight is now set to 0.";
@@ -163,7 +173,8 @@ public:
     int taxon = 0;      // 1-based position of the taxon to select, or 0
     int character = 0;  // 1-based position of the character to select, or 0
   };
-  // Empty names and names used twice, taxa first; the first problem is shown and returned.
+  // Empty names, names holding a ';' and names used twice, taxa first; the first problem is shown
+  // and returned.
   std::optional<Problem> CheckData();
   std::string SaveFilter() const;
   std::string SaveExtension() const { return IsAmino() ? "ami" : "rdf"; }

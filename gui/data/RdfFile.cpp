@@ -225,7 +225,9 @@ private:
       Trdf_Sequence& taxon = set_.Taxa.back();
       const std::vector<std::string> fields = CutFields(line.substr(1));
       if (!fields.empty()) taxon.Name = fields[0];
-      if (taxon.Name.size() + 1 >= rdf_limits::TaxonNameLength) {
+      // Names of up to 15 characters are kept, so that every file the editor writes reads back
+      // as written; only longer ones are renamed.
+      if (taxon.Name.size() > rdf_limits::TaxonNameLength) {
         const std::string counter = std::to_string(++renamed);
         const std::string oldName = taxon.Name;
         taxon.Name = Cut(oldName, rdf_limits::TaxonNameLength - counter.size()) + counter;
@@ -321,7 +323,10 @@ private:
     if (!error_ && checkNames && !set_.CheckDuplicateNames(true, true, show_)) error_ = true;
     // The network calculations that do not refuse equal names still say which taxa share one.
     if (!error_ && !checkNames && (tag_ == "MJ" || tag_ == "SC")) WarnSameNames();
-    if (!error_ && set_.TaxaCount() < 3) Fail(rdf_messages::LessThanThree);
+    // The editor opens a smaller data set, so that taxa can be added to it; the calculations
+    // need three.
+    if (!error_ && tag_ == "Editor" && set_.TaxaCount() == 0) Fail(rdf_messages::NoSequences);
+    if (!error_ && tag_ != "Editor" && set_.TaxaCount() < 3) Fail(rdf_messages::LessThanThree);
   }
 
   void WarnSameNames() {

@@ -81,6 +81,8 @@ inline const std::string ContainsN =
 inline const std::string ContainsMissing =
     "This file contains at least one '?' (missing data). The more missing data a file contains the "
     "less reliable the phylogenetic analysis will be.";
+// The editor opens a data set of one or two taxa, but not one without any.
+inline const std::string NoSequences = "This file contains no sequences.";
 inline const std::string LessThanThree =
     "This file contains less than 3 different sequences. Return to Data Entry and add further "
     "sequences.";

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "EditorNames.h"
+#include "RdfMessages.h"
 #include "UHelp.h"
 
 #include <algorithm>
@@ -276,13 +277,22 @@ bool TYEditor::RenameTaxon(int taxon, const std::string& text) {
   });
 }
 
+// A frequency of 0, an emptied cell and one past the range are refused as the rdf editor refuses
+// them, the frequency staying: the .ych import would reset each with a message of its own. A text
+// that is no number says so first and is then refused like 0.
 bool TYEditor::SetFrequencyText(int taxon, const std::string& text) {
   if (!ValidTaxon(taxon)) return false;
+  std::optional<int> value = CellLeadingNumber(text);
+  if (!value) {
+    Show(y_editor_messages::BadFrequency(Taxon(taxon).Name));
+    value = 0;
+  }
+  if (*value < 1 || *value > rdf_limits::MaxFrequency) {
+    Show(rdf_messages::FrequencyRange);
+    return false;
+  }
   return Change([&] {
-    TGridSequence& s = data_.Sequences[static_cast<std::size_t>(taxon - 1)];
-    const std::optional<int> value = CellLeadingNumber(text);
-    if (!value) Show(y_editor_messages::BadFrequency(s.Name));
-    s.Frequency = value.value_or(0);
+    data_.Sequences[static_cast<std::size_t>(taxon - 1)].Frequency = *value;
     return true;
   });
 }
@@ -304,16 +314,19 @@ bool TYEditor::RenameLocus(int locus, const std::string& text) {
   });
 }
 
+// An emptied weight (and one past 99, which the mask does not let through) is refused and the
+// weight stays: the file would hold -1 or the number, which the .ych import resets to 10. A text that
+// is no number gives weight 0, as in the rdf editor.
 bool TYEditor::SetWeightText(int locus, const std::string& text) {
   if (!ValidLocus(locus)) return false;
+  std::optional<int> value = CellLeadingNumber(text);
+  if (value && (*value < 0 || *value > rdf_limits::MaxWeight)) {
+    Show(y_editor_messages::WeightRange);
+    return false;
+  }
+  if (!value) Show(y_editor_messages::BadWeight(Locus(locus).Name));
   return Change([&] {
-    TGridLocus& l = data_.Loci[static_cast<std::size_t>(locus - 1)];
-    std::optional<int> value = CellLeadingNumber(text);
-    // A weight is one byte: a larger number is refused rather than wrapped.
-    if (value && *value > 255) value.reset();
-    if (!value) Show(y_editor_messages::BadWeight(l.Name));
-    // An empty cell (-1) is kept as 255 like the file's "-1".
-    l.Weight = static_cast<uint8_t>(value.value_or(0) & 0xFF);
+    data_.Loci[static_cast<std::size_t>(locus - 1)].Weight = static_cast<uint8_t>(value.value_or(0));
     return true;
   });
 }

@@ -38,6 +38,9 @@ inline std::string BadFrequency(const std::string& taxon) {
   return "Have detected a problem in changing the frequency of taxon " + taxon +
          ". Its frequency is now set to 0.";
 }
+// An emptied weight: the file would hold no weight the import reads.
+inline const std::string WeightRange =
+    "Weight is not within the allowed range. Weights must range between 0 and 99.";
 inline const std::string Saved = "File has been saved.";
 inline const std::string Completed = "File completed. You may proceed to the Calculation menu.";
 inline const std::string NotSaved =

@@ -5,6 +5,7 @@
 #include "RdfMessages.h"
 #include "UHelp.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -33,7 +34,11 @@ bool LocusNameCharacter(char c) {
 // Reads the three header lines into `data`; false after the fatal message.
 bool ReadHeader(const std::vector<std::string>& lines, TDataSet& data) {
   const std::string& names = lines[0];
-  if (names.empty() || names.front() == ' ') {
+  // A line that begins with a blank, also after characters no name is made of (which are skipped),
+  // is refused: the name would be written at the start of the line.
+  const auto first = std::find_if(names.begin(), names.end(),
+                                  [](char c) { return c == ',' || LocusNameCharacter(c); });
+  if (first != names.end() && *first == ' ') {
     dialogs().showMessage(ych_messages::LociFormat, DialogKind::Error);
     return false;
   }
@@ -43,7 +48,9 @@ bool ReadHeader(const std::vector<std::string>& lines, TDataSet& data) {
       dialogs().showMessage(ych_messages::MaxLoci, DialogKind::Error);
       return false;
     }
-    data.Loci.push_back(TGridLocus{name, 0, ych_limits::DefaultWeight});
+    // The file holds no default value: a taxon added after reopening gets the undetermined value
+    // at every locus, as in a new data set.
+    data.Loci.push_back(TGridLocus{name, ych_limits::Undetermined, ych_limits::DefaultWeight});
     name.clear();
     return true;
   };
@@ -55,6 +62,12 @@ bool ReadHeader(const std::vector<std::string>& lines, TDataSet& data) {
     }
   }
   if (!name.empty() && !addLocus()) return false;
+  // A line of nothing a name is made of names no locus: a data set without loci cannot be written
+  // so that it reads back.
+  if (data.Loci.empty()) {
+    dialogs().showMessage(ych_messages::LociFormat, DialogKind::Error);
+    return false;
+  }
 
   const std::vector<std::string_view> weights = SplitAt(lines[1], ',');
   for (std::size_t i = 0; i < weights.size() && i < data.Loci.size(); ++i) {

@@ -99,6 +99,14 @@ void TEditorGrids::RefillAll() const {
   fitNameRows();
 }
 
+bool TEditorGrids::CommitOpenEditor() const {
+  bool accepted = true;
+  for (QTableView* view : views_)
+    if (auto* delegate = qobject_cast<TRdfCellDelegate*>(view->itemDelegate()))
+      accepted = delegate->CommitOpenEditor() && accepted;
+  return accepted;
+}
+
 void TEditorGrids::SetNameRowHeight(int least) {
   nameRowLeast_ = least;
   fitNameRows();
@@ -342,9 +350,10 @@ void SelectBodyCell(QTableView& body, int row, int column) {
   if (index.isValid()) body.setCurrentIndex(index);
 }
 
-bool EditorMayClose(bool& exitConfirmed, const QWidget& editBox,
+bool EditorMayClose(bool& exitConfirmed, const QWidget& editBox, const TEditorGrids& grids,
                     const std::function<bool()>& confirmExit) {
-  if (!exitConfirmed && !editBox.isHidden() && !confirmExit()) return false;
+  if (!exitConfirmed && !editBox.isHidden() && (!grids.CommitOpenEditor() || !confirmExit()))
+    return false;
   exitConfirmed = true;
   return true;
 }

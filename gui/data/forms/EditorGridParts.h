@@ -61,6 +61,10 @@ public:
   // is typed into the column names' grid.
   void SetNameRowHeight(int least);
 
+  // Commits a cell editor left open in any of the grids (see TRdfCellDelegate); false when the
+  // editor refused its text.
+  bool CommitOpenEditor() const;
+
   // Called before a selection is passed on to the other grids.
   std::function<void()> OnSync;
 
@@ -160,8 +164,10 @@ void SelectBodyCell(QTableView& body, int row, int column);
 
 // Whether an editor window may close: after Exit, before anything was created or opened, or when
 // `confirmExit` agrees (closing by the title bar asks like Exit, so unsaved work is not lost without
-// a word). Marks the exit confirmed when it may.
-bool EditorMayClose(bool& exitConfirmed, const QWidget& editBox,
+// a word). Every close of the window (its title bar, Alt+F4, the main window's close, the
+// program's Exit) comes here: a cell still being edited in `grids` is committed before the question,
+// and a text the editor refuses keeps the window open. Marks the exit confirmed when it may.
+bool EditorMayClose(bool& exitConfirmed, const QWidget& editBox, const TEditorGrids& grids,
                     const std::function<bool()>& confirmExit);
 
 // A button of the editor's button grid, `perRow` to a row, in the order they are added.

@@ -139,7 +139,35 @@ QWidget* TRdfCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
                                         const QModelIndex&) const {
   auto* editor = new TMaskedLineEdit(mask_, parent);
   editor->setFrame(false);
+  open_ = editor;
   return editor;
+}
+
+void TRdfCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+  if (open_ == editor) open_ = nullptr;
+  QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void TRdfCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                    const QModelIndex& index) const {
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (line == nullptr) return QStyledItemDelegate::setModelData(editor, model, index);
+  // Opening a cell and leaving it is no change: a saved data set stays saved.
+  if (line->text() == index.data(Qt::EditRole).toString()) {
+    accepted_ = true;
+    return;
+  }
+  accepted_ = model->setData(index, line->text(), Qt::EditRole);
+}
+
+bool TRdfCellDelegate::CommitOpenEditor() {
+  QWidget* editor = open_;
+  if (editor == nullptr) return true;
+  open_ = nullptr;
+  accepted_ = true;
+  emit commitData(editor);
+  emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+  return accepted_;
 }
 
 bool TRdfCellDelegate::eventFilter(QObject* object, QEvent* event) {
@@ -414,6 +442,7 @@ void TRDFEditorForm::CheckDataClick() {
 }
 
 void TRDFEditorForm::SaveClick() {
+  if (!grids_->CommitOpenEditor()) return;
   // The check runs inside the save; repeat it here only to select the faulty row or column.
   if (const auto problem = editor_.CheckData()) {
     SelectCell(problem->taxon > 0 ? problem->taxon : std::max(CurrentTaxon(), 1),
@@ -424,13 +453,13 @@ void TRDFEditorForm::SaveClick() {
 }
 
 void TRDFEditorForm::ExitClick() {
-  if (!editor_.ConfirmExit()) return;
+  if (!grids_->CommitOpenEditor() || !editor_.ConfirmExit()) return;
   exitConfirmed_ = true;
   close();
 }
 
 void TRDFEditorForm::closeEvent(QCloseEvent* event) {
-  if (EditorMayClose(exitConfirmed_, *EditBox_, [this] { return editor_.ConfirmExit(); }))
+  if (EditorMayClose(exitConfirmed_, *EditBox_, *grids_, [this] { return editor_.ConfirmExit(); }))
     event->accept();
   else
     event->ignore();

@@ -7,6 +7,7 @@
 #include "EditorGridParts.h"
 #include "RDF_Editor_Grid.h"
 
+#include <QPointer>
 #include <QSize>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -38,6 +39,14 @@ public:
              const QModelIndex& index) const override;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+  // A text left as the cell editor was opened with changes nothing.
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override;
+
+  // Commits the cell editor still open, if any, and closes it: a window that closes, saves or
+  // exits takes what the user typed. False when the editor refused the text (after its message).
+  bool CommitOpenEditor();
 
 protected:
   bool eventFilter(QObject* object, QEvent* event) override;
@@ -46,6 +55,8 @@ private:
   TCellMask mask_;
   bool taxonSide_;
   bool upright_;
+  mutable QPointer<QWidget> open_;  // the cell editor the view has open
+  mutable bool accepted_ = true;    // the last commit was taken
 };
 
 class TRDFEditorForm : public QWidget {

@@ -319,6 +319,7 @@ void TY_EditorForm::CheckDataButtonClick() {
 }
 
 void TY_EditorForm::SaveButtonClick() {
+  if (!grids_->CommitOpenEditor()) return;
   // The check runs inside the save; run it here first only to select the faulty row or column.
   if (const auto problem = editor_.CheckData()) {
     selectProblem(*problem);
@@ -341,13 +342,13 @@ void TY_EditorForm::SwitchButtonClick() {
 }
 
 void TY_EditorForm::ExitButtonClick() {
-  if (!editor_.ConfirmExit()) return;
+  if (!grids_->CommitOpenEditor() || !editor_.ConfirmExit()) return;
   exitConfirmed_ = true;
   close();
 }
 
 void TY_EditorForm::closeEvent(QCloseEvent* event) {
-  if (EditorMayClose(exitConfirmed_, *EditBox_, [this] { return editor_.ConfirmExit(); }))
+  if (EditorMayClose(exitConfirmed_, *EditBox_, *grids_, [this] { return editor_.ConfirmExit(); }))
     event->accept();
   else
     event->ignore();

@@ -194,10 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 5. Names: cut at a character, never inside one; a NUL byte refused; names that the cut
         // to six characters makes equal are named.
         LossCase{"RdfRenameCutsAtACharacter", "u.rdf",
-                 Lines({"  ;1.0", "a;b;", "10;10;", ">ABCDEFGHIJKLM\xC3\xA9;1;;;;;;;", "AA",
+                 Lines({"  ;1.0", "a;b;", "10;10;", ">ABCDEFGHIJKLM\xC3\xA9Z;1;;;;;;;", "AA",
                         ">T2;1;;;;;;;", "CA", ">T3;1;;;;;;;", "GA"}),
                  Road::Window, true,
-                 rdf_messages::Renamed("ABCDEFGHIJKLM\xC3\xA9", "ABCDEFGHIJKLM1")},
+                 rdf_messages::Renamed("ABCDEFGHIJKLM\xC3\xA9Z", "ABCDEFGHIJKLM1")},
         LossCase{"TorCutsNamesAtACharacter", "u.tor",
                  Lines({"abcde\xC3\xBC", "+1 -1", "1"}) + kTorTail + "-1\r\n", Road::Window, true, "",
                  Lines({"  ;1.0", "+1     ;+2     ;+3     ;", "10;10;10;", ">abcde;1;;;;;;;", "100",

@@ -158,12 +158,13 @@ TEST_P(RdfEditorKeys, TakesKeysInUpperCaseAndRefusesOthers) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RdfEditorKeys,
     ::testing::Values(KeyCase{"multistate", 'a', 'A', ""}, KeyCase{"multistate", 'r', 'R', ""},
-                      KeyCase{"multistate", '-', '-', ""}, KeyCase{"multistate", '?', '?', ""},
+                      KeyCase{"multistate", '-', '-', ""}, KeyCase{"multistate", '?', 'N', ""},  // as the reader takes it
                       KeyCase{"multistate", 'x', '\0', "Incorrect character: X"},
                       KeyCase{"multistate", '1', '\0', "Incorrect character: 1"},
                       KeyCase{"amino", 'w', 'W', ""},
                       KeyCase{"amino", 'o', '\0', "Incorrect character: O"},
                       KeyCase{"binary", '1', '1', ""}, KeyCase{"binary", 'n', 'N', ""},
+                      KeyCase{"binary", '?', 'N', ""},
                       KeyCase{"rflp", 'a', '\0', "Incorrect character: A"}),
                          testnames::by([](const KeyCase& c) { return testnames::join(c.dataType, c.key); }));
 
@@ -356,6 +357,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"EmptyNameInLastRow", nullptr, [](TRdfEditor& e) { e.RenameTaxon(3, ""); },
                   EmptyTaxonName, 3, 0},
         CheckCase{"DuplicateTaxa", "duplicate_taxa.rdf", nullptr, DuplicateTaxonName("T1"), 3, 0},
+        // A name of the old layout may hold the ';' that would end it in the editor's file.
+        CheckCase{"SemicolonInAnOldLayoutName", "old_layout_semicolon.rdf", nullptr,
+                  SemicolonInTaxonName("TA;X  "), 1, 0},
+        CheckCase{"SemicolonInACharacterName", nullptr,
+                  [](TRdfEditor& e) { e.RenameCharacter(3, "A;B"); }, SemicolonInCharacterName("A;B"),
+                  0, 3},
         CheckCase{"EmptyCharacterName", nullptr,
                   [](TRdfEditor& e) { e.RenameCharacter(2, ""); }, EmptyCharacterName, 0, 2},
         CheckCase{"DuplicateCharacters", "duplicate_characters.rdf", nullptr,
@@ -509,6 +516,83 @@ TEST(RdfEditor, SaveForcesTheExtensionAndReadsBackEqual) {
     EXPECT_EQ(back.Taxa, e.DataSet().Taxa);
     EXPECT_EQ(back.Characters, e.DataSet().Characters);
   }
+}
+
+// Every value the editor lets the user enter, for each data type, is written so that the file
+// reads back as the editor holds it: names of 13, 14 and 15 characters (no longer renamed), every
+// listed state and a typed '?' (taken as N, as the reader takes it), frequencies 1 and 9999, weights
+// 0 and 99, information texts of 15 characters and a pasted one of 50.
+TEST(RdfEditor, EveryValueTheEditorWritesReadsBackAsWritten) {
+  for (const char* type : {"multistate", "amino", "binary", "rflp"}) {
+    SCOPED_TRACE(type);
+    ScriptedDialogsScope s;
+    testpaths::TempDir dir;
+    TRdfEditor e(type);
+    const std::vector<std::string>& list = e.StateList();
+    ASSERT_TRUE(e.CreateDataSet(3, static_cast<int>(list.size()), 10));
+    for (std::size_t c = 0; c < list.size(); ++c)
+      ASSERT_TRUE(e.TypeState(1, static_cast<int>(c) + 1, list[c][0]));
+    if (!e.IsAmino()) {
+      ASSERT_TRUE(e.TypeState(2, 1, '?'));
+      EXPECT_EQ(e.DataSet().Taxon(2).States[0], 'N');
+    }
+    ASSERT_TRUE(e.RenameTaxon(1, "RATTUSNORVEGICU"));
+    ASSERT_TRUE(e.RenameTaxon(2, "MICROTUSARVALI"));
+    ASSERT_TRUE(e.RenameTaxon(3, "ABCDEFGHIJKLM"));
+    ASSERT_TRUE(e.SetFrequencyText(1, "9999"));
+    ASSERT_TRUE(e.SetFrequencyText(2, "1"));
+    ASSERT_TRUE(e.RenameCharacter(1, "ABCDEFGH"));
+    ASSERT_TRUE(e.SetWeightText(1, "0"));
+    ASSERT_TRUE(e.SetWeightText(2, "99"));
+    for (int field = 1; field <= 6; ++field) ASSERT_TRUE(e.SetInfo(field, 1, "ABCDEFGHIJKLMNO"));
+    ASSERT_TRUE(e.SetInfo(1, 2, std::string(50, 'Q')));
+    e.CopyInfo(1, 2);
+    ASSERT_TRUE(e.PasteInfo(6, 3));
+    ASSERT_TRUE(e.Save(dir.file("set")));
+    s.dialogs.clear();
+
+    // The RFLP editor opens site lists (.tor); what it saved is binary data of the same states.
+    TRdfEditor back(std::string(type) == "rflp" ? "binary" : type);
+    ASSERT_TRUE(back.Open(e.FileName()));
+    EXPECT_EQ(back.DataSet().Taxa, e.DataSet().Taxa);
+    std::vector<Trdf_Character> expected = e.DataSet().Characters;
+    for (std::size_t c = 0; c < expected.size(); ++c)
+      expected[c].MajorityState = back.DataSet().Characters[c].MajorityState;
+    EXPECT_EQ(back.DataSet().Characters, expected);
+    // No renaming or other word; only the note on the N among the states.
+    std::vector<std::string> said;
+    if (!e.IsAmino()) said.push_back(rdf_messages::ContainsN);
+    EXPECT_EQ(s.dialogs.messages(), said);
+  }
+}
+
+// A data set deleted down to two taxa and saved opens in the editor again, so that taxa can be
+// added; the calculations still refuse it.
+TEST(RdfEditor, ASetOfFewerThanThreeTaxaOpensAgainToBeExtended) {
+  ScriptedDialogsScope s;
+  testpaths::TempDir dir;
+  TRdfEditor e("multistate");
+  ASSERT_TRUE(e.CreateDataSet(3, 4, 10));
+  ASSERT_TRUE(e.TypeState(2, 2, 'T'));
+  ASSERT_TRUE(e.DeleteTaxon(1));
+  ASSERT_TRUE(e.Save(dir.file("two")));
+  s.dialogs.clear();
+
+  TRdfEditor reopened("multistate");
+  ASSERT_TRUE(reopened.Open(e.FileName()));
+  EXPECT_FALSE(reopened.OpenFailed());
+  EXPECT_EQ(TaxonNames(reopened), (std::vector<std::string>{"SQ2", "SQ3"}));
+  EXPECT_EQ(States(reopened), "ATAA|AAAA|");
+  EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{});
+  EXPECT_EQ(reopened.AddTaxon(TRdfInsertKind::AddFinal, 0), 3);
+  EXPECT_EQ(TaxonNames(reopened), (std::vector<std::string>{"SQ2", "SQ3", "SQ1"}));
+
+  Trdf_DataSet calculation;
+  calculation.SetStateSets(rdf_states::NucleotideAllowed, rdf_states::NucleotideAmbiguous);
+  bool error = false;
+  EXPECT_FALSE(calculation.ReadRdfFile(e.FileName(), error, true, "MJ", true));
+  EXPECT_TRUE(error);
+  EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{rdf_messages::LessThanThree});
 }
 
 TEST(RdfEditor, FailedSaveReportsTheErrorAndNoSavedMessage) {

@@ -174,26 +174,31 @@ TEST(ReadRdf, AFieldWithoutItsClosingSemicolonIsReadWhole) {
     for (int k = 1; k < 6; ++k) EXPECT_EQ(t.Info[k], "");
 }
 
-TEST(ReadRdf, LongNamesAreRenamedWithARunningCounter) {
-  const TextRead two = ReadText(Lines({"  ;1.0", "a;b;", "10;10;", ">ABCDEFGHIJKLM;1;;;;;;;", "AA",
-                                       ">ABCDEFGHIJKLMN;1;;;;;;;", "CA",
-                                       ">ABCDEFGHIJKLMNOPQ;1;;;;;;;", "GA"}));
-  ASSERT_FALSE(two.error);
-  EXPECT_EQ(Names(two.set),
-            (std::vector<std::string>{"ABCDEFGHIJKLM", "ABCDEFGHIJKLMN1", "ABCDEFGHIJKLMN2"}));
+// Names of up to 15 characters, the most the editor writes, are kept as written; only longer ones
+// are renamed, each to 15 characters ending in a running counter.
+TEST(ReadRdf, NamesOfUpTo15CharactersAreKeptAndLongerOnesRenamed) {
+  const TextRead r = ReadText(Lines({"  ;1.0", "a;b;", "10;10;", ">RATTUSNORVEGI;1;;;;;;;", "AA",
+                                     ">MICROTUSARVALI;1;;;;;;;", "CA",
+                                     ">RATTUSNORVEGICU;1;;;;;;;", "GA",
+                                     ">ABCDEFGHIJKLMNOP;1;;;;;;;", "TA",
+                                     ">ABCDEFGHIJKLMNOPQ;1;;;;;;;", "TC"}));
+  ASSERT_FALSE(r.error);
+  EXPECT_EQ(Names(r.set),
+            (std::vector<std::string>{"RATTUSNORVEGI", "MICROTUSARVALI", "RATTUSNORVEGICU",
+                                      "ABCDEFGHIJKLMN1", "ABCDEFGHIJKLMN2"}));
   const std::string prefix = "Warning: Sequence ";
   const std::string middle =
       "  has been shortened/renamed to fit into the Tarvane sequence name limit of 15 "
       "characters. New name: ";
-  EXPECT_EQ(two.messages,
-            (std::vector<std::string>{prefix + "ABCDEFGHIJKLMN" + middle + "ABCDEFGHIJKLMN1",
+  EXPECT_EQ(r.messages,
+            (std::vector<std::string>{prefix + "ABCDEFGHIJKLMNOP" + middle + "ABCDEFGHIJKLMN1",
                                       prefix + "ABCDEFGHIJKLMNOPQ" + middle + "ABCDEFGHIJKLMN2"}));
 }
 
 TEST(ReadRdf, TheTenthRenamedNameKeepsFewerCharacters) {
   std::vector<std::string> lines = {"  ;1.0", "a;b;", "10;10;"};
   for (int i = 0; i < 10; ++i) {
-    lines.push_back(">" + std::string(14, static_cast<char>('a' + i)) + ";1;;;;;;;");
+    lines.push_back(">" + std::string(16, static_cast<char>('a' + i)) + ";1;;;;;;;");
     lines.push_back("AC");
   }
   const TextRead r = ReadText(Lines(lines));
@@ -331,11 +336,30 @@ TEST(ReadRdf, OtherVersionsReadNoTaxa) {
   EXPECT_EQ(r.set.CharacterCount(), 0);
 }
 
-TEST(ReadRdf, FewerThanThreeTaxaIsAnError) {
-  const TextRead r = ReadText(Lines({"  ;1.0", "a;b;", "10;10;", ">T1;1;;;;;;;", "AC",
-                                     ">T2;1;;;;;;;", "AG"}));
-  EXPECT_TRUE(r.error);
-  EXPECT_EQ(r.messages, std::vector<std::string>{LessThanThree});
+// The calculations need three taxa; the editor opens a data set of one or two, so that taxa can be
+// added to it, but not one without any.
+TEST(ReadRdf, FewerThanThreeTaxaAreAnErrorExceptInTheEditor) {
+  const std::vector<std::string> head = {"  ;1.0", "a;b;", "10;10;"};
+  const std::vector<std::string> taxa = {">T1;1;;;;;;;", "AC", ">T2;1;;;;;;;", "AG"};
+  const std::string NoSequences = "This file contains no sequences.";
+  for (const char* tag : {"MJ", "RM", "SC", "SIM", "Mismatch", "Editor"}) {
+    for (std::size_t count = 0; count <= 2; ++count) {
+      SCOPED_TRACE(std::string(tag) + ", " + std::to_string(count) + " taxa");
+      std::vector<std::string> lines = head;
+      lines.insert(lines.end(), taxa.begin(), taxa.begin() + static_cast<std::ptrdiff_t>(2 * count));
+      const TextRead r = ReadText(Lines(lines), tag);
+      const bool editor = std::string_view(tag) == "Editor";
+      if (editor && count > 0) {
+        EXPECT_FALSE(r.error);
+        EXPECT_EQ(r.set.TaxaCount(), static_cast<int>(count));
+        EXPECT_EQ(r.messages, std::vector<std::string>{});
+      } else {
+        EXPECT_TRUE(r.error);
+        EXPECT_EQ(r.set.TaxaCount(), 0);
+        EXPECT_EQ(r.messages, std::vector<std::string>{editor ? NoSequences : LessThanThree});
+      }
+    }
+  }
 }
 
 TEST(ReadRdf, DuplicateNamesFailOnlyWhenCheckedAndAreNamedEitherWay) {

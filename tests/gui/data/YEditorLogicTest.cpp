@@ -1,5 +1,6 @@
 // The STR editor's rules without its window: typed repeat values, new names, limits, committed
 // cell texts, undo, the data check and the save -> open round trip.
+#include "RdfMessages.h"
 #include "ScriptedDialogs.h"
 #include "TestPaths.h"
 #include "Y_Editor_Grid.h"
@@ -189,33 +190,42 @@ TEST(YEditorLimits, TaxaAndLociAreRefusedAtTheLimitWithTheirWording) {
 
 struct CommitCase {
   const char* text;
-  int weight;              // stored weight
-  int frequency;           // stored frequency
-  bool weightMessage;      // the weight problem message
-  bool frequencyMessage;   // the frequency problem message
+  int weight;                       // the weight afterwards (10 before)
+  int frequency;                    // the frequency afterwards (1 before)
+  std::vector<std::string> messages;
 };
 
+// A weight or frequency the .ych import would reset is refused and the value stays, as the rdf
+// editor refuses a frequency of 0: a frequency of 0, an emptied cell, a number past the range. A
+// text that is no number says so; a weight then becomes 0, a frequency is refused like 0.
 TEST(YEditorCommit, WeightAndFrequencyTexts) {
+  const std::string range = rdf_messages::FrequencyRange;
   const CommitCase cases[] = {
-      {"12", 12, 12, false, false},
-      {"7x", 7, 7, false, false},
-      {"", 255, -1, false, false},  // an empty cell is -1; a weight keeps it as a byte
-      {"x", 0, 0, true, true},
-      {"300", 0, 300, true, false},  // a weight is one byte: refused, not wrapped
-      {"99999999999999", 0, 0, true, true},
+      {"12", 12, 12, {}},
+      {"7x", 7, 7, {}},
+      {"99", 99, 99, {}},
+      {"0", 0, 1, {range}},
+      {"", 10, 1, {WeightRange, range}},
+      {"x", 0, 1, {BadWeight("CH1"), BadFrequency("SQ1"), range}},
+      {"300", 10, 300, {WeightRange}},  // a weight is one byte of 0..99: refused, not wrapped
+      {"9999", 10, 9999, {WeightRange}},
+      {"10000", 10, 1, {WeightRange, range}},
+      {"99999999999999", 0, 1, {BadWeight("CH1"), BadFrequency("SQ1"), range}},
   };
   for (const CommitCase& c : cases) {
     SCOPED_TRACE(c.text);
     ScriptedDialogsScope s;
+    testpaths::TempDir dir;
     TYEditor editor = Created(3, 1);
-    editor.SetWeightText(1, c.text);
-    editor.SetFrequencyText(1, c.text);
+    ASSERT_TRUE(editor.Save(dir.file("set.ych")));
+    s.dialogs.clear();
+    const bool weightTaken = editor.SetWeightText(1, c.text);
+    const bool frequencyTaken = editor.SetFrequencyText(1, c.text);
     EXPECT_EQ(editor.Locus(1).Weight, c.weight);
     EXPECT_EQ(editor.Taxon(1).Frequency, c.frequency);
-    std::vector<std::string> expected;
-    if (c.weightMessage) expected.push_back(BadWeight("CH1"));
-    if (c.frequencyMessage) expected.push_back(BadFrequency("SQ1"));
-    EXPECT_EQ(s.dialogs.messages(), expected);
+    EXPECT_EQ(s.dialogs.messages(), c.messages);
+    // Refused on both sides, nothing changed: the data set is still the saved one.
+    EXPECT_EQ(editor.Saved(), !weightTaken && !frequencyTaken);
   }
 }
 
@@ -316,6 +326,42 @@ TEST(YEditorSave, SaveOpenRoundTripForcesTheExtension) {
   EXPECT_EQ(reopened.Locus(2).Name, "DYS389II");
   EXPECT_EQ(reopened.Locus(1).Weight, editor.Locus(1).Weight);
   EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{Saved});
+}
+
+// Every value the editor lets the user enter, at the ends of its range, is written so that the
+// file reads back as the editor holds it (the loci's default values included), and a taxon added
+// after reopening gets the undetermined value at every locus, as in a new data set.
+TEST(YEditorSave, EveryValueTheEditorWritesReadsBackAndNewTaxaAreUndetermined) {
+  testpaths::TempDir dir;
+  ScriptedDialogsScope s;
+  TYEditor editor = Created(3, 4, 0);
+  for (const auto& [locus, key] : {std::pair{1, '0'}, std::pair{2, '1'}}) {
+    editor.StartNewEntry();
+    ASSERT_TRUE(editor.TypeRepeat(1, locus, key));
+  }
+  editor.StartNewEntry();
+  ASSERT_TRUE(editor.TypeRepeat(1, 3, '9'));
+  ASSERT_TRUE(editor.TypeRepeat(1, 3, '8'));
+  ASSERT_TRUE(editor.SetWeightText(2, "99"));
+  ASSERT_TRUE(editor.SetWeightText(3, "0"));
+  ASSERT_TRUE(editor.SetFrequencyText(1, "9999"));
+  ASSERT_TRUE(editor.SetFrequencyText(2, "1"));
+  ASSERT_TRUE(editor.RenameTaxon(1, "ABCDEFGHIJKLMNO"));
+  ASSERT_TRUE(editor.RenameTaxon(2, "ABCDEFGHIJKLMN"));
+  ASSERT_TRUE(editor.RenameLocus(1, "DYS389II"));
+  ASSERT_TRUE(editor.SetInfo(1, 1, "ABCDEFGHIJKLMNO"));
+  ASSERT_TRUE(editor.SetInfo(6, 2, std::string(50, 'Q')));
+  ASSERT_TRUE(editor.Save(dir.file("set.ych")));
+  EXPECT_EQ(editor.Taxon(1).Repeats, (std::vector<uint8_t>{0, 1, 98, 99}));
+
+  TYEditor reopened("ychrom");
+  ASSERT_TRUE(reopened.Open(editor.FileName()));
+  EXPECT_EQ(reopened.DataSet(), editor.DataSet());
+  EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{Saved});
+
+  const std::vector<uint8_t> undetermined(4, ych_limits::Undetermined);
+  EXPECT_EQ(reopened.Taxon(reopened.AddTaxon(TYInsertKind::Insert, 1)).Repeats, undetermined);
+  EXPECT_EQ(reopened.Taxon(reopened.AddTaxon(TYInsertKind::AddFinal, 0)).Repeats, undetermined);
 }
 
 TEST(YEditorSave, FailedWriteIsNoSave) {

@@ -15,7 +15,8 @@ const std::string SmallFile = "DYS19,DYS390\r\n10,5\r\n\r\nT1;;;;;;;\r\n13,22\r\
 
 TDataSet SmallSet() {
   TDataSet data;
-  data.Loci = {{"DYS19", 0, 10}, {"DYS390", 0, 5}};
+  // The file holds no default repeat value: the reader gives every locus the undetermined one.
+  data.Loci = {{"DYS19", 99, 10}, {"DYS390", 99, 5}};
   TGridSequence taxon;
   taxon.Name = "T1";
   taxon.Repeats = {13, 22};
@@ -40,7 +41,7 @@ TEST(YchFile, RoundTripThroughAFileKeepsEverything) {
   testpaths::TempDir dir;
   TDataSet data;
   // Names of 8 characters come back whole; the unusual bytes 255 (from "-1") and 0 survive.
-  data.Loci = {{"DYS389II", 0, 10}, {"YGATAH4", 0, 0}, {"L_3 x", 0, 255}};
+  data.Loci = {{"DYS389II", 99, 10}, {"YGATAH4", 99, 0}, {"L_3 x", 99, 255}};
   TGridSequence a;
   a.Name = "Name15Character";
   a.Info = {"Pheno", "Geo", "Lineage", "G1", "G2", "G3"};
@@ -175,6 +176,13 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"BlankBeforeNames", " a,b\r\n10,10\r\n\r\n",
                   "The loci names are not given in the required format."},
         FatalCase{"EmptyFile", "", "The loci names are not given in the required format."},
+        // Nothing a name is made of: no locus, and no data set the editor could write back.
+        FatalCase{"NoNameCharacters", std::string("\0\x10;;;\r\n10\r\n\r\n", 12),
+                  "The loci names are not given in the required format."},
+        // A blank after characters that are skipped begins the first name: written, it would
+        // begin the line.
+        FatalCase{"BlankAfterSkippedCharacters", std::string("\0 a,b\r\n10,10\r\n\r\n", 14),
+                  "The loci names are not given in the required format."},
         FatalCase{"BlankBeforeTaxon", "a\r\n10\r\n\r\nT1;\r\n1\r\n1\r\n T2;\r\n1\r\n1\r\n",
                   "The data file is not in the required format."},
         // Only the first fatal message is shown; the frequency of that block is not looked at.

@@ -1,7 +1,10 @@
 // The two data editors as a new user meets them: both are built from one frame, so each shows the
 // same boxes, grids and captions, the frequency column shows its whole caption, the upright locus
-// names stand whole, and closing the main window over an unsaved data set can be taken back.
+// names stand whole, closing the main window over an unsaved data set can be taken back, and what
+// is typed into a cell still open when the window closes is kept.
+#include "EditorReadBack.h"
 #include "Oberflaeche.h"
+#include "RdfMessages.h"
 #include "OberflaecheForm.h"
 #include "RDF_Editor_GridForm.h"
 #include "ScriptedDialogs.h"
@@ -16,12 +19,14 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
+#include <QTest>
 #include <QWindow>
 
 #include <functional>
@@ -48,6 +53,10 @@ W* Child(QObject* parent, const char* name) {
   W* w = parent->findChild<W*>(QLatin1String(name));
   EXPECT_NE(w, nullptr) << name;
   return w;
+}
+
+QString Cell(QTableView* grid, int row, int column) {
+  return grid->model()->index(row, column).data().toString();
 }
 
 struct EditorCase {
@@ -244,5 +253,217 @@ TEST(UserTrialEditors, ClosingTheMainWindowOverAnUnsavedDataSetCanBeTakenBack) {
     EXPECT_FALSE(main.isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(editor.isNull());
+  }
+}
+
+namespace {
+
+// The editor as a user has it after a save: the main window's "Manual" entry opened it for
+// `dataType`, a data set of 3 taxa and 4 columns was created and saved as "set" in `dir`.
+struct SavedEditor {
+  SavedEditor(ScriptedDialogsScope& s, const testpaths::TempDir& dir, const char* dataType,
+              const char* title)
+      : main(QSize(1366, 768)) {
+    main.setDataEntry(
+        [dataType](QWidget*, bool) { return TUser_Menue::DataTypeChoice{true, dataType}; },
+        CreateRdfEditor, CreateStrEditor);
+    QObject::connect(&main, &TUser_Menue::closed, [this] { ++closed; });
+    main.show();
+    Child<QAction>(&main, "New1")->trigger();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == QLatin1String(title)) editor = w;
+    if (editor.isNull()) {
+      ADD_FAILURE() << "no " << title;
+      return;
+    }
+    Child<QSpinBox>(editor, "NumberSequencesSpin")->setValue(3);
+    Child<QSpinBox>(editor, "NumberCharactersSpin")->setValue(4);
+    Child<QPushButton>(editor, "CreateButton")->click();
+    s.dialogs.saveFile(dir.file("set"));
+    Child<QPushButton>(editor, "SaveButton")->click();
+    s.dialogs.clear();
+  }
+  ~SavedEditor() { delete editor.data(); }
+
+  QPushButton* button(const QString& caption) const {
+    for (QPushButton* b : editor->findChildren<QPushButton*>())
+      if (b->text() == caption) return b;
+    ADD_FAILURE() << caption.toStdString();
+    return nullptr;
+  }
+
+  TUser_Menue main;
+  QPointer<QWidget> editor;
+  int closed = 0;
+};
+
+// A cell of an editor's grid and what the user types into it.
+struct TypedCell {
+  const char* grid;
+  int row, column;
+  const char* typed;
+  const char* shown;  // the cell's text once taken
+};
+
+// The user's typing, as it stands when the window is asked to close: a text cell's editor is left
+// open (no Enter, no click elsewhere); the states and repeat values take each key at once. The
+// information fields are reached through "Switch input window".
+void Type(SavedEditor& e, const TypedCell& cell) {
+  auto* grid = Child<QTableView>(e.editor, cell.grid);
+  ASSERT_NE(grid, nullptr);
+  if (grid->isHidden()) e.button(QStringLiteral("Switch input window"))->click();
+  const QModelIndex index = grid->model()->index(cell.row, cell.column);
+  grid->setFocus();
+  grid->setCurrentIndex(index);
+  if (QLatin1String(cell.grid) == QLatin1String("EditGrid")) {
+    QTest::keyClicks(grid, QLatin1String(cell.typed));
+    return;
+  }
+  grid->edit(index);
+  auto* line = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  QTest::keyClicks(line, QLatin1String(cell.typed));
+  ASSERT_EQ(line->text(), QLatin1String(cell.shown));
+}
+
+// Every route by which the editor window closes, and its Save button.
+enum class Route { EditorClose, MainClose, ProgramExit, ExitButton, SaveButton };
+
+std::string Name(Route r) {
+  switch (r) {
+    case Route::EditorClose: return "the editor's title-bar close";
+    case Route::MainClose: return "the main window's title-bar close";
+    case Route::ProgramExit: return "the program's Exit";
+    case Route::ExitButton: return "the editor's Exit button";
+    case Route::SaveButton: return "the editor's Save button";
+  }
+  return {};
+}
+
+void Take(SavedEditor& e, Route r) {
+  switch (r) {
+    case Route::EditorClose: e.editor->windowHandle()->close(); break;
+    case Route::MainClose: e.main.windowHandle()->close(); break;
+    case Route::ProgramExit: Child<QAction>(&e.main, "Exit1")->trigger(); break;
+    case Route::ExitButton: Child<QPushButton>(e.editor, "ExitButton")->click(); break;
+    case Route::SaveButton: Child<QPushButton>(e.editor, "SaveButton")->click(); break;
+  }
+}
+
+struct EditorUnderTest {
+  const char* dataType;
+  const char* title;
+  std::vector<TypedCell> cells;
+};
+
+const std::vector<EditorUnderTest>& Editors() {
+  static const std::vector<EditorUnderTest> editors = {
+      {"binary", "RDF-Editor",
+       {{"SequencesGrid", 1, 0, "abcdefghijklmno", "ABCDEFGHIJKLMNO"},
+        {"FrequencyGrid", 1, 0, "42", "42"},
+        {"FurtherInformationGrid", 1, 2, "north", "NORTH"},
+        {"CharactersGrid", 0, 2, "site7", "SITE7"},
+        {"WeightGrid", 0, 1, "7", "7"},
+        {"EditGrid", 1, 1, "1", "1"}}},
+      {"ychrom", "STR-Editor",
+       {{"SequencesGrid", 1, 0, "abcdefghijklmno", "ABCDEFGHIJKLMNO"},
+        {"FrequencyGrid", 1, 0, "42", "42"},
+        {"FurtherInformationGrid", 1, 2, "north", "NORTH"},
+        {"CharactersGrid", 0, 2, "dys389ii", "DYS389II"},
+        {"WeightGrid", 0, 1, "7", "7"},
+        {"EditGrid", 1, 1, "14", "14"}}},
+  };
+  return editors;
+}
+
+}  // namespace
+
+// After a save the user types into a cell of either editor (a name, a frequency, an information
+// text, a column name, a weight, a state or repeat value) and, without Enter, closes the window by
+// any route. The typed text is taken before the saved flag is looked at: the window asks "File not
+// saved" instead of saying "File completed" and going. Cancel keeps both windows with the typed
+// value; Save then writes it, and the file reads back as the editor holds it. The Save button
+// takes the open cell as well.
+TEST(UserTrialEditors, AnOpenCellIsTakenByEveryRouteThatClosesTheEditor) {
+  const Route routes[] = {Route::EditorClose, Route::MainClose, Route::ProgramExit,
+                          Route::ExitButton, Route::SaveButton};
+  for (const EditorUnderTest& editor : Editors()) {
+    for (const TypedCell& cell : editor.cells) {
+      for (const Route route : routes) {
+        SCOPED_TRACE(std::string(editor.title) + ", " + cell.grid + ", " + Name(route));
+        ScriptedDialogsScope s;
+        testpaths::TempDir dir;
+        SavedEditor e(s, dir, editor.dataType, editor.title);
+        ASSERT_FALSE(e.editor.isNull());
+        Type(e, cell);
+        if (route == Route::SaveButton) {
+          s.dialogs.saveFile(dir.file("set"));
+        } else {
+          s.dialogs.answer(DialogAnswer::Cancel);
+        }
+        Take(e, route);
+        auto* grid = Child<QTableView>(e.editor, cell.grid);
+        EXPECT_EQ(Cell(grid, cell.row, cell.column), QLatin1String(cell.shown));
+        ASSERT_FALSE(e.editor.isNull());
+        EXPECT_TRUE(e.editor->isVisible());
+        EXPECT_TRUE(e.main.isVisible());
+        EXPECT_EQ(e.closed, 0);
+        if (route == Route::SaveButton) {
+          EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{});
+        } else {
+          EXPECT_EQ(s.dialogs.questions(), std::vector<std::string>{rdf_editor_messages::NotSaved});
+          s.dialogs.saveFile(dir.file("set"));
+          Child<QPushButton>(e.editor, "SaveButton")->click();
+        }
+        ExpectSavedFileReadsBackAsHeld(e.editor);
+        EXPECT_NE(testpaths::readFile(dir.path() /
+                                      (std::string("set.") +
+                                       (dynamic_cast<TY_EditorForm*>(e.editor.data()) ? "ych" : "rdf")))
+                      .find(cell.shown),
+                  std::string::npos);
+      }
+    }
+  }
+}
+
+// Opening a cell and leaving it as it was is no change: after a save the window closes with "File
+// completed." and no question. A typed text the editor refuses (a frequency of 0) keeps the window
+// open after the refusal, the frequency as it was, whichever window's close was asked for.
+TEST(UserTrialEditors, AnUntouchedCellClosesAndARefusedOneKeepsTheWindow) {
+  for (const EditorUnderTest& editor : Editors()) {
+    for (const Route route : {Route::EditorClose, Route::MainClose}) {
+      SCOPED_TRACE(std::string(editor.title) + ", " + Name(route));
+      {
+        ScriptedDialogsScope s;
+        testpaths::TempDir dir;
+        SavedEditor e(s, dir, editor.dataType, editor.title);
+        ASSERT_FALSE(e.editor.isNull());
+        auto* frequencies = Child<QTableView>(e.editor, "FrequencyGrid");
+        const QModelIndex index = frequencies->model()->index(0, 0);
+        frequencies->setFocus();
+        frequencies->setCurrentIndex(index);
+        frequencies->edit(index);
+        ASSERT_NE(frequencies->viewport()->findChild<QLineEdit*>(), nullptr);
+        Take(e, route);
+        EXPECT_EQ(s.dialogs.texts(), std::vector<std::string>{rdf_editor_messages::Completed});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(e.editor.isNull());
+      }
+      {
+        ScriptedDialogsScope s;
+        testpaths::TempDir dir;
+        SavedEditor e(s, dir, editor.dataType, editor.title);
+        ASSERT_FALSE(e.editor.isNull());
+        Type(e, {"FrequencyGrid", 0, 0, "0", "0"});
+        Take(e, route);
+        EXPECT_EQ(s.dialogs.texts(), std::vector<std::string>{rdf_messages::FrequencyRange});
+        ASSERT_FALSE(e.editor.isNull());
+        EXPECT_TRUE(e.editor->isVisible());
+        EXPECT_TRUE(e.main.isVisible());
+        EXPECT_EQ(e.closed, 0);
+        EXPECT_EQ(Cell(Child<QTableView>(e.editor, "FrequencyGrid"), 0, 0), QStringLiteral("1"));
+      }
+    }
   }
 }

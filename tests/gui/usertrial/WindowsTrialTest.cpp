@@ -5,8 +5,10 @@
 // hide it, and un-maximised it lies wholly on the screen. The drawing window's statistics and
 // taxon-information windows stay in front of the drawing window in the same way, closing a window
 // over an unsaved drawing asks first, and a drawing window minimised meanwhile is back in view
-// when they close.
+// when they close. A value typed into a data editor's cell and left open is kept whichever way the
+// window is closed.
 #include "Create_modifyForm.h"
+#include "EditorReadBack.h"
 #include "Graphik_ProgrammForm.h"
 #include "Graphik_StatisticsForm.h"
 #include "Graphik_Taxon_infoForm.h"
@@ -21,6 +23,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableView>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QPushButton>
@@ -107,6 +112,38 @@ public:
                         static_cast<std::int16_t>(p.x()), static_cast<std::int16_t>(p.y()), 0);
     xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c_);
+  }
+
+  // Clicks at `p` until `done` holds, at most `attempts` times; each click is followed by the
+  // window manager's answer and the program's pending events.
+  bool clickUntil(QPoint p, const std::function<bool()>& done, int attempts = 3) {
+    for (int i = 0; i < attempts; ++i) {
+      click(p);
+      if (!settle()) return false;
+      for (int k = 0; k < 10 && !done(); ++k) QCoreApplication::processEvents();
+      if (done()) return true;
+    }
+    return false;
+  }
+
+  // A double click of the left mouse button at a point of the screen.
+  void doubleClick(QPoint p) {
+    click(p);
+    click(p);
+  }
+
+  // The keys of `text` (letters in lower case and digits), pressed and released one by one through
+  // the server's input, as the user's keyboard sends them to the window with the input focus.
+  void type(const std::string& text) {
+    for (const char c : text) key(static_cast<std::uint32_t>(c));
+  }
+  // Alt+F4, which the window manager takes as a request to close the active window.
+  void altF4() {
+    const xcb_keycode_t alt = keycode(0xFFE9 /* Alt_L */);
+    xcb_test_fake_input(c_, XCB_KEY_PRESS, alt, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    key(0xFFC1 /* F4 */);
+    xcb_test_fake_input(c_, XCB_KEY_RELEASE, alt, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(c_);
   }
 
@@ -198,6 +235,31 @@ public:
   }
 
 private:
+  // The key that gives `keysym` without a modifier in the server's keyboard map; 0 when none does.
+  xcb_keycode_t keycode(std::uint32_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(c_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* reply = xcb_get_keyboard_mapping_reply(
+        c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, static_cast<std::uint8_t>(count)),
+        nullptr);
+    xcb_keycode_t found = 0;
+    if (reply) {
+      const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+      for (int k = 0; k < count && found == 0; ++k)
+        if (syms[k * reply->keysyms_per_keycode] == keysym)
+          found = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+    }
+    std::free(reply);
+    EXPECT_NE(found, 0) << "no key for keysym " << keysym;
+    return found;
+  }
+  void key(std::uint32_t keysym) {
+    const xcb_keycode_t k = keycode(keysym);
+    xcb_test_fake_input(c_, XCB_KEY_PRESS, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c_, XCB_KEY_RELEASE, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c_);
+  }
+
   xcb_connection_t* c_;
   const xcb_screen_t* root_ = nullptr;
 };
@@ -530,5 +592,101 @@ TEST_F(UserTrialDrawingWindow, MinimisedItComesBackWhenTheWindowOverItCloses) {
     EXPECT_TRUE(x.above(drawingId, Id(p.main())));
     EXPECT_TRUE(drawing->isEnabled());
     EXPECT_FALSE(drawing->isMinimized());
+  }
+}
+
+namespace {
+
+// The data editor `c` opened from the main window's menu with a data set of 3 taxa and 4 columns,
+// created and saved as `file`; null (with a failure) when it did not get there.
+QPointer<QWidget> SavedEditor(Program& p, XServer& x, const MenuCase& c, const std::string& file) {
+  QPointer<QWidget> editor = Open(p, x, c);
+  if (!editor) {
+    ADD_FAILURE() << "no editor";
+    return nullptr;
+  }
+  editor->findChild<QSpinBox*>(QStringLiteral("NumberSequencesSpin"))->setValue(3);
+  editor->findChild<QSpinBox*>(QStringLiteral("NumberCharactersSpin"))->setValue(4);
+  editor->findChild<QPushButton*>(QStringLiteral("CreateButton"))->click();
+  p.s.dialogs.saveFile(file);
+  editor->findChild<QPushButton*>(QStringLiteral("SaveButton"))->click();
+  EXPECT_TRUE(x.settle());
+  p.s.dialogs.clear();
+  return editor;
+}
+
+enum class CloseBy { EditorCloseButton, AltF4, MainCloseButton };
+
+std::string Name(CloseBy by) {
+  switch (by) {
+    case CloseBy::EditorCloseButton: return "the editor's close button";
+    case CloseBy::AltF4: return "Alt+F4";
+    case CloseBy::MainCloseButton: return "the main window's close button";
+  }
+  return {};
+}
+
+}  // namespace
+
+// After a save the user double-clicks a taxon's frequency in either data editor, types a new value
+// and, without Enter, closes the editor with its close button or Alt+F4, or closes the main
+// window. The value is taken before the saved flag is looked at: the window asks "File not saved"
+// (Cancel keeps it) instead of saying "File completed" and going, and a save then writes the value,
+// the file reading back as the editor holds it.
+TEST(UserTrialWindows, AValueTypedIntoAnEditorCellIsKeptWhenTheWindowCloses) {
+  XServer x;
+  ASSERT_TRUE(x.connected()) << "no X server: run through run-on-x11.sh";
+  Program p;
+  ASSERT_TRUE(p.mainShown(x));
+  testpaths::TempDir dir;
+  const std::string notSaved =
+      "File not saved. Only saved files are available and can be called up in the Calculation "
+      "menu to produce a network.";
+  for (const MenuCase& c : {MenuCase{"New1", "binary"}, MenuCase{"New1", "ychrom"}}) {
+    for (const CloseBy by : {CloseBy::EditorCloseButton, CloseBy::AltF4, CloseBy::MainCloseButton}) {
+      SCOPED_TRACE(Name(c) + ", " + Name(by));
+      QPointer<QWidget> editor = SavedEditor(p, x, c, dir.file("set"));
+      ASSERT_NE(editor, nullptr);
+      auto* frequencies = editor->findChild<QTableView*>(QStringLiteral("FrequencyGrid"));
+      const QModelIndex second = frequencies->model()->index(1, 0);
+      // The user chooses the taxon by a click on its row of states (clicking again when the click
+      // was held back: after clicks on the disabled main window in the tests before, the window
+      // manager passes the next click on only with the one after it), then double-clicks its
+      // frequency, apart from the first click so that the two never make a double click.
+      auto* states = editor->findChild<QTableView*>(QStringLiteral("EditGrid"));
+      const QPoint row = states->viewport()->mapToGlobal(
+          states->visualRect(states->model()->index(1, 0)).center());
+      ASSERT_TRUE(x.clickUntil(row, [&] { return frequencies->currentIndex() == second; }))
+          << "the taxon is not chosen";
+      x.doubleClick(
+          frequencies->viewport()->mapToGlobal(frequencies->visualRect(second).center()));
+      ASSERT_TRUE(XServer::waitFor([&] {
+        return frequencies->viewport()->findChild<QLineEdit*>() != nullptr;
+      })) << "no cell editor opened";
+      x.type("42");
+      ASSERT_TRUE(XServer::waitFor([&] {
+        auto* line = frequencies->viewport()->findChild<QLineEdit*>();
+        return line && line->text() == QStringLiteral("42");
+      })) << "the typed value is not in the cell editor";
+
+      p.s.dialogs.answer(DialogAnswer::Cancel);
+      if (by == CloseBy::EditorCloseButton) x.closeButton(Id(*editor));
+      if (by == CloseBy::AltF4) x.altF4();
+      if (by == CloseBy::MainCloseButton) x.closeButton(Id(p.main()));
+      ASSERT_TRUE(XServer::waitFor([&] { return !p.s.dialogs.texts().empty(); }))
+          << "no word when the window was asked to close";
+      ASSERT_TRUE(x.settle());
+      EXPECT_EQ(p.s.dialogs.texts(), std::vector<std::string>{notSaved});
+      ASSERT_FALSE(editor.isNull());
+      EXPECT_TRUE(editor->isVisible());
+      EXPECT_TRUE(p.main().isVisible());
+      EXPECT_EQ(frequencies->model()->index(1, 0).data().toString(), QStringLiteral("42"));
+
+      p.s.dialogs.saveFile(dir.file("set"));
+      editor->findChild<QPushButton*>(QStringLiteral("SaveButton"))->click();
+      ExpectSavedFileReadsBackAsHeld(editor);
+      p.s.dialogs.clear();
+      Close(editor);
+    }
   }
 }
