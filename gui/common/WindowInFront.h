@@ -31,12 +31,13 @@ inline void KeepInFrontOf(QWidget& window, QWidget& owner, Qt::WindowFlags butto
   handle->setTransientParent(owner.windowHandle());
 }
 
-// Gives the user back `owner` when the window in front of it has closed: a minimised owner (the
-// window manager minimised the window in front together with it) would leave nothing of it on the
-// screen.
+// Gives the user back `owner` when the window in front of it has closed: active, as it was before
+// that window came, and back in view when it is minimised (the window manager minimised the window
+// in front together with it), which would leave nothing of it on the screen.
 inline void BringBack(QWidget& owner) {
-  if (!owner.isVisible() || !owner.isMinimized()) return;
-  owner.setWindowState((owner.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  if (!owner.isVisible()) return;
+  if (owner.isMinimized())
+    owner.setWindowState((owner.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
   owner.raise();
   owner.activateWindow();
 }

@@ -5,6 +5,7 @@
 #include "UHelp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -910,6 +911,8 @@ public:
   bool Read();
   // The 0-based line of each equivalent pair read.
   const std::vector<std::size_t>& PairLines() const { return pairLines_; }
+  // The first position past kDrawingReach: its 0-based line and what it is, with its value.
+  const std::optional<std::pair<std::size_t, std::string>>& FarPosition() const { return farPosition_; }
 
 private:
   const std::string& Next() {
@@ -931,12 +934,26 @@ private:
   void CheckEnds(const TNodeIndex& names, const std::string& end1, const std::string& end2, const std::string& what) const;
   void ReadKeywordLines();
   void ReadLinkNumbers(SubTree& links, bool passEmptyLines);
+  // The coordinate `axis` of `what` from the `column`s of the line just read (a malformed number
+  // reads as 0): one that is no number (nan, inf) is refused naming the line; the first past
+  // kDrawingReach is kept, and the drawing brought within the reach once it is read.
+  double Position(const std::string& line, std::size_t column, const char* axis, const std::string& what);
 
   TNetwork_Diagramm& d_;
   const std::vector<std::string>& lines_;
   std::size_t pos_ = 0;
   std::vector<std::size_t> pairLines_;
+  std::optional<std::pair<std::size_t, std::string>> farPosition_;
 };
+
+double DiaReader::Position(const std::string& line, std::size_t column, const char* axis, const std::string& what) {
+  const std::string text = TrimBlanks(Columns(line, column, 6));
+  const double value = DiaReal(text);
+  if (!std::isfinite(value))
+    throw LineError(pos_ - 1, std::string("the ") + axis + " of " + what + " is \"" + text + "\", which is no position.");
+  if (!InDrawingReach(value) && !farPosition_) farPosition_ = {pos_ - 1, std::string(axis) + " " + text + " of " + what};
+  return value;
+}
 
 void DiaReader::CheckEnds(const TNodeIndex& names, const std::string& end1, const std::string& end2,
                           const std::string& what) const {
@@ -977,8 +994,10 @@ void DiaReader::ReadHelpPointLink(const std::string& line) {
   h.Taxon1 = Columns(line, 1, 6);
   h.Taxon2 = Columns(line, 8, 6);
   const int count = std::max(0, RoundEven((static_cast<double>(line.size()) - 14) / 14));
-  for (int j = 0; j < count; ++j)
-    h.Points.push_back({DiaReal(Columns(line, 15 + 14 * j, 6)), DiaReal(Columns(line, 22 + 14 * j, 6))});
+  for (int j = 0; j < count; ++j) {
+    const std::string point = "help point " + std::to_string(j + 1);
+    h.Points.push_back({Position(line, 15 + 14 * j, "x", point), Position(line, 22 + 14 * j, "y", point)});
+  }
   d_.HelpPointLinks.push_back(std::move(h));
 }
 
@@ -1033,8 +1052,8 @@ bool DiaReader::Read() {
     const std::string& line = Next();
     TaxonType t;
     t.Name = Columns(line, 1, 6);
-    t.X = DiaReal(Columns(line, 8, 6));
-    t.Y = DiaReal(Columns(line, 15, 6));
+    t.X = Position(line, 8, "x", "node \"" + t.Name + "\"");
+    t.Y = Position(line, 15, "y", "node \"" + t.Name + "\"");
     d_.Taxa.push_back(std::move(t));
   }
 
@@ -1071,6 +1090,7 @@ bool LoadDiaFile(TNetwork_Diagramm& d, const std::string& fileName) {
   d.ClearDiagram();
   std::vector<std::string> lines;
   std::vector<std::size_t> pairLines;
+  std::optional<std::pair<std::size_t, std::string>> farPosition;
   try {
     if (!ReadTextFileLines(fileName, lines))
       throw std::runtime_error("Cannot read the file " + fileName + ".");
@@ -1080,6 +1100,7 @@ bool LoadDiaFile(TNetwork_Diagramm& d, const std::string& fileName) {
       return false;
     }
     pairLines = reader.PairLines();
+    farPosition = reader.FarPosition();
   } catch (const DiaCorrupted&) {
     d.ClearDiagram();
     dialogs().showMessage("The diagram file is corrupted. Frequencies are missing.", DialogKind::Error);
@@ -1108,6 +1129,10 @@ bool LoadDiaFile(TNetwork_Diagramm& d, const std::string& fileName) {
   }
   d.DropInvalidSteinerLinks();
   if (!leftOut.empty()) dialogs().showMessage(leftOut, DialogKind::Warning);
+  if (farPosition)
+    if (const std::optional<double> factor = d.BringIntoReach())
+      dialogs().showMessage(BroughtIntoReachWarning(farPosition->first, farPosition->second, *factor),
+                            DialogKind::Warning);
   if (d.LongEdges > 0) dialogs().showMessage(LongEdgesWarning(), DialogKind::Warning);
   return true;
 }

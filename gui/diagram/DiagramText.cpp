@@ -4,6 +4,7 @@
 #include "UHelp.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -55,6 +56,26 @@ std::string LongEdgesWarning() {
   return "Warning: There are links within the output filecontaining more than " + limit +
          " mutations. The links within" + "this program are restricted to " + limit +
          " mutations at most." + "Please check these links by hand.";
+}
+
+std::string BroughtIntoReachWarning(std::size_t line, const std::string& item, double factor) {
+  const std::string reach = std::to_string(kDrawingReach);
+  std::string text = "Warning: line " + std::to_string(line + 1) +
+                     " holds a position past those a drawing can hold (-" + reach + " to " + reach +
+                     "): " + item + ", as a diagram saved after zooming in far by an earlier version may. ";
+  if (factor < 1) {
+    // Three digits, or as many more as it takes not to show a factor just below 1 as 1.
+    char shown[32];
+    for (int digits = 3; digits <= 17; ++digits) {
+      std::snprintf(shown, sizeof shown, "%.*g", digits, factor);
+      if (std::string_view(shown) != "1") break;
+    }
+    text += std::string("The drawing was zoomed out by the factor ") + shown +
+            ", about the top-left corner of the drawing surface, so that every position lies within them.";
+  } else {
+    text += "Its positions were taken as the drawing shows them, which lie within them: it looks as it did.";
+  }
+  return text + " Please save the diagram again.";
 }
 
 std::string LeaveOutPairsNamingNoNode(TNetwork_Diagramm& diagram, const std::vector<std::size_t>& lines) {

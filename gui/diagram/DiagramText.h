@@ -29,6 +29,11 @@ int GroupNumber(std::string_view text);
 // Shown after reading when links had more mutations than a link can keep.
 std::string LongEdgesWarning();
 
+// Shown after a diagram with positions past what a drawing can hold was brought within it
+// (TNetwork_Diagramm::BringIntoReach, which zoomed it out by `factor`): names the first such
+// position, `item` in the 0-based `line`, and what was changed.
+std::string BroughtIntoReachWarning(std::size_t line, const std::string& item, double factor);
+
 // Leaves out the equivalent pairs of `diagram` that name a node it does not hold, `lines` holding
 // the 0-based line of each pair as read, and returns the warning that names them with their
 // lines; empty when every pair names two nodes.

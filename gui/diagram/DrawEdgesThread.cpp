@@ -104,8 +104,9 @@ void TDrawEdges::Expand(int node, bool first) {
       const double angle = layout_.GetNewDirection(attempt, j, first, previousAngle_, node);
       if (first && attempt == 1) previousAngle_ = angle;
       const TaxonType& from = d_.Taxa[node - 1];
-      o.X = from.X + std::cos(angle) * l.MutationCount() * layout_.UnitLength;
-      o.Y = from.Y + std::sin(angle) * l.MutationCount() * layout_.UnitLength;
+      // Zoomed in during a pause, a unit length can carry a node past what a drawing can hold.
+      o.X = IntoDrawingReach(from.X + std::cos(angle) * l.MutationCount() * layout_.UnitLength);
+      o.Y = IntoDrawingReach(from.Y + std::sin(angle) * l.MutationCount() * layout_.UnitLength);
       d_.NodeDistance[other - 1] = d_.NodeDistance[node - 1] + l.MutationCount();
       ++placementIndex_;
     }

@@ -444,6 +444,9 @@ public:
       if (!key.empty() && ReadItem(key, f)) sawItem_ = true;
     }
     ResolveReferences();
+    if (farPosition_)
+      if (const std::optional<double> factor = d_.BringIntoReach())
+        warnings_.push_back(diagramtext::BroughtIntoReachWarning(farPosition_->line, farPosition_->item, *factor));
   }
   // False when no line began with a key of the format: the file is no diagram at all.
   bool SawItem() const { return sawItem_; }
@@ -463,13 +466,12 @@ private:
   // The line just read, 0-based.
   std::size_t LineRead() const { return pos_ - 1; }
 
-  // A position the drawing can hold, named by its item: past kDrawingReach what the drawing adds
-  // up would leave an int.
-  void CheckReach(double value, const std::string& item) const {
-    if (std::fabs(value) > kDrawingReach)
-      throw LineError(LineRead(), item + " " + Num(static_cast<long long>(value)) +
-                                      " lies outside the positions a drawing can hold (" + Num(-kDrawingReach) +
-                                      " to " + Num(kDrawingReach) + ").");
+  // Past kDrawingReach what the drawing adds up would leave an int. A version before this one saved
+  // such positions after zooming far in: the first is kept, named by its line and item, and the
+  // drawing is brought within the reach once it is read.
+  void CheckReach(double value, const std::string& item) {
+    if (!InDrawingReach(value) && !farPosition_)
+      farPosition_ = {LineRead(), item + " " + Num(static_cast<long long>(value))};
   }
 
   // Links, help-point links and equivalent pairs name nodes by name, and trees their links by
@@ -622,6 +624,12 @@ private:
   std::vector<std::size_t> taxonLines_, linkLines_, helpPointLines_, pairLines_, treeLines_;
   std::optional<std::size_t> networkLine_;
   std::vector<std::string> warnings_;
+  // The first position past kDrawingReach: its 0-based line, and its item with the value.
+  struct FarPosition {
+    std::size_t line;
+    std::string item;
+  };
+  std::optional<FarPosition> farPosition_;
 };
 
 // Why a file without a single item of the format is refused, naming the line that shows it: a

@@ -100,10 +100,12 @@ void TGraphik_Programm::richtung_pruefen_NEW(double& angle, double base, int mut
                                              double startY, double startX) {
   const layoutdetail::TPixelSampler pixels(surface_);
   const double ax = diagram_.ImageOffsetX() + startX, ay = diagram_.ImageOffsetY() + startY;
-  const int rEnd = RoundEven((mutations + 1.2) * UnitLength);
+  const layoutdetail::TRayRange meets = layoutdetail::RayRange(pixels, ax, ay);
+  const int rStart = std::max(7, meets.First);
+  const int rEnd = std::min(RoundEven((mutations + 1.2) * UnitLength), meets.Last);
   int hits = 0;
   const double c0 = std::cos(angle), s0 = std::sin(angle);
-  for (int r = 7; r <= rEnd; ++r) hits += RayHits(pixels, c0, s0, ax, ay, r);
+  for (int r = rStart; r <= rEnd; ++r) hits += RayHits(pixels, c0, s0, ax, ay, r);
   if (hits == 0) return;
 
   double best = angle, bestGap = std::abs(angle - base);
@@ -113,7 +115,7 @@ void TGraphik_Programm::richtung_pruefen_NEW(double& angle, double base, int mut
     const double c = j % 2 == 1 ? angle - 0.15 * (j / 2 + 1) : angle + 0.15 * (j / 2);
     int h = 0;
     const double cc = std::cos(c), cs = std::sin(c);
-    for (int r = 7; r - 1 < limit && h <= bestHits; ++r) h += RayHits(pixels, cc, cs, ax, ay, r);
+    for (int r = rStart; r - 1 < limit && r <= meets.Last && h <= bestHits; ++r) h += RayHits(pixels, cc, cs, ax, ay, r);
     const double gap = std::abs(c - base);
     if (h < bestHits || (h <= bestHits && gap < bestGap)) {
       best = c;
@@ -160,8 +162,8 @@ void TGraphik_Programm::aeste_zeichnen_NEW() {
         const TaxonType& from = d.Taxa[CurrentNode - 1];
         const int count = l.MutationCount();
         const double angle = winkel_NEW(1, count, from.Y, from.X);
-        o.X = from.X + std::cos(angle) * count * UnitLength;
-        o.Y = from.Y + std::sin(angle) * count * UnitLength;
+        o.X = IntoDrawingReach(from.X + std::cos(angle) * count * UnitLength);
+        o.Y = IntoDrawingReach(from.Y + std::sin(angle) * count * UnitLength);
         d.NodeDistance[other - 1] = d.NodeDistance[CurrentNode - 1] + count;
         if (!d.NodeDone[other - 1]) open.insert(other);
       }

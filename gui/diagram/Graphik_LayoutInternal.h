@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -65,6 +66,21 @@ private:
   qsizetype bytesPerLine_;
   int width_, height_;
 };
+
+// The distances from the image point (x, y) at which a ray (sampled 3 x 3 pixels wide) can meet a
+// pixel of the surface: before the first and past the last the sampling loops count nothing, so
+// they need not look there, however far the point lies or however long the link (a unit length
+// zoomed far in).
+struct TRayRange {
+  int First, Last;
+};
+inline TRayRange RayRange(const TPixelSampler& pixels, double x, double y) {
+  const double w = pixels.Width(), h = pixels.Height();
+  const double nearX = std::max({0.0, -x, x - w}), nearY = std::max({0.0, -y, y - h});
+  const double farX = std::max(std::fabs(x), std::fabs(x - w)), farY = std::max(std::fabs(y), std::fabs(y - h));
+  const auto whole = [](double r) { return static_cast<int>(std::clamp(r, 0.0, 1e9)); };
+  return {whole(std::floor(std::hypot(nearX, nearY)) - 4), whole(std::ceil(std::hypot(farX, farY)) + 4)};
+}
 
 inline std::string Prefix6(const std::string& key) { return key.substr(0, 6); }
 

@@ -560,12 +560,12 @@ void TSpreadRun::ScaleToSurface() {
     for (HelpPoint& p : h.Points) {
       double x = p.X + dx_, y = p.Y + dy_;
       fit.Place(x, y);
-      p.X = x - dx_;
-      p.Y = y - dy_;
+      p.X = IntoDrawingReach(x - dx_);
+      p.Y = IntoDrawingReach(y - dy_);
     }
   for (int k = 0; k < nodeItems_; ++k) {
-    d_.Taxa[items_[k].s].X = items_[k].x - dx_;
-    d_.Taxa[items_[k].s].Y = items_[k].y - dy_;
+    d_.Taxa[items_[k].s].X = IntoDrawingReach(items_[k].x - dx_);
+    d_.Taxa[items_[k].s].Y = IntoDrawingReach(items_[k].y - dy_);
   }
   layout_.UnitLength *= fit.scale;
 }
@@ -1277,8 +1277,10 @@ void TSpreadRun::WriteBack() {
     moveX[i] = items_[k].x - startX_[i];
     moveY[i] = items_[k].y - startY_[i];
     TaxonType& t = d_.Taxa[i];
-    t.X = items_[k].x - dx_;
-    t.Y = items_[k].y - dy_;
+    // On the surface, but the image may stand far from the diagram's centre (zoomed in during a
+    // pause): what a drawing can hold bounds it.
+    t.X = IntoDrawingReach(items_[k].x - dx_);
+    t.Y = IntoDrawingReach(items_[k].y - dy_);
   }
   for (HelpPointLinkType& h : d_.HelpPointLinks) {
     const int a = layout_.FirstNode(h.Taxon1), b = layout_.FirstNode(h.Taxon2);
@@ -1290,8 +1292,8 @@ void TSpreadRun::WriteBack() {
         p.X += (1 - t) * moveX[a - 1] + t * moveX[b - 1];
         p.Y += (1 - t) * moveY[a - 1] + t * moveY[b - 1];
       }
-      p.X = std::clamp(p.X + dx_, kMargin, W_ - kMargin) - dx_;
-      p.Y = std::clamp(p.Y + dy_, kMargin, H_ - kMargin) - dy_;
+      p.X = IntoDrawingReach(std::clamp(p.X + dx_, kMargin, W_ - kMargin) - dx_);
+      p.Y = IntoDrawingReach(std::clamp(p.Y + dy_, kMargin, H_ - kMargin) - dy_);
     }
   }
 }

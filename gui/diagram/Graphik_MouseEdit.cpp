@@ -109,18 +109,18 @@ TMouseMoveResult TGraphik_MouseEdit::MouseMove(TDrawNetwork_Diagramm& d, int x, 
     LastMouseY_ = y;
     const TaxonType& pivot = d.Taxa[RotatePivot_ - 1];
     const double dx = x - pivot.X - offX, dy = y - pivot.Y - offY;
-    if (std::abs(dx) > kPivotDeadZone || std::abs(dy) > kPivotDeadZone) {
-      d.RotateLinkSide(SelectedLink_, RotatePivot_, RotateNode_, dx, dy);
+    if ((std::abs(dx) > kPivotDeadZone || std::abs(dy) > kPivotDeadZone) &&
+        d.RotateLinkSide(SelectedLink_, RotatePivot_, RotateNode_, dx, dy))
       result.Repaint = true;
-    }
   }
 
   if (valid(DragNode_)) {
     TaxonType& node = d.Taxa[DragNode_ - 1];
     if (std::abs(x - (offX + node.X)) > kDragStep || std::abs(y - (offY + node.Y)) > kDragStep) {
       SaveUndoOnce(d, result);
-      node.X = x - offX;
-      node.Y = y - offY;
+      // Dragged further than a drawing can hold (zoomed in to the limit), the node stops there.
+      node.X = IntoDrawingReach(x - offX);
+      node.Y = IntoDrawingReach(y - offY);
       result.Repaint = true;
     }
   }

@@ -39,6 +39,15 @@ QImage RenderDiagramPage(const TNetwork_Diagramm& diagram, const TDrawOptions& o
   copy.HelpPointLinks = diagram.HelpPointLinks;
   copy.DiagramCenter = diagram.DiagramCenter;
   copy.ImageCenter = diagram.ImageCenter;
+  // The fit zooms about the diagram's centre, which may stand far from the nodes: taken to their
+  // middle (where it is drawn stays), zooming onto a small network cannot carry its positions past
+  // an int where the nodes are drawn.
+  if (const std::optional<TNodeBox> nodes = copy.ActiveNodeBox()) {
+    const TIntPoint middle{RoundEven((nodes->MinX + nodes->MaxX) / 2), RoundEven((nodes->MinY + nodes->MaxY) / 2)};
+    copy.ImageCenter = {RoundEven(static_cast<double>(copy.ImageCenter.X) + middle.X - copy.DiagramCenter.X),
+                        RoundEven(static_cast<double>(copy.ImageCenter.Y) + middle.Y - copy.DiagramCenter.Y)};
+    copy.DiagramCenter = middle;
+  }
 
   const int pw = page.width(), ph = page.height();
   QImage image(page, QImage::Format_RGB32);

@@ -274,6 +274,8 @@ namespace {
 // second on, as the full box computation counts them).
 void PlaceNode(TDrawNetwork_Diagramm& d, TGraphik_Programm::Impl& m, int node, double x, double y) {
   TaxonType& t = d.Taxa[node - 1];
+  x = IntoDrawingReach(x);
+  y = IntoDrawingReach(y);
   t.X = x;
   t.Y = y;
   if (node >= 2) {
@@ -474,7 +476,7 @@ bool TGraphik_Programm::LayOutTorsoLink(int link) {
           d.HelpPointLinks.push_back({from.Name, otherName, {}});
           m.drawLookup->AddHelpPointLink(d, help);
         }
-        d.HelpPointLinks[help].Points.push_back({x, y});
+        d.HelpPointLinks[help].Points.push_back({IntoDrawingReach(x), IntoDrawingReach(y)});
       }
     }
     PlaceNode(d, m, other, x, y);
@@ -514,10 +516,12 @@ int TGraphik_Programm::richtung_best_New(int mode) {
     else if (dy < 0) target += 2 * kPi;
   }
   const int offX = d.ImageOffsetX(), offY = d.ImageOffsetY();
-  const int rMax = RoundEven(2 * UnitLength);
   const int px0 = RoundEven(node.X - 1), px1 = RoundEven(node.X + 1);
   const int py0 = RoundEven(node.Y - 1), py1 = RoundEven(node.Y + 1);
   const layoutdetail::TPixelSampler pixels(surface_);
+  const layoutdetail::TRayRange meets = layoutdetail::RayRange(pixels, node.X + offX, node.Y + offY);
+  const int rMin = std::max(6, meets.First);
+  const int rMax = std::min(RoundEven(2 * UnitLength), meets.Last);
   const int width = pixels.Width(), height = pixels.Height();
 
   // Every slot used: the marks are cleared and the search repeated.
@@ -537,7 +541,7 @@ int TGraphik_Programm::richtung_best_New(int mode) {
       int hits = 0;
       if (mode >= 2) {
         const double c = std::cos(slot.Angle), s = std::sin(slot.Angle);
-        for (int r = 6; r <= rMax && hits < limit; ++r) {
+        for (int r = rMin; r <= rMax && hits < limit; ++r) {
           const int ru = layoutdetail::RoundPixel(r * c), rv = layoutdetail::RoundPixel(r * s);
           for (int px = px0; px <= px1; ++px)
             for (int py = py0; py <= py1; ++py) {

@@ -76,6 +76,56 @@ bool TNetwork_Diagramm::ZoomStaysInReach(double x, double y, double factor) cons
          within(std::nearbyint(Zoomed(ImageCenter.Y, y, factor)));
 }
 
+double IntoDrawingReach(double v) {
+  if (std::isnan(v)) return 0;
+  return std::clamp(v, -double{kDrawingReach}, double{kDrawingReach});
+}
+
+bool TNetwork_Diagramm::InReach() const {
+  for (const TaxonType& t : Taxa)
+    if (!InDrawingReach(t.X) || !InDrawingReach(t.Y)) return false;
+  for (const HelpPointLinkType& h : HelpPointLinks)
+    for (const HelpPoint& p : h.Points)
+      if (!InDrawingReach(p.X) || !InDrawingReach(p.Y)) return false;
+  for (const TIntPoint& c : {DiagramCenter, ImageCenter})
+    if (!InDrawingReach(c.X) || !InDrawingReach(c.Y)) return false;
+  return true;
+}
+
+std::optional<double> TNetwork_Diagramm::BringIntoReach() {
+  if (InReach()) return std::nullopt;
+  // Where each point is drawn: the centres' offset taken in doubles, as it may pass an int.
+  const double offX = static_cast<double>(ImageCenter.X) - DiagramCenter.X;
+  const double offY = static_cast<double>(ImageCenter.Y) - DiagramCenter.Y;
+  std::optional<TNodeBox> drawn;
+  double farthest = 0;
+  const auto take = [&](double x, double y) {
+    farthest = std::max({farthest, std::fabs(x), std::fabs(y)});
+    if (!drawn) drawn = TNodeBox{x, y, x, y};
+    drawn->MinX = std::min(drawn->MinX, x);
+    drawn->MaxX = std::max(drawn->MaxX, x);
+    drawn->MinY = std::min(drawn->MinY, y);
+    drawn->MaxY = std::max(drawn->MaxY, y);
+  };
+  for (const TaxonType& t : Taxa) take(t.X + offX, t.Y + offY);
+  for (const HelpPointLinkType& h : HelpPointLinks)
+    for (const HelpPoint& p : h.Points) take(p.X + offX, p.Y + offY);
+  const double factor = farthest > kDrawingReach ? kDrawingReach / farthest : 1.0;
+  // Drawn at offset 0: a position is where it is drawn, zoomed about the image's corner.
+  const auto place = [&](double& x, double& y) {
+    x = IntoDrawingReach(factor * (x + offX));
+    y = IntoDrawingReach(factor * (y + offY));
+  };
+  for (TaxonType& t : Taxa) place(t.X, t.Y);
+  for (HelpPointLinkType& h : HelpPointLinks)
+    for (HelpPoint& p : h.Points) place(p.X, p.Y);
+  const TNodeBox box = drawn.value_or(TNodeBox{});
+  const TIntPoint middle{RoundEven(IntoDrawingReach(factor * (box.MinX + box.MaxX) / 2)),
+                         RoundEven(IntoDrawingReach(factor * (box.MinY + box.MaxY) / 2))};
+  DiagramCenter = ImageCenter = middle;
+  return factor;
+}
+
 void TNodeIndex::Extend(const TNetwork_Diagramm& d) {
   for (; taken_ < d.Taxa.size(); ++taken_) first_.try_emplace(d.Taxa[taken_].Name, static_cast<int>(taken_));
 }
@@ -412,16 +462,16 @@ void TDrawNetwork_Diagramm::SplitNetworkAtLink(int link) {
     if (!small.contains(t.Name)) large.push_back(t.Name);
 }
 
-void TDrawNetwork_Diagramm::RotateLinkSide(int link, int pivot, int grabbed, double dx, double dy) {
+bool TDrawNetwork_Diagramm::RotateLinkSide(int link, int pivot, int grabbed, double dx, double dy) {
   if (link < 1 || link > LinkCount() || pivot < 1 || pivot > NodeCount() || grabbed < 1 ||
       grabbed > NodeCount())
-    return;
+    return false;
   if (std::fabs(dx) < 0.01) dx += 0.02;
   double a = std::atan(dy / dx);
   if (dx >= 0 && dy < 0) a += 2 * std::numbers::pi;
   if (dx < 0) a += std::numbers::pi;
   const double u = MutationUnitLength(link, false);
-  if (!(u > 0)) return;
+  if (!(u > 0)) return false;
 
   const LinkType& l = Links[link - 1];
   TaxonType& g = Taxa[grabbed - 1];
@@ -430,27 +480,38 @@ void TDrawNetwork_Diagramm::RotateLinkSide(int link, int pivot, int grabbed, dou
   const double shiftY = p.Y + std::sin(a) * l.MutationCount() * u - g.Y;
   const SplitType& side = LinkSides[g.Name == l.Taxon1 ? 0 : 1];
   const std::set<std::string> moving(side.begin(), side.end());
+  // What turns: the nodes of the side with the grabbed one, and the help points of the side's
+  // torso links of two mutations or more.
+  std::vector<TaxonType*> nodes;
   for (TaxonType& t : Taxa)
-    if (moving.contains(t.Name)) {
-      t.X += shiftX;
-      t.Y += shiftY;
-    }
-  if (!moving.contains(g.Name)) {
-    g.X += shiftX;
-    g.Y += shiftY;
-  }
+    if (moving.contains(t.Name)) nodes.push_back(&t);
+  if (!moving.contains(g.Name)) nodes.push_back(&g);
+  std::vector<HelpPointLinkType*> helpPoints;
   for (const LinkType& torso : Links) {
     if (!torso.InTorso || torso.MutationCount() < 2 || !moving.contains(torso.Taxon1) ||
         !moving.contains(torso.Taxon2))
       continue;
-    for (HelpPointLinkType& h : HelpPointLinks) {
-      const bool same = (h.Taxon1 == torso.Taxon1 && h.Taxon2 == torso.Taxon2) ||
-                        (h.Taxon1 == torso.Taxon2 && h.Taxon2 == torso.Taxon1);
-      if (!same) continue;
-      for (HelpPoint& pt : h.Points) {
-        pt.X += shiftX;
-        pt.Y += shiftY;
-      }
-    }
+    for (HelpPointLinkType& h : HelpPointLinks)
+      if ((h.Taxon1 == torso.Taxon1 && h.Taxon2 == torso.Taxon2) ||
+          (h.Taxon1 == torso.Taxon2 && h.Taxon2 == torso.Taxon1))
+        helpPoints.push_back(&h);
   }
+  // A turn that would carry a point past what a drawing can hold is not made: the side stays at
+  // the last direction that fits.
+  const auto fits = [&](double x, double y) { return InDrawingReach(x + shiftX) && InDrawingReach(y + shiftY); };
+  for (const TaxonType* t : nodes)
+    if (!fits(t->X, t->Y)) return false;
+  for (const HelpPointLinkType* h : helpPoints)
+    for (const HelpPoint& pt : h->Points)
+      if (!fits(pt.X, pt.Y)) return false;
+  for (TaxonType* t : nodes) {
+    t->X += shiftX;
+    t->Y += shiftY;
+  }
+  for (HelpPointLinkType* h : helpPoints)
+    for (HelpPoint& pt : h->Points) {
+      pt.X += shiftX;
+      pt.Y += shiftY;
+    }
+  return true;
 }

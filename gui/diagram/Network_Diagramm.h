@@ -12,6 +12,7 @@
 #include "UHelp.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,12 @@ constexpr int kMaxMutationsPerLink = 1000;
 // position, the offset between the two centres and a radius, and the difference of two such
 // points) stays far inside an int.
 inline constexpr int kDrawingReach = 100'000'000;
+
+// Whether `v` is a position a drawing can hold.
+inline bool InDrawingReach(double v) { return std::fabs(v) <= kDrawingReach; }
+// The position a drawing can hold nearest to `v` (0 for a value that is no number): where an edit
+// would carry a position further, it stops at the reach.
+double IntoDrawingReach(double v);
 
 // True for a median vector: a name beginning "mv".
 bool IsMedianName(const std::string& name);
@@ -188,6 +195,15 @@ public:
   // Whether ZoomDiagramAbout(x, y, factor) keeps every position and ImageCenter within
   // kDrawingReach.
   bool ZoomStaysInReach(double x, double y, double factor) const;
+  // Whether every position (nodes, help points) and both centres lie within kDrawingReach.
+  bool InReach() const;
+  // Brings a diagram with a position or a centre past kDrawingReach (a version before this one
+  // saved such diagrams after zooming far in) within it: the positions become the drawn ones, both
+  // centres at the middle of the drawing, and when a drawn position lies past the reach the drawing
+  // is zoomed out about the image's top-left corner (0, 0) just so far that it lies within. Returns
+  // the zoom factor, 1 when the drawing shows as before; none, with nothing changed, when everything
+  // lay within the reach.
+  std::optional<double> BringIntoReach();
   int ImageOffsetX() const { return ImageCenter.X - DiagramCenter.X; }
   int ImageOffsetY() const { return ImageCenter.Y - DiagramCenter.Y; }
   // The box over the active (drawn) nodes' centres, in diagram units; none without one.
@@ -282,8 +298,9 @@ public:
 
   // Turns the side of `grabbed` around `pivot` (the two ends of `link`, 1-based node numbers)
   // towards the direction (dx, dy), keeping the link's drawn length. Needs LinkSides from
-  // SplitNetworkAtLink(link).
-  void RotateLinkSide(int link, int pivot, int grabbed, double dx, double dy);
+  // SplitNetworkAtLink(link). False, with nothing moved, when there is nothing to turn or the turn
+  // would carry a node or help point past kDrawingReach.
+  bool RotateLinkSide(int link, int pivot, int grabbed, double dx, double dy);
 
   // Marks the bridges of the torso (100) and numbers the parts they separate (2..99): over the
   // torso links in index order, each bridge (while numbers last) takes the next number, every

@@ -76,7 +76,9 @@ void TGraph_Stat::ShowStatistics(const TNetwork_Diagramm* diagram, QWidget* draw
 }
 
 void TGraph_Stat::ForgetDiagram(const TNetwork_Diagramm* diagram) {
-  if (diagram != nullptr && diagram_ == diagram) close();
+  if (diagram == nullptr || diagram_ != diagram) return;
+  overDrawing_.DrawingWindowGoes();
+  close();
 }
 
 void TGraph_Stat::FormShow() {
@@ -128,8 +130,7 @@ void TGraph_Stat::ExitBtnClick() { close(); }
 
 void TGraph_Stat::closeEvent(QCloseEvent* event) {
   event->accept();
-  setWindowState(Qt::WindowMinimized);
   CharacterList_->clear();
-  overDrawing_.Closed();
   diagram_ = nullptr;
+  overDrawing_.Closed(*this);
 }

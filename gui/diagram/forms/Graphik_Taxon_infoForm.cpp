@@ -58,11 +58,12 @@ std::vector<std::string> TTax_info::Lines() const {
 
 void TTax_info::closeEvent(QCloseEvent* event) {
   event->accept();
-  setWindowState(Qt::WindowMinimized);
   TaxInfoBox_->clear();
-  overDrawing_.Closed();
+  overDrawing_.Closed(*this);
 }
 
 void TTax_info::ForgetDrawingWindow(const QWidget* drawingWindow) {
-  if (drawingWindow != nullptr && overDrawing_.DrawingWindow() == drawingWindow) close();
+  if (drawingWindow == nullptr || overDrawing_.DrawingWindow() != drawingWindow) return;
+  overDrawing_.DrawingWindowGoes();
+  close();
 }

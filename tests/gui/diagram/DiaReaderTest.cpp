@@ -87,6 +87,11 @@ std::string DiaText(const std::string& marker, const std::string& linkLine,
 
 const std::string kLink43 = "     1      2   TRUE      2 a1       b2       ";  // 43 + 3 blanks
 
+// DiaText with the second node's line (line 7) in place of "     2     50     10".
+std::string WithSecondNode(std::string text, const std::string& line) {
+  return text.replace(text.find("     2     50     10"), 20, line);
+}
+
 struct DiaCase {
   const char* name;
   std::string text;
@@ -106,7 +111,18 @@ TEST_P(DiaColumns, ReadOrRefuse) {
   EXPECT_EQ(scope.dialogs.messages(), c.messages);
   if (!c.ok) {
     EXPECT_EQ(d.NodeCount(), 0);  // a refused file leaves nothing behind
+    return;
   }
+  // What was read is a drawing the window can hold, and saves as a formatted diagram that reads
+  // back with no word but the one on long links.
+  EXPECT_TRUE(d.InReach());
+  scope.dialogs.clear();
+  ASSERT_TRUE(WriteFdiFile(d, dir.file("saved.fdi"), TDrawOptions{}));
+  TNetwork_Diagramm back;
+  TDrawOptions o;
+  EXPECT_TRUE(ReadFdiFile(back, dir.file("saved.fdi"), o));
+  EXPECT_EQ(scope.dialogs.messages(),
+            d.LongEdges > 0 ? std::vector<std::string>{kLongEdgesWarning} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,7 +155,24 @@ INSTANTIATE_TEST_SUITE_P(
         DiaCase{"EquivalentPairToANodeTheFileDoesNotHold", Fixture("pair_to_absent_node.dia"), true,
                 {"Warning: these equivalent pairs name a taxon that the file does not hold, and were left out:\n"
                  "line 20: \"     1\" with \"     3\""}},
-        DiaCase{"LongEdges", DiaText("x", kLink43, "     1      2", "Long edges: 2\r\n"), true, {kLongEdgesWarning}}),
+        DiaCase{"LongEdges", DiaText("x", kLink43, "     1      2", "Long edges: 2\r\n"), true, {kLongEdgesWarning}},
+        // A position that is no number was drawn with sums that overflow; one past what a drawing
+        // can hold is brought within it, as in a formatted diagram.
+        DiaCase{"NodeAtNoPosition", WithSecondNode(DiaText("x", kLink43, "     1      2", ""), "     2    nan     10"),
+                false, {"Unknown error: Line 7: the x of node \"     2\" is \"nan\", which is no position."}},
+        DiaCase{"HelpPointAtInfinity", DiaText("x", kLink43, "     1      2     11   -inf ", ""), false,
+                {"Unknown error: Line 13: the y of help point 1 is \"-inf\", which is no position."}},
+        DiaCase{"NodeFarPastTheReach", WithSecondNode(DiaText("x", kLink43, "     1      2", ""), "     2 1e+300     10"),
+                true,
+                {"Warning: line 7 holds a position past those a drawing can hold (-100000000 to 100000000): x 1e+300 "
+                 "of node \"     2\", as a diagram saved after zooming in far by an earlier version may. The drawing "
+                 "was zoomed out by the factor 1e-292, about the top-left corner of the drawing surface, so that every "
+                 "position lies within them. Please save the diagram again."}},
+        DiaCase{"HelpPointPastTheReach", DiaText("x", kLink43, "     1      2 -1e+09     12 ", ""), true,
+                {"Warning: line 13 holds a position past those a drawing can hold (-100000000 to 100000000): x -1e+09 "
+                 "of help point 1, as a diagram saved after zooming in far by an earlier version may. The drawing "
+                 "was zoomed out by the factor 0.1, about the top-left corner of the drawing surface, so that every "
+                 "position lies within them. Please save the diagram again."}}),
     [](const testing::TestParamInfo<DiaCase>& info) { return std::string(info.param.name); });
 
 // The pair naming a node the file holds stays and makes its second node inactive; the other is

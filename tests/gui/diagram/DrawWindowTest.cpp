@@ -551,11 +551,10 @@ TEST_F(DrawWindow, TheOpenDialogStartsAtSolverResults) {
   EXPECT_EQ(r->filterIndex, 3);
 }
 
-// Formatted diagrams whose links or help-point links name a node the file does not hold, whose
-// shortest tree names a link past the links, or with a position past what a drawing can hold, once
-// opened without a word (a node missing from the drawing, bend points lost, a tree cut short, a
-// sum past the integer limit where the node is drawn). They are refused naming the line, and
-// nothing is opened.
+// Formatted diagrams whose links or help-point links name a node the file does not hold, or whose
+// shortest tree names a link past the links, once opened without a word (a node missing from the
+// drawing, bend points lost, a tree cut short). They are refused naming the line, and nothing is
+// opened.
 TEST_F(DrawWindow, DiagramFilesThatPointNowhereAreRefusedNamingTheLine) {
   struct Case {
     const char* file;
@@ -566,9 +565,6 @@ TEST_F(DrawWindow, DiagramFilesThatPointNowhereAreRefusedNamingTheLine) {
        "Error in data file, line 9: link 2 ends at the node \"D\", which the file does not hold."},
       {"help_point_to_absent_node.fdi",
        "Error in data file, line 10: help-point link 1 ends at the node \"C\", which the file does not hold."},
-      {"coordinate_past_reach.fdi",
-       "Error in data file, line 3: TAXON_X 2147483647 lies outside the positions a drawing can hold "
-       "(-100000000 to 100000000)."},
       {"steiner_link_outside.fdi",
        "Error in data file, line 15: steiner tree 1 names link 99, but the file holds 2 links."},
   };
@@ -637,6 +633,146 @@ TEST_F(DrawWindow, ZoomingInStopsAtTheDrawingsReach) {
   s.dialogs.clear();
   SaveAndReopen(s, dir.file("zoomed.fdi"));
   EXPECT_TRUE(s.dialogs.messages().empty()) << testing::PrintToString(s.dialogs.messages());
+}
+
+// Zoomed in as far as the zoom goes (positions near the bound, drawn in view), a turn of a link or
+// a drag of a node carried a node past what a drawing can hold; File > Save wrote it, and opening
+// the file was refused, the drawing lost. The turn is made only as far as it stays within, the drag
+// stops at the bound, and the drawing saved opens again as it was saved.
+TEST_F(DrawWindow, ATurnAndADragAtTheZoomsLimitSaveADrawingThatOpens) {
+  testpaths::TempDir dir;
+  ScriptedDialogsScope s;
+  //        A          drawn at (300, 150), (300, 250) and (400, 250); A-B and B-C one mutation, 100
+  //        |          long; B and C 130 and 30 short of the bound in x
+  //        B --- C
+  const int R = kDrawingReach;
+  const std::string taxon = ";TAXON_FREQUENCY;1;TAXON_ACTIVE;TRUE\r\n";
+  const std::string link = ";NUMBER_OF_MUTATIONS;1;MUTATION1_NAME;m;LINK_ACTIVE;TRUE\r\n";
+  testpaths::writeFile(
+      dir.file("limit.fdi"),
+      "DIAGRAM_CENTER;0;0\r\nIMAGE_CENTER;" + std::to_string(300 - (R - 130)) + ";50\r\nNUMBER_OF_TAXA;3\r\n"
+      "TAXON_NAME;A;TAXON_X;" + std::to_string(R - 130) + ";TAXON_Y;100" + taxon +
+      "TAXON_NAME;B;TAXON_X;" + std::to_string(R - 130) + ";TAXON_Y;200" + taxon +
+      "TAXON_NAME;C;TAXON_X;" + std::to_string(R - 30) + ";TAXON_Y;200" + taxon +
+      "NUMBER_OF_LINKS;2\r\nLINK_TAXON1;A;LINK_TAXON2;B" + link + "LINK_TAXON1;B;LINK_TAXON2;C" + link);
+  s.dialogs.openFile(dir.file("limit.fdi"));
+  Trigger(w, "Open21");
+  ASSERT_NE(w->Diagram(), nullptr);
+  EXPECT_TRUE(s.dialogs.messages().empty()) << testing::PrintToString(s.dialogs.messages());
+  const TDrawNetwork_Diagramm& d = *w->Diagram();
+  const auto drawn = [&d](int node) {
+    const TaxonType& t = d.Taxa[static_cast<std::size_t>(node)];
+    return QPoint(RoundEven(t.X + d.ImageOffsetX()), RoundEven(t.Y + d.ImageOffsetY()));
+  };
+  ASSERT_EQ(drawn(1), QPoint(300, 250));
+  // As far as the zoom goes: "+" changes nothing.
+  const TDrawNetwork_Diagramm before = d;
+  Click(w, "Zoom_groesser");
+  EXPECT_TRUE(d == before);
+
+  // Select A-B, grab B and turn it about A: a little to the right, then as far as pointing right,
+  // which would carry C 70 past the bound.
+  w->Image1MouseDown(Qt::LeftButton, {}, 300, 200);
+  w->Image1MouseUp(Qt::LeftButton, {}, 300, 200);
+  w->Image1MouseDown(Qt::LeftButton, {}, 300, 250);
+  w->Image1MouseMove({}, 300 + 25, 150 + 97);
+  EXPECT_NEAR(d.Taxa[2].X, R - 30 + 100 * std::cos(std::atan2(97, 25)), 1e-3);
+  const double turned = d.Taxa[2].X;
+  EXPECT_LE(turned, R);
+  w->Image1MouseMove({}, 300 + 100, 150);
+  EXPECT_DOUBLE_EQ(d.Taxa[2].X, turned) << "the turn carried C past the bound";
+  w->Image1MouseUp(Qt::LeftButton, {}, 300 + 100, 150);
+
+  // Drag C 50 to the right: it stops at the bound.
+  const QPoint c = drawn(2);
+  w->Image1MouseDown(Qt::LeftButton, {}, c.x(), c.y());
+  w->Image1MouseMove({}, c.x() + 50, c.y());
+  w->Image1MouseUp(Qt::LeftButton, {}, c.x() + 50, c.y());
+  EXPECT_DOUBLE_EQ(d.Taxa[2].X, R);
+  EXPECT_TRUE(d.InReach());
+  EXPECT_FALSE(w->DiagramSaved());
+
+  const std::vector<TaxonType> saved = d.Taxa;
+  s.dialogs.clear();
+  SaveAndReopen(s, dir.file("saved.fdi"));
+  EXPECT_TRUE(s.dialogs.messages().empty()) << testing::PrintToString(s.dialogs.messages());
+  ASSERT_NE(w->Diagram(), nullptr);
+  ASSERT_EQ(w->Diagram()->NodeCount(), 3);
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    EXPECT_EQ(w->Diagram()->Taxa[i].X, RoundEven(saved[i].X)) << saved[i].Name;
+    EXPECT_EQ(w->Diagram()->Taxa[i].Y, RoundEven(saved[i].Y)) << saved[i].Name;
+  }
+}
+
+// Zoomed in as far as the zoom goes while the torso is corrected, "Continue" placed the other nodes
+// with a unit length grown with the zoom: past what a drawing can hold, and the direction checks
+// sampled that far along every ray, pixel by pixel. The nodes are placed within the reach, with and
+// without the finishing step after the placement, and the drawing saves to a file that opens
+// without a word.
+TEST_F(DrawWindow, PlacingAfterZoomingInToTheLimitStaysWithinTheReach) {
+  // A square torso, and a branch of 30 mutations off it that the placement hangs on after the
+  // correction.
+  testpaths::TempDir files;
+  std::string out = testpaths::readFile(testpaths::testData("layout/square.out"));
+  std::string branch = "Link    5 0 Seq.      4 with Seq.      5, mutations at ", weights, names;
+  for (int k = 1; k <= 30; ++k) {
+    const std::string character = "p" + std::to_string(k);
+    branch += character + std::string(9 - character.size(), ' ');
+    weights += "Weight of character " + character + std::string(6 - character.size(), ' ') + " :   1\r\n";
+    names += "Mapping of character;" + std::string(6 - character.size(), ' ') + character + ";" + character + "\r\n";
+  }
+  out.insert(out.find("*****"), branch + "\r\n");
+  out.insert(out.find("Weight of character 9      :   1\r\n") + 34, weights);
+  out.insert(out.find("Mapping of character;     9;c9\r\n") + 32, names);
+  out.insert(out.find("Frequ. of taxon        4 :    1\r\n") + 33, "Frequ. of taxon        5 :    1\r\n");
+  out.insert(out.find("Mapping of taxon;     4;T4\r\n") + 28, "Mapping of taxon;     5;T5\r\n");
+  testpaths::writeFile(files.file("branch.out"), out);
+
+  for (const bool finishing : {false, true}) {
+    SCOPED_TRACE(finishing ? "with the finishing step" : "without the finishing step");
+    delete w.data();
+    w = new TGraphik_Menue(nullptr, kDesignScreen);
+    w->SetFinishingStep(finishing);
+    testpaths::TempDir dir;
+    ScriptedDialogsScope s;
+    s.dialogs.openFile(files.file("branch.out"));
+    s.dialogs.answer(DialogAnswer::Yes);  // the torso is to be corrected
+    Trigger(w, "Open21");
+    ASSERT_FALSE(Hidden(w, "EndCorrectionButton")) << testing::PrintToString(s.dialogs.texts());
+    for (int click = 0; click < 250; ++click) Click(w, "Zoom_groesser");
+    ASSERT_NE(w->Diagram(), nullptr);
+    EXPECT_GT(w->UnitLength(), 1e5);
+    Click(w, "EndCorrectionButton");
+    QTRY_VERIFY_WITH_TIMEOUT(w->PlacementDone(), 60000);
+    EXPECT_TRUE(w->Diagram()->InReach());
+    Finish();
+    s.dialogs.clear();
+    SaveAndReopen(s, dir.file("placed.fdi"));
+    EXPECT_TRUE(s.dialogs.messages().empty()) << testing::PrintToString(s.dialogs.messages());
+  }
+}
+
+// Drawings the version before saved after zooming in far (positions of 1.5e8 to 2.2e8), and one
+// holding the int limit an older writer put for a position it could not write, were refused whole.
+// They open, drawn, with a warning that names the first such position and the zoom that brought
+// the drawing within what a drawing can hold; saved again, they open without a word.
+TEST_F(DrawWindow, DrawingsWithPositionsPastTheBoundOpenWithAWarning) {
+  for (const char* file : {"zoomed_in_far_before.fdi", "coordinate_past_reach.fdi"}) {
+    SCOPED_TRACE(file);
+    testpaths::TempDir dir;
+    ScriptedDialogsScope s;
+    s.dialogs.openFile(testpaths::testData(std::string("diagram/") + file).string());
+    Trigger(w, "Open21");
+    ASSERT_EQ(s.dialogs.messages().size(), 1u);
+    EXPECT_TRUE(s.dialogs.messages()[0].starts_with("Warning: line ")) << s.dialogs.messages()[0];
+    EXPECT_NE(s.dialogs.messages()[0].find("The drawing was zoomed out by the factor "), std::string::npos);
+    ASSERT_NE(w->Diagram(), nullptr);
+    EXPECT_TRUE(w->Diagram()->InReach());
+    EXPECT_TRUE(Child<QAction>(w, "Save1")->isEnabled());
+    s.dialogs.clear();
+    SaveAndReopen(s, dir.file("again.fdi"));
+    EXPECT_TRUE(s.dialogs.messages().empty()) << testing::PrintToString(s.dialogs.messages());
+  }
 }
 
 // Two taxa of one name (kept by the median-joining window) drawn, saved as .fdi and opened again:
@@ -1122,14 +1258,25 @@ TEST_F(DrawWindow, ACutStoFileIsRefused) {
   EXPECT_EQ(testpaths::readFile(path), text);
 }
 
-// The PDF page keeps every node and label inside, also a large node at the top.
+// The PDF page keeps every node and label inside, also a large node at the top; also when the
+// diagram's centre stands far from its nodes, and when the network is small there (the page's fit
+// zooms about that centre, and zooming onto the small network carried its positions past the
+// integer limit where the nodes are drawn).
 TEST(DiagramPdfPage, KeepsEveryNodeAndLabelInside) {
+ struct Case {
+  const char* name;
+  TIntPoint centre;
+  double scale;  // of the network about (300, 250)
+ };
+ for (const Case& c : {Case{"as laid out", {300, 250}, 1}, Case{"far from its centre", {-kDrawingReach, -kDrawingReach}, 1},
+                       Case{"small and far from its centre", {-kDrawingReach, -kDrawingReach}, 1.0 / 40}}) {
+  SCOPED_TRACE(c.name);
   TNetwork_Diagramm d;
-  const auto node = [](const std::string& name, double x, double y, int frequency) {
+  const auto node = [&c](const std::string& name, double x, double y, int frequency) {
     TaxonType t;
     t.Name = t.Label = name;
-    t.X = x;
-    t.Y = y;
+    t.X = 300 + (x - 300) * c.scale;
+    t.Y = 250 + (y - 250) * c.scale;
     t.Frequency = t.OrigFrequency = frequency;
     t.NameHeight = 12;
     t.LineWidth = 1;
@@ -1147,8 +1294,8 @@ TEST(DiagramPdfPage, KeepsEveryNodeAndLabelInside) {
     l.LineWidth = 1;
     d.Links.push_back(l);
   }
-  d.DiagramCenter = {300, 250};
-  d.ImageCenter = {388, 276};
+  d.DiagramCenter = c.centre;
+  d.ImageCenter = {c.centre.X + 88, c.centre.Y + 26};  // drawn 88 right of and 26 below the positions
   TDrawOptions o;
   o.MaxRadius = 100;
   const QSize size = PdfDiagramPageSize();
@@ -1174,4 +1321,5 @@ TEST(DiagramPdfPage, KeepsEveryNodeAndLabelInside) {
     for (int x : {4, 5, 6, page.width() - 7, page.width() - 6, page.width() - 5})
       darkNearEdge += qGray(page.pixel(x, y)) < 100;
   EXPECT_EQ(darkNearEdge, 0);
+ }
 }

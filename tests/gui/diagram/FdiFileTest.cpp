@@ -355,22 +355,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "HELP_POINT_LINK_TAXON1;x;HELP_POINT_LINK_TAXON2;a;NUMBER_OF_HELP_POINTS;0;\r\n",
                      "Error in data file, line 5: help-point link 2 ends at the node \"x\", which the "
                      "file does not hold."},
-        // Positions near the integer limit once overflowed where the node is drawn.
-        FdiErrorCase{"TaxonXPastTheReach", Fixture("coordinate_past_reach.fdi"),
-                     "Error in data file, line 3: TAXON_X 2147483647 lies outside the positions a "
-                     "drawing can hold (-100000000 to 100000000)."},
-        FdiErrorCase{"TaxonYPastTheReach", "NUMBER_OF_TAXA;1\r\nTAXON_NAME;a;TAXON_X;0;TAXON_Y;-100000001;\r\n",
-                     "Error in data file, line 2: TAXON_Y -100000001 lies outside the positions a "
-                     "drawing can hold (-100000000 to 100000000)."},
-        FdiErrorCase{"HelpPointPastTheReach",
-                     "NUMBER_OF_TAXA;1\r\nTAXON_NAME;a\r\nNUMBER_OF_HELP_POINT_LINKS;1\r\n"
-                     "HELP_POINT_LINK_TAXON1;a;HELP_POINT_LINK_TAXON2;a;NUMBER_OF_HELP_POINTS;2;"
-                     "HELP_POINT1_X;5;HELP_POINT1_Y;5;HELP_POINT2_X;5;HELP_POINT2_Y;2147483647;\r\n",
-                     "Error in data file, line 4: HELP_POINT2_Y 2147483647 lies outside the positions a "
-                     "drawing can hold (-100000000 to 100000000)."},
-        FdiErrorCase{"ImageCentrePastTheReach", "IMAGE_CENTER;400;-2147483648\r\n",
-                     "Error in data file, line 1: IMAGE_CENTER -2147483648 lies outside the positions a "
-                     "drawing can hold (-100000000 to 100000000)."},
         FdiErrorCase{"SteinerTreeNamesALinkPastTheLinks", Fixture("steiner_link_outside.fdi"),
                      "Error in data file, line 15: steiner tree 1 names link 99, but the file holds 2 "
                      "links."},
@@ -481,6 +465,91 @@ INSTANTIATE_TEST_SUITE_P(
                        "left out:\nline 13: \"Alpha\" with \"     3\"",
                        {"Alpha", "Beta"}, {"Alpha", "Beta"}, {{0, 1}}, {{"Alpha", "Beta"}}}),
     [](const testing::TestParamInfo<FdiWarningCase>& info) { return std::string(info.param.name); });
+
+// Positions past what a drawing can hold (a version before this one saved them after zooming in
+// far; past the reach the sums where a node is drawn overflowed, and the reader after it refused
+// such files whole). The drawing opens brought within the reach, with a warning that names the
+// first such position and what was changed: every point is drawn where it was, zoomed out about
+// the image's corner (0, 0) by the factor it names when a drawn point lay past the reach. Saved
+// again, it reads back without a word and saves to the same text.
+struct FdiFarCase {
+  const char* name;
+  std::string text;  // the file, or "fixture:" and a file of tests/data/diagram
+  std::string message;
+  double factor;
+  std::vector<std::pair<std::string, std::pair<double, double>>> drawn;  // nodes as drawn before
+};
+
+class FdiFarPositions : public testing::TestWithParam<FdiFarCase> {};
+
+TEST_P(FdiFarPositions, OpenWithinTheReachWithAWarning) {
+  const FdiFarCase& c = GetParam();
+  ScriptedDialogsScope scope;
+  testpaths::TempDir dir;
+  std::string path = dir.file("far.fdi");
+  if (c.text.starts_with("fixture:")) path = testpaths::testData("diagram/" + c.text.substr(8)).string();
+  else testpaths::writeFile(path, c.text);
+  TNetwork_Diagramm d;
+  TDrawOptions o;
+  ASSERT_TRUE(ReadFdiFile(d, path, o));
+  EXPECT_EQ(scope.dialogs.messages(), std::vector<std::string>{
+      "Warning: " + c.message + " Please save the diagram again."});
+  EXPECT_TRUE(d.InReach());
+  for (const auto& [name, at] : c.drawn) {
+    const int i = d.FindNode(name);
+    ASSERT_GE(i, 0) << name;
+    EXPECT_NEAR(d.Taxa[i].X + d.ImageOffsetX(), c.factor * at.first, 1e-6) << name;
+    EXPECT_NEAR(d.Taxa[i].Y + d.ImageOffsetY(), c.factor * at.second, 1e-6) << name;
+  }
+
+  scope.dialogs.clear();
+  ASSERT_TRUE(WriteFdiFile(d, dir.file("saved.fdi"), o));
+  TNetwork_Diagramm back;
+  ASSERT_TRUE(ReadFdiFile(back, dir.file("saved.fdi"), o));
+  EXPECT_TRUE(scope.dialogs.messages().empty()) << testing::PrintToString(scope.dialogs.messages());
+  EXPECT_EQ(FdiText(back, o), testpaths::readFile(dir.file("saved.fdi")));
+}
+
+const std::string kPast = " holds a position past those a drawing can hold (-100000000 to 100000000): ";
+const std::string kEarlier = ", as a diagram saved after zooming in far by an earlier version may. ";
+const std::string kZoomedOut = "The drawing was zoomed out by the factor ";
+const std::string kCorner =
+    ", about the top-left corner of the drawing surface, so that every position lies within them.";
+const std::string kAsShown =
+    "Its positions were taken as the drawing shows them, which lie within them: it looks as it did.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FdiFarPositions,
+    testing::Values(
+        // Saved by the version before after zooming in some 140 times about the surface's centre:
+        // positions of 1.5e8 to 2.2e8, the view drifted away from the network.
+        FdiFarCase{"ZoomedInFarByTheVersionBefore", "fixture:zoomed_in_far_before.fdi",
+                   "line 16" + kPast + "TAXON_X 105610569" + kEarlier + kZoomedOut + "0.399" + kCorner,
+                   1e8 / 250363723,
+                   {{"Alpha", {-858389, -461852}}, {"Delta", {132118611, 132478113}},
+                    {"Eps", {-246070544, -250363723}}}},
+        // An older writer put the int limit for a position it could not write.
+        FdiFarCase{"TaxonXAtTheIntLimit", "fixture:coordinate_past_reach.fdi",
+                   "line 3" + kPast + "TAXON_X 2147483647" + kEarlier + kZoomedOut + "0.0466" + kCorner,
+                   1e8 / 2147483647, {{"A", {2147483647, 0}}, {"B", {50, 0}}}},
+        FdiFarCase{"TaxonYJustPast", "NUMBER_OF_TAXA;1\r\nTAXON_NAME;a;TAXON_X;0;TAXON_Y;-100000001;\r\n",
+                   "line 2" + kPast + "TAXON_Y -100000001" + kEarlier + kZoomedOut + "0.99999999" + kCorner,
+                   1e8 / 100000001, {{"a", {0, -100000001}}}},
+        FdiFarCase{"HelpPointAtTheIntLimit",
+                   "NUMBER_OF_TAXA;1\r\nTAXON_NAME;a;TAXON_X;5;TAXON_Y;0;\r\nNUMBER_OF_HELP_POINT_LINKS;1\r\n"
+                   "HELP_POINT_LINK_TAXON1;a;HELP_POINT_LINK_TAXON2;a;NUMBER_OF_HELP_POINTS;2;"
+                   "HELP_POINT1_X;5;HELP_POINT1_Y;5;HELP_POINT2_X;5;HELP_POINT2_Y;2147483647;\r\n",
+                   "line 4" + kPast + "HELP_POINT2_Y 2147483647" + kEarlier + kZoomedOut + "0.0466" + kCorner,
+                   1e8 / 2147483647, {{"a", {5, 0}}}},
+        // Zoomed in far about what stayed in view: the centres and positions far, the drawing near.
+        FdiFarCase{"FarCentresOfADrawingInView",
+                   "DIAGRAM_CENTER;400;300\r\nIMAGE_CENTER;-150000000;300\r\nNUMBER_OF_TAXA;2\r\n"
+                   "TAXON_NAME;a;TAXON_X;150000200;TAXON_Y;300;\r\nTAXON_NAME;b;TAXON_X;150000600;TAXON_Y;310;\r\n",
+                   "line 2" + kPast + "IMAGE_CENTER -150000000" + kEarlier + kAsShown, 1,
+                   {{"a", {-200, 300}}, {"b", {200, 310}}}},
+        FdiFarCase{"ImageCentreAtTheIntLimit", "IMAGE_CENTER;400;-2147483648\r\n",
+                   "line 1" + kPast + "IMAGE_CENTER -2147483648" + kEarlier + kAsShown, 1, {}}),
+    [](const testing::TestParamInfo<FdiFarCase>& info) { return std::string(info.param.name); });
 
 TEST(FdiFile, GroupNumberPastAnIntIsPassedOver) {
   // Once ended in "Unknown error: stoi"; now the item is passed over like "TAXON_GROUP7".

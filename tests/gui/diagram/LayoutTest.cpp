@@ -489,6 +489,24 @@ TEST(LayoutPlacement, ALinkToAMissingNodeStopsWithAMessage) {
   EXPECT_FALSE(l.diagram.Links[1].Active);
 }
 
+// Zoomed in during a pause, the unit length grows with the zoom, and the placement hung the
+// remaining nodes that far apart, past what a drawing can hold; its direction checks sampled every
+// pixel along rays of that length. The nodes are placed within the reach, the checks look only
+// where a ray can meet the surface, and the placement ends.
+TEST(LayoutPlacement, AUnitLengthZoomedFarInPlacesWithinTheReach) {
+  Layout l;
+  Chain(l.diagram, 6);
+  l.Prepare();
+  ASSERT_TRUE(l.LayOut());
+  l.engine->UnitLength = 3e7;
+  l.placement->RunToEnd();
+  EXPECT_TRUE(l.placement->DrawingDone());
+  EXPECT_TRUE(l.diagram.InReach());
+  double farthest = 0;
+  for (const TaxonType& t : l.diagram.Taxa) farthest = std::max({farthest, std::fabs(t.X), std::fabs(t.Y)});
+  EXPECT_EQ(farthest, kDrawingReach);  // the chain reached it
+}
+
 // ---- torso parts -----------------------------------------------------------------------------
 
 namespace {

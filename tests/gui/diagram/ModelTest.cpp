@@ -58,6 +58,73 @@ TEST(Model, ZoomAboutAnImagePointKeepsThatPoint) {
   EXPECT_TRUE(same == centred);
 }
 
+// A diagram with a position or a centre past what a drawing can hold (saved by a version whose zoom
+// had no bound) is brought within it: where each point is drawn stays, and only when a drawn point
+// lies past the reach is the drawing zoomed out, about the image's corner (0, 0), just so far.
+TEST(Model, BringIntoReachKeepsTheDrawingAndZoomsOutOnlyAsFarAsItMust) {
+  const double R = kDrawingReach;
+  struct Case {
+    const char* name;
+    TIntPoint diagramCentre, imageCentre;
+    std::vector<TaxonType> taxa;
+    HelpPoint help;
+    std::optional<double> factor;  // none: nothing changes
+  };
+  const Case cases[] = {
+      {"within the reach", {300, 200}, {-100000000, 100000000}, {Node("a", 1e8, -1e8), Node("b", 0, 0)},
+       {-1e8, 5}, std::nullopt},
+      // Zoomed in far about a point that stayed in view: the centres and positions are far, what
+      // is drawn is near; it shows as it did.
+      {"far apart, drawn near", {400, 300}, {-150000000, 20}, {Node("a", 1.5e8 + 50, 320), Node("b", 1.5e8 + 450, 280)},
+       {1.5e8 + 250, 300}, 1.0},
+      // Drawn past the reach: zoomed out by R / 3e8 about (0, 0).
+      {"drawn past the reach", {400, 300}, {400, 300}, {Node("a", 3e8, 100), Node("b", -1.5e8, 2e8)},
+       {0, -3e8}, R / 3e8},
+      // The int limit an older writer put for a position it could not write.
+      {"at the int limit", {0, 0}, {0, 0}, {Node("a", 2147483647, 0), Node("b", 50, 0)}, {25, 0},
+       R / 2147483647},
+      {"the diagram centre at the int limit", {2147483647, 0}, {0, 0}, {Node("a", 2147483000, 10)},
+       {2147483100, 0}, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TNetwork_Diagramm d;
+    d.DiagramCenter = c.diagramCentre;
+    d.ImageCenter = c.imageCentre;
+    d.Taxa = c.taxa;
+    d.HelpPointLinks = {{"a", "a", {c.help}}};
+    const TNetwork_Diagramm before = d;
+    const auto drawn = [](const TNetwork_Diagramm& n, double x, double y) {
+      return std::pair{x + (static_cast<double>(n.ImageCenter.X) - n.DiagramCenter.X),
+                       y + (static_cast<double>(n.ImageCenter.Y) - n.DiagramCenter.Y)};
+    };
+    const std::optional<double> factor = d.BringIntoReach();
+    if (!c.factor) {
+      EXPECT_FALSE(factor.has_value());
+      EXPECT_TRUE(d == before);
+      continue;
+    }
+    ASSERT_TRUE(factor.has_value());
+    EXPECT_NEAR(*factor, *c.factor, 1e-12);
+    EXPECT_TRUE(d.InReach());
+    // Every point drawn where it was, zoomed about (0, 0) by the factor.
+    for (std::size_t i = 0; i < d.Taxa.size(); ++i) {
+      const auto [wasX, wasY] = drawn(before, before.Taxa[i].X, before.Taxa[i].Y);
+      const auto [isX, isY] = drawn(d, d.Taxa[i].X, d.Taxa[i].Y);
+      EXPECT_NEAR(isX, *factor * wasX, 1e-3) << d.Taxa[i].Name;
+      EXPECT_NEAR(isY, *factor * wasY, 1e-3) << d.Taxa[i].Name;
+    }
+    const HelpPoint& p = d.HelpPointLinks[0].Points[0];
+    const auto [wasX, wasY] = drawn(before, c.help.X, c.help.Y);
+    EXPECT_NEAR(drawn(d, p.X, p.Y).first, *factor * wasX, 1e-3);
+    EXPECT_NEAR(drawn(d, p.X, p.Y).second, *factor * wasY, 1e-3);
+    // Brought within once, it stays as it is.
+    const TNetwork_Diagramm brought = d;
+    EXPECT_FALSE(d.BringIntoReach().has_value());
+    EXPECT_TRUE(d == brought);
+  }
+}
+
 // The box over the drawn nodes only, in diagram units; none while nothing is drawn.
 TEST(Model, ActiveNodeBoxSpansTheDrawnNodes) {
   TNetwork_Diagramm d;
@@ -290,6 +357,37 @@ TEST(DrawModel, SplitAndRotateMoveOneSide) {
   EXPECT_NEAR(d.Taxa[3].X, 16, 1e-9);
   EXPECT_NEAR(d.Taxa[3].Y, 18, 1e-9);
   EXPECT_DOUBLE_EQ(d.Taxa[0].X, 0);
+}
+
+// A turn that would carry a node of the turned side or one of its help points past what a drawing
+// can hold is not made (zoomed in to the limit, the side's far end stands at the reach); one that
+// stays within is.
+TEST(DrawModel, ATurnStopsWhereTheSideWouldPassTheReach) {
+  //  a          the link a-b (one mutation, 1e6 long) turned about a; b's side holds c at the reach
+  //  |          and the help point of the torso link b-c
+  //  b --- c
+  const double R = kDrawingReach;
+  TDrawNetwork_Diagramm d;
+  d.Taxa = {Node("a", 0, 0), Node("b", 0, 1e6), Node("c", R - 10, 1e6)};
+  d.Links = {Link("a", "b", {"1"}), Link("b", "c", {"2", "3"}, true)};
+  d.HelpPointLinks = {{"b", "c", {{R / 2, 1e6}}}};
+  d.SplitNetworkAtLink(1);
+  const TDrawNetwork_Diagramm before = d;
+  // Towards the right: b moves some 1000 to the right, and c with it past the reach.
+  EXPECT_FALSE(d.RotateLinkSide(1, 1, 2, 1000, 1e6));
+  EXPECT_TRUE(d == before);
+  // Towards the left: within.
+  EXPECT_TRUE(d.RotateLinkSide(1, 1, 2, -1000, 1e6));
+  const double shift = d.Taxa[1].X;
+  EXPECT_NEAR(shift, -1000, 1);
+  EXPECT_NEAR(d.Taxa[2].X, R - 10 + shift, 1e-6);
+  EXPECT_NEAR(d.HelpPointLinks[0].Points[0].X, R / 2 + shift, 1e-6);
+  EXPECT_DOUBLE_EQ(d.Taxa[0].X, 0);
+  // With the help point at the reach, the turn to the left is refused as well.
+  d = before;
+  d.HelpPointLinks[0].Points[0].X = -R + 10;
+  EXPECT_FALSE(d.RotateLinkSide(1, 1, 2, -1000, 1e6));
+  EXPECT_DOUBLE_EQ(d.Taxa[1].X, 0);
 }
 
 TEST(DrawModel, ParallelTorsoCopiesDoNotJoinTheSides) {

@@ -137,6 +137,26 @@ TEST_F(MouseEdit, DragMovesTheNodeOnlyBeyondTwoPixelsAndSavesUndoOncePerDrag) {
   EXPECT_FALSE(edit.Undo(d));  // only one step
 }
 
+// Zoomed in to the limit, a node at the reach dragged further stops there: it was carried past it,
+// and the diagram saved so was refused when opened. Dragged back, it follows the mouse again.
+TEST_F(MouseEdit, ADragStopsAtTheReach) {
+  // The network with its positions and its diagram centre moved near the reach: drawn as before.
+  const int far = kDrawingReach - 1000;
+  for (TaxonType& t : d.Taxa) t.X += far;
+  for (HelpPointLinkType& h : d.HelpPointLinks)
+    for (HelpPoint& p : h.Points) p.X += far;
+  d.DiagramCenter.X += far;
+  const int x = 180 + kOffX, y = 100 + kOffY;  // D as drawn
+  Down(TMouseButton::Left, x, y);
+  ASSERT_EQ(edit.DragNode(), 4);
+  EXPECT_TRUE(edit.MouseMove(d, x + 5000, y + 7).Repaint);
+  EXPECT_DOUBLE_EQ(d.Taxa[3].X, kDrawingReach);
+  EXPECT_DOUBLE_EQ(d.Taxa[3].Y, 107);
+  edit.MouseMove(d, x - 50, y);
+  EXPECT_DOUBLE_EQ(d.Taxa[3].X, far + 130);
+  edit.MouseUp();
+}
+
 TEST_F(MouseEdit, LeftClickOnANodeDoesNothingWhileTheInformationWindowIsOpen) {
   const TMouseDownResult r = Down(TMouseButton::Left, Ix(d, 1), Iy(d, 1), true);
   EXPECT_EQ(edit.DragNode(), 0);

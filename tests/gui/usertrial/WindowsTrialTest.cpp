@@ -4,7 +4,8 @@
 // window stays in front of the main window, so that a click on the (disabled) main window does not
 // hide it, and un-maximised it lies wholly on the screen. The drawing window's statistics and
 // taxon-information windows stay in front of the drawing window in the same way, closing a window
-// over an unsaved drawing asks first, and a drawing window minimised meanwhile is back in view
+// over an unsaved drawing asks first, closing them (or the drawing window under them) leaves every
+// other window of the program as it was, and a drawing window minimised meanwhile is back in view
 // when they close. A value typed into a data editor's cell and left open is kept whichever way the
 // window is closed.
 #include "Create_modifyForm.h"
@@ -27,6 +28,8 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
@@ -39,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,13 +143,7 @@ public:
     for (const char c : text) key(static_cast<std::uint32_t>(c));
   }
   // Alt+F4, which the window manager takes as a request to close the active window.
-  void altF4() {
-    const xcb_keycode_t alt = keycode(0xFFE9 /* Alt_L */);
-    xcb_test_fake_input(c_, XCB_KEY_PRESS, alt, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    key(0xFFC1 /* F4 */);
-    xcb_test_fake_input(c_, XCB_KEY_RELEASE, alt, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(c_);
-  }
+  void altF4() { keys({0xFFE9 /* Alt_L */, 0xFFC1 /* F4 */}); }
 
   // A request to the window manager about `w`, as a taskbar or pager sends it.
   void request(xcb_window_t w, const char* type, std::vector<std::uint32_t> data) {
@@ -179,6 +177,27 @@ public:
     m.data.data32[0] = atom("WM_DELETE_WINDOW");
     m.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+    xcb_flush(c_);
+  }
+  // The window manager's state of `w` (WM_STATE): Withdrawn (0) when it is not mapped or gone.
+  std::uint32_t state(xcb_window_t w) {
+    const std::vector<std::uint32_t> s = property(w, "WM_STATE");
+    return s.empty() ? 0 : s[0];
+  }
+  // The window the window manager has given the focus (_NET_ACTIVE_WINDOW).
+  xcb_window_t active() {
+    const std::vector<std::uint32_t> a = property(root_->root, "_NET_ACTIVE_WINDOW");
+    return a.empty() ? xcb_window_t{XCB_WINDOW_NONE} : a[0];
+  }
+  // Keys pressed together, as the user's keyboard sends them: pressed in order, released in the
+  // reverse order. The window manager's own bindings (Alt+F4) see them as it sees a user's keys.
+  void keys(const std::vector<xcb_keysym_t>& chord) {
+    std::vector<xcb_keycode_t> codes;
+    for (const xcb_keysym_t sym : chord) codes.push_back(keycode(sym));
+    for (const xcb_keycode_t code : codes)
+      xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+      xcb_test_fake_input(c_, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(c_);
   }
   // The title bar's restore button.
@@ -263,6 +282,16 @@ private:
   xcb_connection_t* c_;
   const xcb_screen_t* root_ = nullptr;
 };
+
+// Waits until the X server has carried out everything the program asked of it so far (its own
+// connection is flushed and answered): what the window manager then does follows from it.
+void ProgramRequestsDone() {
+  QCoreApplication::processEvents();
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return;
+  xcb_connection_t* c = x11->connection();
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
 
 xcb_window_t Id(const QWidget& w) { return static_cast<xcb_window_t>(w.winId()); }
 
@@ -498,6 +527,50 @@ void ClickBeside(XServer& x, xcb_window_t drawing, xcb_window_t over) {
   ASSERT_TRUE(x.settle());
 }
 
+// The windows of a program by the names a failure shows, and the state the window manager gives
+// each of them by the same names.
+using Windows = std::vector<std::pair<std::string, xcb_window_t>>;
+using States = std::map<std::string, std::string>;
+
+const char* const kWithdrawn = "withdrawn";  // not on the screen, nor among the minimised windows
+
+std::string StateName(std::uint32_t state) {
+  switch (state) {
+    case 0: return kWithdrawn;
+    case 1: return "normal";
+    case 3: return "minimised";
+  }
+  return "state " + std::to_string(state);
+}
+
+// The state of each of `windows` (WM_STATE) once the window manager has carried out everything the
+// program asked of it and the states hold still: read again after each settling until two readings
+// agree, within the bound.
+States SettledStates(XServer& x, const Windows& windows) {
+  States now, last;
+  const bool still = XServer::waitFor([&] {
+    ProgramRequestsDone();
+    if (!x.settle()) return false;
+    now.clear();
+    for (const auto& [name, id] : windows) now[name] = StateName(x.state(id));
+    const bool same = now == last;
+    last = now;
+    return same;
+  });
+  EXPECT_TRUE(still) << "the window states did not settle";
+  return now;
+}
+
+// Every window of the program: the main window, the drawing window (when there is one) and the
+// two windows that live from the start for it.
+Windows ProgramWindows(Program& p, const TGraphik_Menue* drawing) {
+  Windows w{{"main", Id(p.main())}};
+  if (drawing) w.emplace_back("drawing", Id(*drawing));
+  w.emplace_back(Name(Over::Statistics), Id(*p.windows.statistics));
+  w.emplace_back(Name(Over::TaxonInformation), Id(*p.windows.taxonInfo));
+  return w;
+}
+
 // The program on the X server, the main window shown, with a moved, unsaved drawing in the drawing
 // window.
 class UserTrialDrawingWindow : public ::testing::Test {
@@ -515,6 +588,18 @@ protected:
   QPointer<TGraphik_Menue> drawing;
   xcb_window_t drawingId = 0;
 };
+
+// The ways a user closes Statistics or Taxon information.
+enum class CloseBy { ExitButton, TitleBar, AltF4 };
+
+std::string Name(CloseBy by) {
+  switch (by) {
+    case CloseBy::ExitButton: return "its Exit button";
+    case CloseBy::TitleBar: return "its title bar's close button";
+    case CloseBy::AltF4: return "Alt+F4";
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -580,6 +665,7 @@ TEST_F(UserTrialDrawingWindow, ClosingOverItsUnsavedDrawingAsksWhateverWindowIsO
 TEST_F(UserTrialDrawingWindow, MinimisedItComesBackWhenTheWindowOverItCloses) {
   for (const Over over : {Over::Statistics, Over::TaxonInformation}) {
     SCOPED_TRACE(Name(over));
+    const States before = SettledStates(x, ProgramWindows(p, drawing));
     QWidget* window = ShowOver(p, x, *drawing, over);
     x.minimise(drawingId);
     ASSERT_TRUE(XServer::waitFor([&] { return x.minimised(drawingId); }));
@@ -588,7 +674,10 @@ TEST_F(UserTrialDrawingWindow, MinimisedItComesBackWhenTheWindowOverItCloses) {
     EXPECT_TRUE(XServer::waitFor([&] { return !window->isVisible(); }));
     EXPECT_TRUE(XServer::waitFor([&] { return !x.minimised(drawingId); }))
         << "the drawing window stays minimised";
-    ASSERT_TRUE(x.settle());
+    States expected = before;
+    expected[Name(over)] = kWithdrawn;
+    EXPECT_EQ(SettledStates(x, ProgramWindows(p, drawing)), expected);
+    EXPECT_TRUE(XServer::waitFor([&] { return x.active() == drawingId; })) << "the drawing window is not active";
     EXPECT_TRUE(x.above(drawingId, Id(p.main())));
     EXPECT_TRUE(drawing->isEnabled());
     EXPECT_FALSE(drawing->isMinimized());
@@ -615,13 +704,13 @@ QPointer<QWidget> SavedEditor(Program& p, XServer& x, const MenuCase& c, const s
   return editor;
 }
 
-enum class CloseBy { EditorCloseButton, AltF4, MainCloseButton };
+enum class EditorCloseBy { EditorCloseButton, AltF4, MainCloseButton };
 
-std::string Name(CloseBy by) {
+std::string Name(EditorCloseBy by) {
   switch (by) {
-    case CloseBy::EditorCloseButton: return "the editor's close button";
-    case CloseBy::AltF4: return "Alt+F4";
-    case CloseBy::MainCloseButton: return "the main window's close button";
+    case EditorCloseBy::EditorCloseButton: return "the editor's close button";
+    case EditorCloseBy::AltF4: return "Alt+F4";
+    case EditorCloseBy::MainCloseButton: return "the main window's close button";
   }
   return {};
 }
@@ -643,7 +732,8 @@ TEST(UserTrialWindows, AValueTypedIntoAnEditorCellIsKeptWhenTheWindowCloses) {
       "File not saved. Only saved files are available and can be called up in the Calculation "
       "menu to produce a network.";
   for (const MenuCase& c : {MenuCase{"New1", "binary"}, MenuCase{"New1", "ychrom"}}) {
-    for (const CloseBy by : {CloseBy::EditorCloseButton, CloseBy::AltF4, CloseBy::MainCloseButton}) {
+    for (const EditorCloseBy by :
+         {EditorCloseBy::EditorCloseButton, EditorCloseBy::AltF4, EditorCloseBy::MainCloseButton}) {
       SCOPED_TRACE(Name(c) + ", " + Name(by));
       QPointer<QWidget> editor = SavedEditor(p, x, c, dir.file("set"));
       ASSERT_NE(editor, nullptr);
@@ -670,9 +760,9 @@ TEST(UserTrialWindows, AValueTypedIntoAnEditorCellIsKeptWhenTheWindowCloses) {
       })) << "the typed value is not in the cell editor";
 
       p.s.dialogs.answer(DialogAnswer::Cancel);
-      if (by == CloseBy::EditorCloseButton) x.closeButton(Id(*editor));
-      if (by == CloseBy::AltF4) x.altF4();
-      if (by == CloseBy::MainCloseButton) x.closeButton(Id(p.main()));
+      if (by == EditorCloseBy::EditorCloseButton) x.closeButton(Id(*editor));
+      if (by == EditorCloseBy::AltF4) x.altF4();
+      if (by == EditorCloseBy::MainCloseButton) x.closeButton(Id(p.main()));
       ASSERT_TRUE(XServer::waitFor([&] { return !p.s.dialogs.texts().empty(); }))
           << "no word when the window was asked to close";
       ASSERT_TRUE(x.settle());
@@ -687,6 +777,92 @@ TEST(UserTrialWindows, AValueTypedIntoAnEditorCellIsKeptWhenTheWindowCloses) {
       ExpectSavedFileReadsBackAsHeld(editor);
       p.s.dialogs.clear();
       Close(editor);
+    }
+  }
+}
+
+// Statistics or Taxon information closed in each way the user has (its Exit button, its title
+// bar's close button, Alt+F4 as the window manager takes it) goes from the screen, and every other
+// window of the program stays as it was, the drawing window active. The window minimised itself on
+// its way out, and the window manager minimised the drawing window and the main window with it,
+// which left the screen black.
+TEST_F(UserTrialDrawingWindow, ClosingTheWindowOverItLeavesEveryOtherWindowAsItWas) {
+  struct Case {
+    Over over;
+    CloseBy by;
+  };
+  // Taxon information has no Exit button.
+  const Case cases[] = {
+      {Over::Statistics, CloseBy::ExitButton}, {Over::Statistics, CloseBy::TitleBar},
+      {Over::Statistics, CloseBy::AltF4},      {Over::TaxonInformation, CloseBy::TitleBar},
+      {Over::TaxonInformation, CloseBy::AltF4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Name(c.over) + ", closed by " + Name(c.by));
+    const States before = SettledStates(x, ProgramWindows(p, drawing));
+    QWidget* window = ShowOver(p, x, *drawing, c.over);
+    const xcb_window_t id = Id(*window);
+    switch (c.by) {
+      case CloseBy::ExitButton:
+        window->findChild<QPushButton*>(QStringLiteral("ExitBtn"))->click();
+        break;
+      case CloseBy::TitleBar:
+        x.closeButton(id);
+        break;
+      case CloseBy::AltF4:
+        x.activate(id);
+        ASSERT_TRUE(XServer::waitFor([&] { return x.active() == id; }));
+        x.altF4();
+        break;
+    }
+    ASSERT_TRUE(XServer::waitFor([&] { return !window->isVisible(); })) << "the window stays";
+    States expected = before;
+    expected[Name(c.over)] = kWithdrawn;
+    EXPECT_EQ(SettledStates(x, ProgramWindows(p, drawing)), expected);
+    EXPECT_TRUE(XServer::waitFor([&] { return x.active() == drawingId; })) << "the drawing window is not active";
+    EXPECT_TRUE(drawing->isEnabled());
+  }
+}
+
+// The drawing window closed under Statistics or Taxon information (its close button, or the main
+// window's, each answered Yes): the window over it goes with it, and the main window stays in view
+// and active; it stayed minimised, as the window over the drawing minimised itself on its way out.
+// The main window's close ends the program: nothing of it is left among the minimised windows but
+// what was there before.
+TEST(UserTrialDrawingWindowCloses, UnderItsOwnWindowsLeavesTheMainWindowAsItWas) {
+  XServer x;
+  ASSERT_TRUE(x.connected()) << "no X server: run through run-on-x11.sh";
+  for (const Over over : {Over::Statistics, Over::TaxonInformation}) {
+    for (const bool main : {false, true}) {
+      SCOPED_TRACE(Name(over) + (main ? ", the main window's close" : ", the drawing's close"));
+      Program p;
+      int closed = 0;
+      QObject::connect(&p.main(), &TUser_Menue::closed, [&closed] { ++closed; });
+      ASSERT_TRUE(p.mainShown(x));
+      QPointer<TGraphik_Menue> drawing = OpenMovedDrawing(p, x);
+      ASSERT_NE(drawing, nullptr);
+      const States before = SettledStates(x, ProgramWindows(p, nullptr));
+      QWidget* window = ShowOver(p, x, *drawing, over);
+      p.s.dialogs.answer(DialogAnswer::Yes);
+      x.closeButton(main ? Id(p.main()) : Id(*drawing));
+      ASSERT_TRUE(XServer::waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return drawing.isNull();
+      })) << "the drawing window stays";
+      EXPECT_EQ(p.s.dialogs.questions(), std::vector<std::string>{kExitQuestion});
+      EXPECT_FALSE(window->isVisible());
+      States expected = before;
+      expected[Name(over)] = kWithdrawn;
+      if (main) expected["main"] = kWithdrawn;
+      EXPECT_EQ(SettledStates(x, ProgramWindows(p, nullptr)), expected);
+      if (main) {
+        EXPECT_EQ(closed, 1);
+      } else {
+        EXPECT_TRUE(XServer::waitFor([&] { return x.active() == Id(p.main()); }))
+            << "the main window is not active";
+        EXPECT_TRUE(p.main().isEnabled());
+        EXPECT_EQ(closed, 0);
+      }
     }
   }
 }
