@@ -105,6 +105,29 @@ TEST_P(TimeLimitSweep, ProgramTwoEndsWithATreeWhereverTheLimitPasses) {
   EXPECT_GT(readings, 10) << "the sweep should pass through the search";
 }
 
+// A search cut short before any tree: a first bound without a tree (option seedUpper, here the
+// optimum itself) keeps the time-out of the node scripts from computing one, and the root node
+// is left to branching. Program 2 still ends with a tree, from the upper-bound heuristic, and
+// does not call it optimal.
+TEST(TimeLimit, ProgramTwoComputesATreeWhenTheSearchFoundNone) {
+  const auto inst = instanceOf(sweepCases[0]);
+  const std::int64_t optimum = steinertest::dreyfusWagner(tesmo::ReduceGraph(inst.graph), 14);
+  LogCapture capture(1);
+  programSettings('2', {"R-maxSec=-1", "seedUpper=" + std::to_string(optimum), "exactMstMax=0", "nodeAscent=0",
+                        "subsetDpWorkFirst=0", "subsetDpWork=0"});
+  tesmo::Graph g = inst.graph;
+  tesmo::currentGraph = &g;
+  tesmo::solutionList.assign(static_cast<std::size_t>(g.E) + 2, 0);
+  const std::int64_t cost = tesmo::expandTree(tesmo::runExact(), g);
+  tesmo::currentGraph = nullptr;
+  std::vector<int> arcs(tesmo::solutionList.begin() + 1, tesmo::solutionList.begin() + 1 + tesmo::solutionList[0]);
+  EXPECT_TRUE(isSteinerTree(g, arcs));
+  EXPECT_GE(cost, optimum);
+  EXPECT_LT(tesmo::lastExactOutcome().lower, cost);
+  EXPECT_NE(capture.text().find("time out without a tree, calculating an upper bound...\n"), std::string::npos)
+      << capture.text();
+}
+
 INSTANTIATE_TEST_SUITE_P(Generated, TimeLimitSweep, testing::ValuesIn(sweepCases),
                          [](const testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
 
