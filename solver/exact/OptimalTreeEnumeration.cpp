@@ -167,14 +167,15 @@ void OptimalTreeEnumeration::putEdgeIntoTree(const ReduceGraph& R, int slot) {
 }
 
 // Every step decides an edge by the value of its search: a value the search did not prove
-// optimal (heuristic node scripts, a time-out) would put a wrong edge into the network or leave
-// one out.
+// optimal would put a wrong edge into the network or leave one out. A search the time limit cut
+// short ends the enumeration before this (cutShort); what is left here are node scripts that
+// delete without proof.
 void OptimalTreeEnumeration::requireProven(const ReduceGraph& R, std::int64_t value) {
   if (R.lowerValue >= value) return;
   exitWithError("the exact search proved no optimum (lower bound " + std::to_string(R.lowerValue) +
                 ", tree " + std::to_string(value) +
                 "): the network of all optimal trees cannot be given; use node scripts without "
-                "heuristic deletions and no time limit");
+                "heuristic deletions");
 }
 
 bool OptimalTreeEnumeration::outOfTime() {
