@@ -66,13 +66,36 @@ bool StoWriter::writeTree(const std::string& stoPath, const std::string& outPath
   out << "Section Subnetworks\nNumber 1\nCost " << cost << '\n';
   out << (program == '1' ? "Comment 'A not necessarily optimal tree from ASCEND-AND-PRUNE'\n"
           : proven       ? "Comment 'Optimal tree'\n"
-                         : "Comment 'The best tree found, not proven optimal'\n");
+                         : "Comment '" + std::string(bestTreeComment) + "'\n");
   out << "End\n\n";
   const int count = tree.empty() ? 0 : tree[0];
   out << "Section Sub 1\n" << "Tree-Edges " << count << '\n';
   for (int i = 1; i <= count; ++i)
     if (!writeLink(out, tree[i])) return false;
   out << "End\n\n";
+  return finish(stoPath, out.str());
+}
+
+bool StoWriter::writeTreeSection(std::ostream& out, int s, const int* first) const {
+  int links = 0;
+  while (first[links] != 0) ++links;
+  out << "Section Sub " << s << "\n" << "Tree-Edges " << links << '\n';
+  for (int i = 0; i < links; ++i)
+    if (!writeLink(out, first[i])) return false;
+  out << "End\n\n";
+  return true;
+}
+
+bool StoWriter::writeTrees(const std::string& stoPath, const std::string& outPath, std::int64_t cost,
+                           const std::string& comment, const IntArray& store, const IntArray& starts,
+                           int treeCount) const {
+  readNetwork(outPath);
+  std::ostringstream out;
+  out << header << "\n\n";
+  out << "Section Subnetworks\nNumber " << treeCount << "\nCost " << cost << '\n';
+  out << "Comment '" << comment << "'\n" << "End\n\n";
+  for (int s = 1; s <= treeCount; ++s)
+    if (!writeTreeSection(out, s, store.data() + starts[s])) return false;
   return finish(stoPath, out.str());
 }
 
@@ -90,14 +113,8 @@ bool StoWriter::writeNetwork(const std::string& stoPath, const std::string& outP
   if (program == '4') {
     out << "Section Subnetworks\n" << "Number " << (treeCount < 1 ? 1 : treeCount) << '\n';
     out << "Cost " << optimalValue << "\n" << "Command 'Optimal tree'\n" << "End\n\n";
-    for (int s = 1; s <= treeCount; ++s) {
-      int links = 0;
-      for (int i = starts[s]; store[i] != 0; ++i) ++links;
-      out << "Section Sub " << s << "\n" << "Tree-Edges " << links << '\n';
-      for (int i = starts[s]; store[i] != 0; ++i)
-        if (!writeLink(out, store[i])) return false;
-      out << "End\n\n";
-    }
+    for (int s = 1; s <= treeCount; ++s)
+      if (!writeTreeSection(out, s, store.data() + starts[s])) return false;
   }
   return finish(stoPath, out.str());
 }

@@ -24,6 +24,16 @@ public:
   // is not called optimal.
   bool writeTree(const std::string& stoPath, const std::string& outPath, char program,
                  std::int64_t cost, const IntArray& tree, bool proven = true) const;
+  // Programs '3' and '4' ended by the time limit: the trees found (tree s the 0-terminated arc
+  // list from store[starts[s]]), of the given cost, under the comment, in the layout of a tree
+  // result (no network of all optimal trees, which was not completed).
+  bool writeTrees(const std::string& stoPath, const std::string& outPath, std::int64_t cost,
+                  const std::string& comment, const IntArray& store, const IntArray& starts,
+                  int treeCount) const;
+  static constexpr const char* bestTreeComment = "The best tree found, not proven optimal";
+  static constexpr const char* someOptimalTreesComment =
+      "Optimal trees found within the time limit, not necessarily all of them";
+
   // Programs '3' and '4': the network of all optimal trees (count-prefixed input arcs) and, for
   // '4', the trees: tree s is the 0-terminated arc list from store[starts[s]].
   bool writeNetwork(const std::string& stoPath, const std::string& outPath, char program,
@@ -41,6 +51,8 @@ private:
   void readNetwork(const std::string& outPath) const;
   // Appends the link line of `arc` after checking it against the .out's link of its label.
   bool writeLink(std::ostream& out, int arc) const;
+  // "Section Sub s" with the links of the 0-terminated arc list from `first`.
+  bool writeTreeSection(std::ostream& out, int s, const int* first) const;
   // Writes the text, the network section and the end. False when anything failed.
   bool finish(const std::string& stoPath, const std::string& text) const;
 

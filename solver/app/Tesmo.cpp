@@ -209,11 +209,34 @@ int runOnce(int argc, char** argv) {
     if (!writer.writeTree(stoPath, outPath, program, cost, solutionList, proven)) exitWithError(writer.error());
   } else {
     OptimalNetwork result = enumerateOptimalNetwork(input);
-    refuseFalseResult(input, result.network, result.value, false);
     const StoWriter writer(input, labels, names);
-    if (!writer.writeNetwork(stoPath, outPath, program, result.network, result.value, result.store, result.starts,
-                             result.count))
-      exitWithError(writer.error());
+    if (result.timedOut) {
+      // The network of all optimal trees was not completed: the trees found are the result.
+      IntArray tree;
+      for (int t = 1; t <= result.count; ++t) {
+        tree.assign(1, 0);
+        std::int64_t cost = 0;
+        for (int i = result.starts[t]; result.store[i] != 0; ++i) {
+          const int a = result.store[i];
+          tree.push_back(a);
+          cost = a >= 1 && a <= 2 * input.E && cost >= 0 ? cost + input.arcs[a].cost : -1;
+        }
+        tree[0] = static_cast<int>(tree.size()) - 1;
+        refuseFalseResult(input, tree, cost, true);
+        if (cost != result.value)
+          exitWithError("tree " + std::to_string(t) + " costs " + std::to_string(cost) + ", not " +
+                        std::to_string(result.value) + "; no sto file written");
+      }
+      if (result.count < 1) refuseFalseResult(input, IntArray(1, 0), result.value, true);
+      const char* comment = result.optimumProven ? StoWriter::someOptimalTreesComment : StoWriter::bestTreeComment;
+      if (!writer.writeTrees(stoPath, outPath, result.value, comment, result.store, result.starts, result.count))
+        exitWithError(writer.error());
+    } else {
+      refuseFalseResult(input, result.network, result.value, false);
+      if (!writer.writeNetwork(stoPath, outPath, program, result.network, result.value, result.store,
+                               result.starts, result.count))
+        exitWithError(writer.error());
+    }
   }
   TreeCompletion::reportEmptyHeaps(std::cerr);
   runTimer.printTime(1);

@@ -1,6 +1,7 @@
 #include "RunTimer.h"
 
 #include "LogStream.h"
+#include "Shell.h"
 
 #include <cmath>
 #include <ctime>
@@ -16,9 +17,12 @@ void RunTimer::startTimer() {
 }
 
 double RunTimer::elapsedTime() const {
+  if (testClock_) return testClock_();
   const auto d = std::chrono::steady_clock::now() - start_;
   return static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(d).count());
 }
+
+bool timeLimitReached() { return runTimer.elapsedTime() >= shell.Fget("R-maxSec", 1600000000.0); }
 
 long RunTimer::realSeconds() const { return static_cast<long>(std::time(nullptr)) - startSeconds_; }
 

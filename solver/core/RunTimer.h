@@ -2,6 +2,7 @@
 // The run timer: wall-clock seconds since startTimer.
 
 #include <chrono>
+#include <functional>
 
 namespace tesmo {
 
@@ -19,11 +20,21 @@ public:
   // front end writes one, after the result file.
   void printProgress(int level) const;
 
+  // Tests only: elapsedTime reads this function instead of the clock (an empty one brings the
+  // clock back), so that a test lets the time limit pass at the step it chooses, whatever the
+  // machine's speed. startTimer keeps it.
+  void setTestClock(std::function<double()> clock) { testClock_ = std::move(clock); }
+
 private:
   std::chrono::steady_clock::time_point start_{};
   long startSeconds_ = 0;
+  std::function<double()> testClock_;
 };
 
 extern RunTimer runTimer;
+
+// The run's time limit (option R-maxSec) has passed: a step that reads the timer may have
+// stopped early, and what it left is no finished result.
+bool timeLimitReached();
 
 }  // namespace tesmo

@@ -30,10 +30,6 @@ void contractPairs(ReduceGraph& R, const std::vector<std::pair<int, int>>& pairs
   R.updateContract(map, true);
 }
 
-bool timeLimitReached() {
-  return runTimer.elapsedTime() >= shell.Fget("R-maxSec", 1600000000.0);
-}
-
 namespace {
 
 // The piece's terminals are joined by its live edges.

@@ -3,6 +3,7 @@
 // with, the nested exact solve of a piece, and saturating sums of distances.
 
 #include "ReduceGraph.h"
+#include "RunTimer.h"
 
 #include <cstdint>
 #include <utility>
@@ -19,9 +20,6 @@ void queueContraction(ReduceGraph& R, int u, int w);
 // Contracts the listed vertex pairs (after the deletions were compacted) and renumbers R; map,
 // when given, receives the old-to-new numbers.
 void contractPairs(ReduceGraph& R, const std::vector<std::pair<int, int>>& pairs, IntArray* map);
-
-// The run's time limit (option R-maxSec) has passed: a nested search may have stopped early.
-bool timeLimitReached();
 
 // The failed check of a piece solve: one condition for a piece not solved to the end with a
 // tree or, when noTreeText is given, two: text for a piece not solved to the end and

@@ -8,9 +8,6 @@
 
 namespace tesmo {
 
-namespace {
-
-// The stored tree of R as its live slots, one per edge (empty when R holds no valid tree).
 void storedTreeSlots(const ReduceGraph& R, IntArray& tree) {
   tree.assign(1, 0);
   if (!R.upperOk) return;
@@ -23,8 +20,6 @@ void storedTreeSlots(const ReduceGraph& R, IntArray& tree) {
     }
   }
 }
-
-}  // namespace
 
 int Branching::run(ReduceGraph& R, int verbosity, const BranchAndBound::Hints& hints) {
   if (R.lowerValue == maxint)

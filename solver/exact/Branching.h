@@ -9,6 +9,9 @@
 
 namespace tesmo {
 
+// The stored tree of R as its live slots, count first, one per edge (empty when R holds no tree).
+void storedTreeSlots(const ReduceGraph& R, IntArray& tree);
+
 class Branching {
 public:
   Branching() = default;

@@ -6,8 +6,10 @@
 #include "Check.h"
 #include "Graph.h"
 #include "LogStream.h"
+#include "RunTimer.h"
 #include "ScopedVerbosity.h"
 #include "Shell.h"
+#include "Upper.h"
 
 #include <algorithm>
 #include <memory>
@@ -79,6 +81,12 @@ void solveExactly(Graph& g, const IntArray* fileNumber, Graph& instance) {
   if (shell.Iget("reportExit", 0) != 0) std::exit(0);
   verbose = shell.Iget("rVerbose", 1);
   branching(R, maxint);
+  if (!R.upperOk && R.R > 1 && timeLimitReached()) {
+    // The time limit stopped the search before it found a tree: the run still ends with one.
+    log(1) << "time out without a tree, calculating an upper bound...\n";
+    R.clearUpper();
+    upper(R);
+  }
   // The instance holds what its graph contracted before (an export of the reduction); its values
   // count those edges as the tree handed back does.
   const long long contracted = instance.contractCost;

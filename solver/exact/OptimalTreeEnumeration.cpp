@@ -6,10 +6,12 @@
 #include "Exact.h"
 #include "ReducedCostSet.h"
 #include "LogStream.h"
+#include "RunTimer.h"
 #include "ScopedVerbosity.h"
 #include "Shell.h"
 #include "SolutionHash.h"
 #include "TriangleTests.h"
+#include "Upper.h"
 
 #include <algorithm>
 #include <chrono>
@@ -165,14 +167,40 @@ void OptimalTreeEnumeration::putEdgeIntoTree(const ReduceGraph& R, int slot) {
 }
 
 // Every step decides an edge by the value of its search: a value the search did not prove
-// optimal (heuristic node scripts, a time-out) would put a wrong edge into the network or leave
-// one out.
+// optimal would put a wrong edge into the network or leave one out. A search the time limit cut
+// short ends the enumeration before this (cutShort); what is left here are node scripts that
+// delete without proof.
 void OptimalTreeEnumeration::requireProven(const ReduceGraph& R, std::int64_t value) {
   if (R.lowerValue >= value) return;
   exitWithError("the exact search proved no optimum (lower bound " + std::to_string(R.lowerValue) +
                 ", tree " + std::to_string(value) +
                 "): the network of all optimal trees cannot be given; use node scripts without "
-                "heuristic deletions and no time limit");
+                "heuristic deletions");
+}
+
+bool OptimalTreeEnumeration::outOfTime() {
+  if (!timeLimitReached()) return false;
+  log(1) << "time limit reached: no further search\n";
+  timedOut = true;
+  return true;
+}
+
+bool OptimalTreeEnumeration::cutShort(const ReduceGraph& R, std::int64_t value) {
+  if (R.lowerValue >= value || !timeLimitReached()) return false;
+  log(1) << "time limit reached in a search: its value " << value << " is not proven\n";
+  timedOut = true;
+  return true;
+}
+
+bool OptimalTreeEnumeration::endCutShort(ReduceGraph& R, int scale) {
+  if (scale > 1) scaleCosts(R, scale, false);
+  optimalValue = value_;
+  if (optimumProven) provenLower = value_;
+  log(0) << "the time limit ended the search for all optimal trees: " << count
+         << (optimumProven ? " optimal trees found, of cost " : " tree found, not proven optimal, of cost ")
+         << value_ << (optimumProven ? "" : ", lower bound " + std::to_string(provenLower)) << std::endl;
+  solutionList[0] = 0;
+  return false;
 }
 
 int OptimalTreeEnumeration::ruleOutByReducedCosts(ReduceGraph& R, std::int64_t optimum, IntArray& mark) {
@@ -667,6 +695,23 @@ std::int64_t OptimalTreeEnumeration::solveAndRuleOut(Graph& graph, ReduceGraph& 
   R.lowerValue = 0;
   const std::int64_t optimum = solveFirst(graph, R);
   verbose = shell.Iget("verbose", 2);
+  if (cutShort(R, optimum)) {
+    // The best tree the search found is all the run has; without one, the heuristic's.
+    optimumProven = false;
+    provenLower = R.lowerValue;
+    if (solutionList[0] == 0) {
+      R.clearUpper();
+      upper(R);
+      IntArray tree;
+      storedTreeSlots(R, tree);
+      if (solutionList.size() < tree.size()) solutionList.resize(tree.size(), 0);
+      std::copy(tree.begin(), tree.end(), solutionList.begin());
+    }
+    R.upperOk = 0;
+    if (solutionList[0] == 0) exitWithError("no tree joins all taxa");
+    recordTree(graph, R);
+    return optimum;
+  }
   R.upperOk = 0;
   if (optimum >= maxint) exitWithError("no tree joins all taxa");
   requireProven(R, optimum);
@@ -710,6 +755,7 @@ void OptimalTreeEnumeration::logStep(const ReduceGraph& R, int i, std::int64_t v
 void OptimalTreeEnumeration::testZeroCostLinks(Graph& graph, ReduceGraph& R, std::int64_t optimum) {
   for (int i = 1; i <= 2 * R.E; ++i) {
     if (!isLiveEdge(R, i) || mark_[i] != 0 || R.arcs[i].cost != 0) continue;
+    if (outOfTime()) return;
     verbose = shell.Iget("rVerbose", 1);
     R.clearUpper();
     R.lowerValue = 0;
@@ -717,6 +763,7 @@ void OptimalTreeEnumeration::testZeroCostLinks(Graph& graph, ReduceGraph& R, std
     verbose = shell.Iget("verbose", 2);
     logStep(R, i, value);
     R.upperOk = 0;
+    if (cutShort(R, value)) return;
     requireProven(R, value);
     // No tree through both ends (a part of the network that no taxon reaches), or only dearer
     // ones: the link is in no optimal tree, and that tree is not recorded.
@@ -758,12 +805,14 @@ void OptimalTreeEnumeration::testZeroCostLinks(Graph& graph, ReduceGraph& R, std
 void OptimalTreeEnumeration::testInGroups(Graph& graph, ReduceGraph& R, std::int64_t optimum, int scale) {
   planGroups(R, scale);
   while (fillGroup()) {
+    if (outOfTime()) return;
     const std::int64_t value = searchGroup(R, optimum);
     const bool below = value < optimum;
     if (!below && search_.search().budgetSpent()) {
       retryInHalves(R);
       continue;
     }
+    if (!below && cutShort(R, value)) return;
     if (!below) requireProven(R, value);
     // The tree the search ends with, at the costs without discount: only an optimal one is kept.
     const std::int64_t cost = treeCost(R);
@@ -1046,6 +1095,7 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
     recordTree(graph, R);
   } else {
     optimum = solveAndRuleOut(graph, R);
+    if (timedOut) return endCutShort(R, 1);
   }
   // Chosen for the edges left: fewer edges allow a larger factor, and so larger groups below.
   const int scale = chooseScale(R, optimum);
@@ -1055,7 +1105,8 @@ bool OptimalTreeEnumeration::pass(Graph& graph, ReduceGraph& R) {
   varyKnownTree(graph, R);
   numberSteps(R);
   testZeroCostLinks(graph, R, optimum);
-  testInGroups(graph, R, optimum, scale);
+  if (!timedOut) testInGroups(graph, R, optimum, scale);
+  if (timedOut) return endCutShort(R, scale);
   log(2) << "\ntrees found by exchanging a key path: " << exchanged_ << "\n";
   return finishPass(R, scale, pruneEquivalent);
 }
@@ -1076,10 +1127,33 @@ void enumerateOptimalTrees(int& count, IntArray& store, IntArray& starts, Graph&
   starts = std::move(enumeration.starts);
 }
 
+namespace {
+
+// Like enumerateOptimalTrees, with what the time limit left.
+void enumerateInto(OptimalNetwork& result, Graph& graph, ReduceGraph& R) {
+  OptimalTreeEnumeration enumeration;
+  enumeration.enumerate(graph, R);
+  result.count = enumeration.count;
+  result.store = std::move(enumeration.store);
+  result.starts = std::move(enumeration.starts);
+  result.timedOut = enumeration.timedOut;
+  result.optimumProven = enumeration.optimumProven;
+  if (result.timedOut) {
+    result.value = enumeration.optimalValue;
+    result.lowerValue = enumeration.provenLower;
+  }
+}
+
+}  // namespace
+
 OptimalNetwork enumerateOptimalNetwork(Graph& graph) {
   OptimalNetwork result;
   ReduceGraph R(graph);
-  enumerateOptimalTrees(result.count, result.store, result.starts, graph, R);
+  enumerateInto(result, graph, R);
+  if (result.timedOut) {
+    result.network.assign(1, 0);
+    return result;
+  }
   result.value = R.upperValue;
   result.lowerValue = R.lowerValue;
   IntArray& network = result.network;

@@ -42,6 +42,13 @@ public:
   IntArray store;     // tree s: 0-terminated arc list of graph from store[starts[s]]
   IntArray starts;    // [0..count]
   std::int64_t optimalValue = 0;
+  // The time limit (option R-maxSec) ended the enumeration before the network was complete: R is
+  // left as it was then, and the trees stored are those found before. When the first search was
+  // cut short, optimumProven is false and the one tree stored is the best it found (or one from
+  // the upper-bound heuristic), of value optimalValue, no tree costing less than provenLower.
+  bool timedOut = false;
+  bool optimumProven = true;
+  std::int64_t provenLower = 0;
 
   // Shared with the file-writing variant of the enumeration.
   // The factor all costs are multiplied by: maxint / (2 x the larger of `upper` and the dearest
@@ -77,6 +84,14 @@ private:
   std::int64_t solveForced(ReduceGraph& R, int slot);
   static void putEdgeIntoTree(const ReduceGraph& R, int slot);
   static void requireProven(const ReduceGraph& R, std::int64_t value);
+  // Before a search: true (and timedOut set) when the time limit has passed, so that the
+  // enumeration ends with the trees it holds.
+  bool outOfTime();
+  // After a search of the given value: true (and timedOut set) when the time limit cut it short,
+  // so that its value proves nothing.
+  bool cutShort(const ReduceGraph& R, std::int64_t value);
+  // The end of a pass the time limit cut short (costs divided by scale again); false.
+  bool endCutShort(ReduceGraph& R, int scale);
   static void setMark(const ReduceGraph& R, IntArray& mark, int s, int value);
   // Marks -1 the unknown live edges that the reduced costs of dual ascents from a few roots
   // (option enumerationRoots, 0: none) prove to lie in no tree of value optimum (R's costs,
@@ -209,6 +224,11 @@ struct OptimalNetwork {
   IntArray store, starts;
   std::int64_t value = 0;  // the optimum (R's upperValue, as the program reports it)
   std::int64_t lowerValue = 0;
+  // The time limit ended the enumeration: no network is given (network empty), and the trees
+  // stored are optimal when optimumProven is set, else the one best tree found, of cost value,
+  // no tree costing less than lowerValue.
+  bool timedOut = false;
+  bool optimumProven = true;
 };
 
 // The enumeration as the programs run it on graph (currentGraph).

@@ -6,6 +6,7 @@
 #include "Heap.h"
 #include "LogStream.h"
 #include "Random.h"
+#include "RunTimer.h"
 #include "ScopedVerbosity.h"
 #include "Shell.h"
 
@@ -142,7 +143,16 @@ bool PartitionImprove::improveRegion(ReduceGraph& R, int b, int round, int posit
     branching(sub, maxint);
     displaySubproblem(0);
   }
-  if (!sub.upperOk) return false;  // a time-out before any tree
+  // A search stopped by the time limit proved nothing: its tree, dearer or cheaper than the
+  // part it was to replace, is set aside with the rest of the improvement (the run is out of
+  // time). The checks below guard searches that ran to the end.
+  const bool proven = sub.upperOk && sub.lowerValue >= sub.upperValue;
+  if (!proven && timeLimitReached()) {
+    log(3) << "time limit reached in a region: left unchanged\n";
+    timedOut_ = true;
+    return false;
+  }
+  if (!sub.upperOk) return false;
   const std::int64_t g = sub.reconstructSolution(R);
   std::int64_t check = 0;
   for (int k = 1; k <= solutionList[0]; ++k) {
@@ -164,6 +174,7 @@ bool PartitionImprove::improveRegion(ReduceGraph& R, int b, int round, int posit
 
 void PartitionImprove::run(ReduceGraph& R) {
   rounds_ = solved_ = largest_ = 0;
+  timedOut_ = false;
   if (!R.upperOk) {
     log(3) << "no upper available -> no improvement possible\n";
     return;
@@ -195,10 +206,17 @@ void PartitionImprove::run(ReduceGraph& R) {
     for (int k = 1; k <= bases_[0]; ++k) log(3) << bases_[k] << " ";
     log(3) << "\n\n";
     label(R);
-    for (int k = 1; k <= bases_[0]; ++k) {
+    for (int k = 1; k <= bases_[0] && !timedOut_; ++k) {
       if (!R.upperOk) break;
+      // Out of time: no region is begun (its search would stop after its first node).
+      if (timeLimitReached()) {
+        log(3) << "time limit reached: no further region\n";
+        timedOut_ = true;
+        break;
+      }
       if (improveRegion(R, bases_[k], rounds_, k)) improved = true;
     }
+    if (timedOut_) break;
   }
   log(3) << "final upper: " << R.upperValue << "  (original upper: " << start << ")\n" << "\n";
 }

@@ -8,6 +8,9 @@
 // A region of every live vertex (one base) is solved only by the outermost call: the branch and
 // bound inside a region may run this letter again, and there every nesting must shrink the
 // instance.
+//
+// A region search that the time limit stops proves nothing: its tree is set aside and the
+// improvement ends with the tree it holds.
 
 #include "ReduceGraph.h"
 #include "UnionFind.h"
@@ -24,6 +27,9 @@ public:
   static int regionDepth() { return regionDepth_; }
   int solvedRegions() const { return solved_; }
   int largestSolvedRegion() const { return largest_; }
+  // The time limit ended the run early: a region search it cut short was set aside, or no
+  // further region was begun.
+  bool timedOut() const { return timedOut_; }
 
 private:
   void label(const ReduceGraph& R);
@@ -38,6 +44,7 @@ private:
   int rounds_ = 0;
   int solved_ = 0;
   int largest_ = 0;
+  bool timedOut_ = false;
 };
 
 // The script letter.

@@ -1,6 +1,7 @@
 // The improvement of the stored tree region by region (letter V): trees get no dearer and stay
 // trees, a dear tree gets cheaper, regions up to maxSize are solved, and a region of the whole
-// instance only by the outermost call.
+// instance only by the outermost call, and a time limit that passes in a region sets its search
+// aside.
 
 #include "PartitionImprove.h"
 
@@ -12,6 +13,7 @@
 #include "SafetyTest.h"
 #include "ScriptLetterSetup.h"
 #include "Shell.h"
+#include "TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,100 @@ TEST(PartitionImprove, AnOptimalTreeTakesOneRound) {
   EXPECT_EQ(R.upperValue, before);
   const std::string line = "final upper: " + std::to_string(before) + "  (original upper: " + std::to_string(before) + ")\n";
   EXPECT_NE(capture.text().find(line), std::string::npos) << capture.text();
+}
+
+// Two wheels: a centre joined to six terminals on a ring (spokes 2, ring links 3), the second
+// wheel numbered as the first plus 7, joined by two bridges of 5 between their first and second
+// terminals. The terminals alternate between the wheels in the list, so that the two bases of a
+// round (terminal indices six apart, 12 / 2 + 1) lie in different wheels, and each wheel is the
+// region of its base (a bridge is dearer than any path inside a wheel). The stored tree (32)
+// takes both bridges, all spokes of the second wheel and five of the first: in the first wheel's
+// region, the rest of the tree joins terminals 2 and 3, which are merged, and the five spokes
+// (10) are its best part there; a path along the ring costs 12. In the second wheel's region nothing is merged and the six spokes (12) are
+// its best part.
+tesmo::Graph twoWheels() {
+  std::vector<Edge> edges;
+  for (int w : {0, 7}) {
+    for (int k = 2; k <= 7; ++k) edges.push_back({1 + w, k + w, 2});
+    for (int k = 2; k <= 7; ++k) edges.push_back({k + w, (k == 7 ? 2 : k + 1) + w, 3});
+  }
+  edges.push_back({2, 9, 5});
+  edges.push_back({3, 10, 5});
+  return makeGraph(14, edges, {2, 9, 3, 10, 4, 11, 5, 12, 6, 13, 7, 14});
+}
+
+// The time limit passes while a region is being solved: the test's clock jumps past it at the
+// first reading inside a region's search, so that the search stops after its first node, as on a
+// slow machine. There the node's tree is the time-out's heuristic tree (nodes are left to
+// branching: no enumeration of small nodes, no node bound; the heuristic is the distance-network
+// one, options upperWC and upperDNH, whose tree runs along the ring for 12), dearer than the part
+// it was to replace, which is what the time limit left and no fault of the improvement. It is set aside, no further region
+// is begun, and the tree stays as it was. Before, the check that guards a finished region fired
+// ("compUpper > oldCompUpper"; exitWarning 0 lets it show in the log).
+TEST(PartitionImprove, ATimeLimitInARegionSetsItsSearchAside) {
+  LogCapture capture(3);
+  setUpShell({"R-maxSec=10", "exactMstMax=0", "nodeAscent=0", "exitWarning=0", "numberOfBases=2", "upperWC=1", "upperDNH=1"});
+  const tesmo::Graph g = twoWheels();
+  ReduceGraph R(g);
+  const std::int64_t optimum = steinertest::dreyfusWagner(R, 14);
+  IntArray tree = slotList(R, {{1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {2, 9}, {3, 10},
+                               {8, 9}, {8, 10}, {8, 11}, {8, 12}, {8, 13}, {8, 14}});
+  R.setUpper(tree, "seed", 0);
+  ASSERT_EQ(R.upperValue, 32);
+  tesmo::PartitionImprove improve;
+  {
+    TestClock clock(11, [] { return tesmo::PartitionImprove::regionDepth() > 0; });
+    improve.run(R);
+    EXPECT_TRUE(clock.passed());
+  }
+  const std::string log = capture.text();
+  EXPECT_EQ(log.find("Warning:"), std::string::npos) << log;
+  EXPECT_NE(log.find("time limit reached in a region: left unchanged\n"), std::string::npos) << log;
+  EXPECT_TRUE(improve.timedOut());
+  EXPECT_EQ(improve.solvedRegions(), 1);
+  EXPECT_EQ(improve.rounds(), 1);
+  EXPECT_TRUE(R.upperOk);
+  EXPECT_EQ(R.upperValue, 32);
+  EXPECT_EQ(steinertest::judgeInstance(g, R, optimum), "");
+}
+
+// The same regions with time enough: each is solved to the end and its best part is the one the
+// tree holds, so nothing changes and no check fires.
+TEST(PartitionImprove, TwoWheelsKeepTheirTreeWithTimeEnough) {
+  LogCapture capture(3);
+  setUpShell({"exactMstMax=0", "nodeAscent=0", "numberOfBases=2"});
+  const tesmo::Graph g = twoWheels();
+  ReduceGraph R(g);
+  IntArray tree = slotList(R, {{1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {2, 9}, {3, 10},
+                               {8, 9}, {8, 10}, {8, 11}, {8, 12}, {8, 13}, {8, 14}});
+  R.setUpper(tree, "seed", 0);
+  tesmo::PartitionImprove improve;
+  improve.run(R);
+  EXPECT_FALSE(improve.timedOut());
+  EXPECT_EQ(improve.solvedRegions(), 2);
+  EXPECT_EQ(R.upperValue, 32);
+  const std::string log = capture.text();
+  EXPECT_NE(log.find("compUpper:10, oldCompUpper:10"), std::string::npos) << log;
+  EXPECT_NE(log.find("compUpper:12, oldCompUpper:12"), std::string::npos) << log;
+}
+
+// Out of time before the first region: none is begun.
+TEST(PartitionImprove, OutOfTimeBeginsNoRegion) {
+  LogCapture capture(3);
+  setUpShell({"R-maxSec=0"});
+  std::mt19937 rng(2);
+  const auto inst = steinertest::generateInstance(3, steinertest::Shape::Sparse, steinertest::Costs::Small, 20, 6);
+  ReduceGraph R(inst.graph);
+  IntArray tree = randomTree(R, rng);
+  R.setUpper(tree, "seed", 0);
+  const int before = R.upperValue;
+  tesmo::PartitionImprove improve;
+  improve.run(R);
+  EXPECT_TRUE(improve.timedOut());
+  EXPECT_EQ(improve.solvedRegions(), 0);
+  EXPECT_EQ(improve.rounds(), 1);
+  EXPECT_EQ(R.upperValue, before);
+  EXPECT_NE(capture.text().find("time limit reached: no further region\n"), std::string::npos) << capture.text();
 }
 
 TEST(PartitionImprove, LetterKeepsTheOptimumAndTheTree) {

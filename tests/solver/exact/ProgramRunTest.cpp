@@ -41,25 +41,6 @@ Network readNetwork(const std::string& path) {
   return n;
 }
 
-// The labels of the link lines of each section whose header begins with prefix.
-std::vector<std::vector<int>> sections(const std::string& sto, const std::string& prefix) {
-  std::vector<std::vector<int>> result;
-  std::istringstream in(sto);
-  std::string line;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (line.rfind(prefix, 0) == 0) {
-      inside = true;
-      result.emplace_back();
-    } else if (line == "End") {
-      inside = false;
-    } else if (inside && line.rfind("Link\t", 0) == 0) {
-      result.back().push_back(std::stoi(line.substr(5)));
-    }
-  }
-  return result;
-}
-
 struct ProgramRun {
   tesmotest::RunResult result;
   std::string sto;
@@ -88,7 +69,7 @@ TEST_P(Programs, ProgramTwoWritesAnOptimalTree) {
   ASSERT_EQ(r.result.status, 0) << r.log;
   EXPECT_NE(r.sto.find("Cost " + std::to_string(n.best.optimum) + "\nComment 'Optimal tree'\nEnd\n"),
             std::string::npos) << r.sto;
-  const auto trees = sections(r.sto, "Section Sub 1");
+  const auto trees = stoSections(r.sto, "Section Sub 1");
   ASSERT_EQ(trees.size(), 1u);
   std::vector<int> arcs;
   std::int64_t cost = 0;
@@ -105,7 +86,7 @@ void checkProgramThree(const std::string& out, const std::vector<std::string>& e
   const Network n = readNetwork(out);
   const ProgramRun r = runProgram(out, "3", extra);
   ASSERT_EQ(r.result.status, 0) << r.log;
-  const auto network = sections(r.sto, "Section MP-Network");
+  const auto network = stoSections(r.sto, "Section MP-Network");
   ASSERT_EQ(network.size(), 1u);
   EXPECT_EQ(std::set<int>(network[0].begin(), network[0].end()), n.optimalLabels);
   EXPECT_NE(r.sto.find("MP-Edges " + std::to_string(n.optimalLabels.size()) + "\n"), std::string::npos);
@@ -119,9 +100,9 @@ void checkProgramFour(const std::string& out, const std::vector<std::string>& ex
   const Network n = readNetwork(out);
   const ProgramRun r = runProgram(out, "4", extra);
   ASSERT_EQ(r.result.status, 0) << r.log;
-  const auto network = sections(r.sto, "Section MP-Network");
+  const auto network = stoSections(r.sto, "Section MP-Network");
   ASSERT_EQ(network.size(), 1u);
-  const auto trees = sections(r.sto, "Section Sub ");
+  const auto trees = stoSections(r.sto, "Section Sub ");
   ASSERT_FALSE(trees.empty());
   EXPECT_NE(r.sto.find("Section Subnetworks\nNumber " + std::to_string(trees.size()) + "\nCost " +
                        std::to_string(n.best.optimum) + "\nCommand 'Optimal tree'\nEnd\n"),
@@ -157,37 +138,6 @@ TEST(ProgramFixtures, HoldTheirNumberOfOptimalTrees) {
                                                {"solver/exact/three_optima.out", 3}};
   for (const auto& [file, trees] : cases)
     EXPECT_EQ(readNetwork(testpaths::testData(file).string()).best.optimalTreeCount, trees) << file;
-}
-
-struct OutLink {
-  std::string a, b;
-  int weight;  // the link's one character has this weight
-};
-
-// A network file as median joining writes it: taxa by number, median vectors as mv<k>, one
-// character per link.
-void writeOutFile(const std::string& path, const std::vector<OutLink>& links,
-                  const std::vector<std::string>& taxa) {
-  std::ofstream f(path);
-  f << "Results of file gen.rdf with Epsilon=0\nCriterion for generated median vectors : Connection cost.\n"
-       "with weighting transversions/transitions: 1/1\n\nEquivalent taxa : \n\n\nFinal links : \n\n";
-  char line[160];
-  for (std::size_t i = 0; i < links.size(); ++i) {
-    std::snprintf(line, sizeof line, "Link %4zu 0 Seq. %6s with Seq. %6s, mutations at %zu      a \n", i + 1,
-                  links[i].a.c_str(), links[i].b.c_str(), i + 1);
-    f << line;
-  }
-  f << "**************************************************\n";
-  for (const std::string& t : taxa) {
-    std::snprintf(line, sizeof line, "Frequ. of taxon %8s :    %d\n", t.c_str(), t.rfind("mv", 0) == 0 ? 0 : 1);
-    f << line;
-  }
-  f << "**************************************************\n";
-  for (std::size_t i = 0; i < links.size(); ++i) {
-    std::snprintf(line, sizeof line, "Weight of character %-6zu :   %d\n", i + 1, links[i].weight);
-    f << line;
-  }
-  f << "**************************************************\n";
 }
 
 // Generated networks with many equally short trees (weights 1 and 2, a few 0) through programs

@@ -101,6 +101,27 @@ TEST(Lgr1a, ThePassesDeleteEdgesOfNoBetterTree) {
   EXPECT_GT(reduced, instances / 4);
 }
 
+// The run timer is read before each reduction pass: once the time limit has passed, the steps
+// end there, without that pass. A limit that has passed from the start (-1) leaves every edge
+// that the passes delete on these instances without a limit (the test above), and the bound and
+// tree stand.
+TEST(Lgr1a, TheTimeLimitEndsTheStepsBeforeAReductionPass) {
+  LogCapture capture(0);
+  tesmo::shell.Sset("l1Iter", "150");
+  tesmo::shell.Sset("l1Reduction", "2");
+  tesmo::shell.Sset("R-maxSec", "-1");
+  for (auto& generated : steinertest::instanceMix(100, 5)) {
+    ReduceGraph R(generated.graph);
+    const std::int64_t optimum = steinertest::dreyfusWagner(R);
+    tesmo::IntArray tree = mstPruneTree(R);
+    R.setUpper(tree, "seed", 0);
+    const int edges = R.Eanz;
+    tesmo::lgr1a(R);
+    EXPECT_EQ(R.Eanz, edges) << generated.description;
+    EXPECT_EQ(steinertest::judgeInstance(generated.graph, R, optimum), "") << generated.description;
+  }
+}
+
 TEST(Lgr1a, ThePropagationMovesWeightAndExcludesNothingAlone) {
   LogCapture capture(3);
   tesmo::shell.Sset("l1Iter", "20");
