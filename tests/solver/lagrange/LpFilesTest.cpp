@@ -220,6 +220,26 @@ TEST(LpReader, BothDirectionsAddUpAndOnlyTheCopyLosesEdges) {
   EXPECT_INSTANCE_VALID(R);
 }
 
+// A byte-order mark before the first value, as an editor saves a solution file, once spoiled the
+// first variable's name, and its value was lost.
+TEST(LpReader, AByteOrderMarkBeforeTheFirstValueIsPassedOver) {
+  for (const bool marked : {false, true}) {
+    SCOPED_TRACE(marked);
+    LogCapture log{3};
+    registerScriptLetters();
+    ReduceGraph R = squareInstance();
+    std::string pairs = marked ? "\xEF\xBB\xBF" : "";
+    for (auto [u, v] : {std::pair{1, 2}, {2, 1}, {2, 3}, {3, 2}, {1, 4}, {4, 3}})
+      pairs += pairsLine(slotOf(R, u, v), 0.5);
+    const std::string file = log.dir().file("solution.txt");
+    testpaths::writeFile(file, pairs);
+    shell.Sset("delete", "0.6");
+    readLP(R, file.c_str());
+    EXPECT_EQ(R.upperValue, 4);
+    EXPECT_NE(log.text().find("cost: 4"), std::string::npos) << log.text();
+  }
+}
+
 // A square of terminals 1..4 (sides 2) around the Steiner vertex 5 (spokes 3): the LP values lie
 // on the spokes. makeReq makes 5 required on the copy (the best tree through it costs 9, the
 // best tree 6); original prunes R itself afterwards.
