@@ -555,7 +555,7 @@ TEST_F(DrawWindow, TheOpenDialogStartsAtSolverResults) {
 // shortest tree names a link past the links, or with a position past what a drawing can hold, once
 // opened without a word (a node missing from the drawing, bend points lost, a tree cut short, a
 // sum past the integer limit where the node is drawn). They are refused naming the line, and
-// nothing is opened.
+// nothing is opened. The refusal says what to mend: no "Please contact" follows it.
 TEST_F(DrawWindow, DiagramFilesThatPointNowhereAreRefusedNamingTheLine) {
   struct Case {
     const char* file;
@@ -571,15 +571,14 @@ TEST_F(DrawWindow, DiagramFilesThatPointNowhereAreRefusedNamingTheLine) {
        "(-100000000 to 100000000)."},
       {"steiner_link_outside.fdi",
        "Error in data file, line 15: steiner tree 1 names link 99, but the file holds 2 links."},
+      {"help_point_to_absent_node.dia",
+       "Line 13: help-point link 1 ends at the node \"     3\", which the file does not hold."},
   };
   for (const Case& c : cases) {
     ScriptedDialogsScope s;
     s.dialogs.openFile(testpaths::testData(std::string("diagram/") + c.file).string());
     Trigger(w, "Open21");
-    EXPECT_EQ(s.dialogs.messages(),
-              (std::vector<std::string>{
-                  c.message, "An error occurred while loading the diagram. Please contact Movrel for help."}))
-        << c.file;
+    EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{c.message}) << c.file;
     EXPECT_EQ(w->Diagram(), nullptr) << c.file;
     EXPECT_FALSE(Child<QAction>(w, "Save1")->isEnabled()) << c.file;
   }
