@@ -26,11 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lines(std::initializer_list<const char*> lines) {
-  std::string text;
-  for (const char* l : lines) text.append(l).append("\r\n");
-  return text;
-}
+using testpaths::Lines;
 
 std::string Described(const Trdf_DataSet& d) {
   std::string text = std::string("type '") + d.DataType + "'";

@@ -22,11 +22,7 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string Lines(std::initializer_list<const char*> lines) {
-  std::string text;
-  for (const char* l : lines) text.append(l).append("\r\n");
-  return text;
-}
+using testpaths::Lines;
 
 enum class Road {
   Window,  // the import, then the .rdf read as the median-joining window reads a data file
