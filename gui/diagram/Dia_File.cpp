@@ -255,7 +255,8 @@ public:
     if (k < 1 || k > d_.Taxa.size()) return end;
     const std::string& name = d_.Taxa[k - 1].Name;
     const std::string named = TrimBlanks(name);
-    const bool keyedByName = named.size() >= 2 && (named[0] == 'm' || named[0] == 'M') && (named[1] == 'v' || named[1] == 'V');
+    const bool keyedByName =
+        named.size() >= 2 && (named[0] == 'm' || named[0] == 'M') && (named[1] == 'v' || named[1] == 'V');
     return keyedByName ? name : end;
   }
 
@@ -1150,8 +1151,8 @@ bool LoadDiaFile(TNetwork_Diagramm& d, const std::string& fileName, bool* namesL
 
   // Taxa of one name open with every node, what names the name joined to the first, and a pair
   // naming a node the file does not hold, which joins nothing and which a saved diagram could not
-  // name, is left out: each with a word.
-  // A taxon renamed apart keeps the name the file gives it as its label.
+  // name, is left out: each with a word. A taxon renamed apart keeps the name the file gives it as
+  // its label.
   for (TaxonType& t : d.Taxa) t.Label = t.Name;
   const std::vector<std::string> warnings = ResolveNodeNames(d, readLines);
   std::set<std::string> equivalent;

@@ -99,7 +99,8 @@ std::string RepeatedNamesWarning(const std::vector<RepeatedName>& repeated) {
     text += "\n\"" + r.name + "\" names the taxa in " + LinesText(r.taxa) + "; ";
     const auto mentions = [](std::vector<std::string>& parts, const std::vector<std::size_t>& lines, const char* one,
                              const char* many) {
-      if (!lines.empty()) parts.push_back(std::string("the ") + (lines.size() == 1 ? one : many) + " in " + LinesText(lines));
+      if (!lines.empty())
+        parts.push_back(std::string("the ") + (lines.size() == 1 ? one : many) + " in " + LinesText(lines));
     };
     std::vector<std::string> parts;
     mentions(parts, r.links, "link", "links");
