@@ -1,6 +1,7 @@
 #include "MPCalculation.h"
 
 #include "Dialogs.h"
+#include "UHelp.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -226,14 +227,7 @@ void MPCalculation::poll() {
   }
   // Read-only, and never rewritten: the solver may still be appending to it.
   std::string text;
-  {
-    std::ifstream in(log_, std::ios::binary);
-    if (in) {
-      std::ostringstream s;
-      s << in.rdbuf();
-      text = s.str();
-    }
-  }
+  if (!ReadTextFile(log_, text)) text.clear();
   switch (scanLog(text)) {
     case LogVerdict::Failed: finish(false); return;
     case LogVerdict::Succeeded:

@@ -88,30 +88,46 @@ bool GeneratePopulation(const std::vector<int>& counts, TPopulation& population)
 
 bool ReadFsiText(const std::string& text, TPopulation& population) {
   population.Individuals.clear();
+  // The writer puts the root haplotype (all '0') first, with its count even when no individual
+  // holds it: a first line of the root with the count 0 gives no individual, as saved, unless the
+  // population would then be empty. Any other count of 0, and a count without a digit, gives one.
+  std::optional<std::string> emptyRoot;
+  bool first = true;
   for (const std::string& line : SplitTextLines(text)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     const std::size_t semicolon = line.find(';');
     std::string sequence;
     long long count = 0;
+    bool digits = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
       const char c = line[i];
       if (i < semicolon) {
         if (c == '0' || c == '1') sequence += c;
       } else if (c >= '0' && c <= '9') {
         count = std::min<long long>(count * 10 + (c - '0'), MaxSimulationIndividuals + 1LL);
+        digits = true;
       }
+    }
+    const bool root = first && digits && count == 0 && sequence.find('1') == std::string::npos;
+    first = false;
+    if (root) {
+      emptyRoot = sequence;
+      continue;
     }
     if (!AddIndividuals(population, sequence, std::max(1LL, count)))
       return Fail(population, fsim_messages::PopulationSize);
   }
+  if (emptyRoot && population.Individuals.empty()) AddIndividuals(population, *emptyRoot, 1);
   if (population.Individuals.empty()) return Fail(population, fsim_messages::PopulationSize);
-  if (!EqualLengths(population)) return Fail(population, fsim_messages::UnequalLengths);
+  // The root left out must still be as long as the others.
+  if (!EqualLengths(population) || (emptyRoot && emptyRoot->size() != population.Length()))
+    return Fail(population, fsim_messages::UnequalLengths);
   return true;
 }
 
 bool ReadFsiFile(const std::string& fileName, TPopulation& population) {
   std::string text;
-  if (!ReadWholeFile(fileName, text))
+  if (!ReadTextFile(fileName, text))
     return Fail(population, "The file " + fileName + " cannot be opened.");
   return ReadFsiText(text, population);
 }

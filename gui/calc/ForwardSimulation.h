@@ -89,7 +89,9 @@ std::optional<std::string> CheckSimEvents(const std::vector<SimulationEvent>& ev
 bool GeneratePopulation(const std::vector<int>& counts, TPopulation& population);
 // round(size / haplotypes) for each of `haplotypes` haplotypes.
 std::vector<int> EqualCounts(int size, int haplotypes);
-// .fsi text: per line the '0'/'1' before ";" and the digits after it; max(1, count) individuals.
+// .fsi text: per line the '0'/'1' before ";" and the digits after it; max(1, count) individuals,
+// except a first line of the all-'0' root with the count 0, which gives none (as the writer saved
+// a population without it) unless no other line gives any.
 bool ReadFsiText(const std::string& text, TPopulation& population);
 bool ReadFsiFile(const std::string& fileName, TPopulation& population);
 // An .rdf data set of 0/1 data (ambiguous states replaced): each taxon as many times as its

@@ -82,9 +82,20 @@ bool WriteWholeFile(const std::string& fileName, std::string_view bytes) {
   return true;
 }
 
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
+  return text;
+}
+
+bool ReadTextFile(const std::string& fileName, std::string& text) {
+  if (!ReadWholeFile(fileName, text)) return false;
+  if (text.starts_with(ByteOrderMark)) text.erase(0, ByteOrderMark.size());
+  return true;
+}
+
 bool ReadTextFileLines(const std::string& fileName, std::vector<std::string>& lines) {
   std::string text;
-  if (!ReadWholeFile(fileName, text)) return false;
+  if (!ReadTextFile(fileName, text)) return false;
   lines = SplitTextLines(text);
   return true;
 }
@@ -162,7 +173,7 @@ FrequencyField ReadFrequencyField(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  if (text.find_first_of("+-0123456789") == std::string_view::npos) return {};
+  if (text.find_first_of("0123456789") == std::string_view::npos) return {};
   if (text.starts_with('+')) text.remove_prefix(1);
   const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)

@@ -23,10 +23,19 @@ std::vector<std::string> SplitTextLines(std::string_view text);
 
 // Reads a whole file into `text`, bytes as they are. False when it cannot be opened or read.
 bool ReadWholeFile(const std::string& fileName, std::string& text);
+// The UTF-8 byte-order mark that many editors write before the first line of a text file.
+inline constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+// `text` without a byte-order mark at its start: the mark is no part of the first line.
+std::string_view WithoutByteOrderMark(std::string_view text);
+// Reads a text file as every reader of the program takes it: the whole file, with a byte-order
+// mark before its first line passed over (the lines keep their numbers). False when it cannot be
+// opened or read.
+bool ReadTextFile(const std::string& fileName, std::string& text);
 // Writes `bytes` as the whole file: to a temporary file beside it first, which then replaces it, so
 // a failed write leaves an existing file as it was. False on any failure (no temporary file stays).
 bool WriteWholeFile(const std::string& fileName, std::string_view bytes);
-// Reads a file and splits it with SplitTextLines. False when it cannot be opened or read.
+// Reads a text file (ReadTextFile) and splits it with SplitTextLines. False when it cannot be
+// opened or read.
 bool ReadTextFileLines(const std::string& fileName, std::vector<std::string>& lines);
 
 // Position (0-based) where the extension's '.' stands in the last path component of `fileName`,
@@ -66,7 +75,7 @@ std::string JoinedWithAnd(const std::vector<std::string>& items,
                           std::size_t cap = std::numeric_limits<std::size_t>::max());
 
 // A taxon's frequency as the data and network files give it, blanks and tabs around it ignored.
-// A text without a digit or a sign ("", "?", "n/a") says no number and counts as 1 (`value`).
+// A text without a digit ("", "?", "n/a", "-", "+") says no number and counts as 1 (`value`).
 // Any other must be a whole number, a '+' allowed first: "2e1" or "1.5" read as 1 would stand for
 // a frequency the file does not say.
 struct FrequencyField {

@@ -366,7 +366,7 @@ bool Trdf_DataSet::ReadRdfText(std::string_view Text, bool& Error, bool ShowMess
 bool Trdf_DataSet::ReadRdfFile(const std::string& FileName, bool& Error, bool ShowMessages,
                                std::string_view Tag, bool CheckNames) {
   std::string text;
-  if (!ReadWholeFile(FileName, text)) {
+  if (!ReadTextFile(FileName, text)) {
     Clear();
     DataType = ' ';
     Error = true;

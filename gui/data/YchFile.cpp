@@ -204,7 +204,7 @@ bool ReadYchText(std::string_view Text, TDataSet& Data) {
 
 bool ReadYchFile(const std::string& FileName, TDataSet& Data) {
   std::string text;
-  if (!ReadWholeFile(FileName, text)) {
+  if (!ReadTextFile(FileName, text)) {
     dialogs().showMessage(rdf_messages::CannotOpen(FileName), DialogKind::Error);
     return false;
   }

@@ -89,6 +89,14 @@ std::string TorBlockError(std::size_t line, const std::string& what) {
          " Each taxon takes three lines (name, site list, frequency), and the list ends with a line "
          "\"-1\". No data file has been written.";
 }
+std::string UnclosedQuote(std::size_t line, std::size_t closing) {
+  return "The quote (') opened in line " + std::to_string(line) +
+         " of the NEXUS file is not closed in its line but only by the quote in line " +
+         std::to_string(closing) +
+         ", so that the commands between them, which should give the number of taxa and characters and "
+         "the matrix, are read as quoted text. Please close the quote and try again. No data file has been "
+         "written.";
+}
 std::string UnclosedComment(std::size_t line) {
   return "The comment opened with '[' in line " + std::to_string(line) +
          " of the NEXUS file is never closed, so the file holds no matrix. No data file has been written.";
@@ -115,12 +123,19 @@ std::string NulInSequence(const std::string& taxon, std::size_t line) {
          "written.";
 }
 // The sequential reading finds the first sequence short where the file is laid out in blocks.
-std::string InterleavedPhylip(std::size_t taxa, std::size_t characters) {
+// `namesRepeated`: the further blocks repeat the names; `odd`: a sequence whose blocks do not add
+// up to the announced length, with what they hold.
+std::string InterleavedPhylip(std::size_t taxa, std::size_t characters, bool namesRepeated,
+                              std::optional<std::pair<std::size_t, std::size_t>> odd) {
   return "The given phylip-file is in interleaved format which is not supported within Tarvane: "
          "its first " + std::to_string(taxa) + " sequence lines hold fewer than the " +
          std::to_string(characters) + " nucleotides that the first line specifies, and the "
-         "sequences go on in further blocks of lines without names. Please choose a sequential "
-         "file and try again.";
+         "sequences go on in further blocks of lines " +
+         (namesRepeated ? "that repeat their names" : "without names") +
+         (odd ? ", sequence number " + std::to_string(odd->first) + " then holding " +
+                    std::to_string(odd->second) + " of them"
+              : std::string()) +
+         ". Please choose a sequential file and try again.";
 }
 std::string NoClosingLine(const std::string& lastTaxon) {
   return "The RFLP file ends after the taxon " + lastTaxon +
@@ -214,7 +229,7 @@ std::vector<std::string> SiteTokens(std::string_view line) {
 struct TorTaxon {
   std::string name;
   std::vector<std::string> tokens;
-  std::string frequency;
+  int frequency = 1;
 };
 
 // --- Y-STR repeat tables (.ych) ---
@@ -476,6 +491,7 @@ struct NexusWord {
   std::string text;  // as written; a quoted word with its quotes
   std::size_t row;   // 0-based line of its start
   bool quoted;
+  std::size_t col = 0;  // 0-based column of its start
   // In upper case for comparing with a command or keyword; empty for a quoted word, which is
   // never one.
   std::string Keyword() const { return quoted ? std::string() : Upper(text); }
@@ -505,7 +521,7 @@ public:
       }
     }
     if (row_ >= lines_.size()) return std::nullopt;
-    NexusWord word{std::string(1, Peek()), row_, false};
+    NexusWord word{std::string(1, Peek()), row_, false, col_};
     if (word.text == ";" || word.text == "=") {
       Advance();
       return word;
@@ -513,6 +529,7 @@ public:
     if (word.text == "'" && quotesClose_) {
       if (const std::optional<std::pair<std::size_t, std::size_t>> end = ClosingQuote()) {
         word.quoted = true;
+        if (end->first != row_ && !spanningQuote_) spanningQuote_ = {row_, end->first};
         for (Advance(); row_ < end->first || col_ <= end->second; Advance())
           word.text += row_ < lines_.size() && col_ < lines_[row_].size() ? lines_[row_][col_] : ' ';
         return word;
@@ -530,6 +547,9 @@ public:
   std::optional<std::size_t> OpenComment() const {
     return depth_ > 0 ? std::optional<std::size_t>(commentRow_) : std::nullopt;
   }
+  // The lines where the first quoted word read so far that runs over more than one line opens
+  // and closes: a quote left open in its line takes what follows, up to the next quote, for text.
+  std::optional<std::pair<std::size_t, std::size_t>> SpanningQuote() const { return spanningQuote_; }
 
 private:
   // The character at the current place; '\n' at the end of a line.
@@ -559,17 +579,44 @@ private:
   std::size_t commentRow_ = 0;
   // Once a quote is never closed, no later one can be: the text after it has no closing quote.
   bool quotesClose_ = true;
+  std::optional<std::pair<std::size_t, std::size_t>> spanningQuote_;
+};
+
+// Where a word stands among a block's commands. A command's words after its first are its own: the
+// names of a label list (TAXLABELS, CHARLABELS, STATELABELS, CHARSTATELABELS) are labels, never a
+// command or setting, so that a taxon named "matrix" or "interleave" is a name like any other.
+class NexusCommands {
+public:
+  // True when `word` is a label of a label list.
+  bool IsLabel(const NexusWord& word) {
+    const std::string keyword = word.Keyword();
+    const bool start = start_;
+    start_ = keyword == ";";
+    if (start) {
+      labels_ = keyword == "TAXLABELS" || keyword == "CHARLABELS" || keyword == "STATELABELS" ||
+                keyword == "CHARSTATELABELS";
+      return false;
+    }
+    return labels_;
+  }
+
+private:
+  bool start_ = true;  // the next word begins a command
+  bool labels_ = false;
 };
 
 // NTAX, NCHAR and INTERLEAVE with their values, from the words of a block's commands, with or
 // without blanks around '='. INTERLEAVE alone or "= YES" (in any case) says that the matrix is
-// interleaved; any other value (NO) does not. A later NTAX or NCHAR replaces an earlier one, as
-// when a DATA block repeats the NTAX of a TAXA block.
+// interleaved; "= TRUE" says it may be: such a matrix is read as long as it reads as a sequential
+// one (a single block is both), and named interleaved where it does not; any other value (NO)
+// says it is not. A later NTAX or NCHAR replaces an earlier one, as when a DATA block repeats the
+// NTAX of a TAXA block.
 class NexusSettings {
 public:
   std::size_t taxa = 0;
   std::size_t characters = 0;
   bool interleaved = false;
+  bool mayInterleave = false;  // INTERLEAVE = TRUE
   bool labelled = true;  // rows begin with their taxon's name (no TRANSPOSE, no NOLABELS)
 
   void Take(const NexusWord& word) {
@@ -595,6 +642,7 @@ private:
   void Set(const std::string& value) {
     if (key_ == "INTERLEAVE") {
       if (!equals_ || Upper(value) == "YES") interleaved = true;
+      if (equals_ && Upper(value) == "TRUE") mayInterleave = true;
     } else if (equals_) {
       (key_ == "NTAX" ? taxa : characters) = LeadingNumber(value);
     }
@@ -635,7 +683,7 @@ class RowNames {
 public:
   RowNames(const NexusSettings& settings, std::size_t matrixRow)
       : labelled_(settings.labelled),
-        width_(settings.interleaved ? 0 : settings.characters),
+        width_(settings.interleaved || settings.mayInterleave ? 0 : settings.characters),
         row_(matrixRow) {}
   void Take(const NexusWord& word, std::vector<std::string>& names) {
     const bool name =
@@ -670,8 +718,10 @@ std::vector<NexusBlock> DataBlocksFrom(const std::vector<std::string>& lines, st
   bool inBlock = false;              // within the last data block found
   NexusSettings settings;
   std::optional<RowNames> rows;      // within that block's matrix
+  NexusCommands commands;
   while (const std::optional<NexusWord> word = words.Next()) {
     const std::string keyword = word->Keyword();
+    if (commands.IsLabel(*word) && !rows) continue;
     if (rows && keyword != ";" && keyword != "END" && keyword != "ENDBLOCK") {
       rows->Take(*word, blocks.back().taxa);
     } else if (rows) {
@@ -721,27 +771,50 @@ std::string LeftOutBlocks(const std::vector<NexusBlock>& blocks, const std::vect
          import_text::Listed(entries) + ".";
 }
 
-// Whether a PHYLIP file whose sequential reading found a sequence short is laid out interleaved:
-// its first `taxa` sequence lines are named and each holds fewer than `characters` states, and the
-// lines after them, in blocks of `taxa` lines without names, complete every sequence to exactly
-// `characters`. A sequential file never comes here (its lines after a sequence's first have no
-// name), and one with a sequence short by damage is not taken for interleaved.
-bool LaidOutInterleaved(const std::vector<std::string>& lines, std::size_t nameWidth,
-                        std::size_t taxa, std::size_t characters) {
+// Whether a PHYLIP file whose sequential reading found a sequence short is laid out interleaved,
+// and if so the message that says so: its first `taxa` sequence lines are named and each holds
+// fewer than `characters` states, and the lines after them come in whole blocks of `taxa` lines
+// that go on with every sequence, in the same order, without names or each beginning with its
+// sequence's name. A sequential file never comes here (its lines after a sequence's first have no
+// name, or each sequence fits its one line). The blocks must add up to the announced length,
+// except for one sequence, or where every further line repeats its name: such a sequence is named
+// in the message (the file is interleaved and damaged). Other files are not taken for interleaved.
+std::optional<std::string> LaidOutInterleaved(const std::vector<std::string>& lines, std::size_t nameWidth,
+                                              std::size_t taxa, std::size_t characters) {
   std::vector<std::size_t> rows;
   for (std::size_t i = 1; i < lines.size(); ++i)
     if (!TrimBlanks(lines[i]).empty()) rows.push_back(i);
   // One taxon alone is the same in both layouts.
-  if (taxa < 2 || rows.size() <= taxa || rows.size() % taxa != 0) return false;
+  if (taxa < 2 || rows.size() <= taxa || rows.size() % taxa != 0) return std::nullopt;
   std::vector<std::size_t> held(taxa);
+  std::vector<std::string> names(taxa);
   for (std::size_t t = 0; t < taxa; ++t) {
     const std::string_view line = lines[rows[t]];
     const std::size_t width = std::min(nameWidth, line.size());
     held[t] = WithoutBlanks(line.substr(width)).size();
-    if (WithoutBlanks(line.substr(0, width)).empty() || held[t] >= characters) return false;
+    names[t] = WithoutBlanks(line.substr(0, width));
+    if (names[t].empty() || held[t] >= characters) return std::nullopt;
   }
-  for (std::size_t j = taxa; j < rows.size(); ++j) held[j % taxa] += WithoutBlanks(lines[rows[j]]).size();
-  return std::all_of(held.begin(), held.end(), [&](std::size_t n) { return n == characters; });
+  // Every further line begins with its sequence's name, as a word of its own: the names are
+  // repeated.
+  const auto repeats = [&](std::size_t j) {
+    const std::string_view line = TrimBlanks(lines[rows[j]]);
+    const std::string& name = names[j % taxa];
+    return line.starts_with(name) && line.size() > name.size() && IsBlank(line[name.size()]);
+  };
+  bool namesRepeated = true;
+  for (std::size_t j = taxa; j < rows.size() && namesRepeated; ++j) namesRepeated = repeats(j);
+  for (std::size_t j = taxa; j < rows.size(); ++j) {
+    std::string_view line = TrimBlanks(lines[rows[j]]);
+    if (namesRepeated) line.remove_prefix(names[j % taxa].size());
+    held[j % taxa] += WithoutBlanks(line).size();
+  }
+  std::optional<std::pair<std::size_t, std::size_t>> odd;
+  std::size_t odds = 0;
+  for (std::size_t t = 0; t < taxa; ++t)
+    if (held[t] != characters && odds++ == 0) odd = {t + 1, held[t]};
+  if (odds > 1 && !namesRepeated) return std::nullopt;
+  return InterleavedPhylip(taxa, characters, namesRepeated, odd);
 }
 
 }  // namespace
@@ -778,16 +851,15 @@ bool ImportTorFile(const std::string& FileName) {
                                       "\", which is no site (+label, -label or ?label)."));
         return false;
       }
+    // A frequency without a digit ("?", "x") is not known and counts 1, as in an rdf file.
     const std::string frequency(TrimBlanks(lines[i + 2]));
-    if (!frequency.empty()) {
-      const std::optional<int32_t> value = Int32Number(frequency);
-      if (!value) {
-        Show(TorBlockError(i + 3, "the frequency \"" + frequency + "\" of taxon " + name +
-                                      " is no whole number of at most 2147483647."));
-        return false;
-      }
+    const FrequencyField value = ReadFrequencyField(frequency);
+    if (value.kind == FrequencyField::Kind::NotWhole || value.kind == FrequencyField::Kind::OutOfRange) {
+      Show(TorBlockError(i + 3, "the frequency \"" + frequency + "\" of taxon " + name +
+                                    " is no whole number of at most 2147483647."));
+      return false;
     }
-    taxa.push_back({lines[i], SiteTokens(lines[i + 1]), frequency});
+    taxa.push_back({lines[i], SiteTokens(lines[i + 1]), value.value});
   }
   const bool ended = i < lines.size() && TrimBlanks(lines[i]) == "-1";
   if (!ended)
@@ -849,7 +921,7 @@ bool ImportTorFile(const std::string& FileName) {
   for (const TorTaxon& taxon : taxa) {
     Trdf_Sequence sequence;
     sequence.Name = CutAtCharacter(taxon.name, 6);
-    sequence.Frequency = taxon.frequency.empty() ? 1 : *Int32Number(taxon.frequency);
+    sequence.Frequency = taxon.frequency;
     // The rdf reader refuses it; refused here, no .rdf is written from it.
     if (sequence.Frequency < 0) {
       Show(rdf_messages::NegativeFrequency(sequence.Name, sequence.Frequency));
@@ -1036,9 +1108,7 @@ bool ImportPhylipFile(const std::string& FileName, bool Binary, bool* AminoAcids
   std::size_t nameWidth = 0;  // the name field: the first data line's first word and its blanks
   std::size_t extraTaxa = 0;  // named lines after the last announced taxon was complete
   const auto shortSequence = [&](std::size_t number) {
-    Show(LaidOutInterleaved(lines, nameWidth, taxaCount, characters)
-             ? InterleavedPhylip(taxaCount, characters)
-             : ShortSequence(static_cast<int>(number)));
+    Show(LaidOutInterleaved(lines, nameWidth, taxaCount, characters).value_or(ShortSequence(static_cast<int>(number))));
   };
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string& line = lines[i];
@@ -1109,13 +1179,15 @@ bool ImportNexusFile(const std::string& FileName, bool Binary, bool* AminoAcids)
     return false;
   }
 
-  // Header up to the word MATRIX; the matrix begins on the line after it.
+  // Header up to the word MATRIX; the matrix begins after it, on its line or the next.
   NexusWords words(lines, 1);
   NexusSettings header;
-  std::optional<std::size_t> matrixRow;
+  NexusCommands commands;
+  std::optional<NexusWord> matrix;
   while (const std::optional<NexusWord> word = words.Next()) {
+    if (commands.IsLabel(*word)) continue;
     if (word->Keyword() == "MATRIX") {
-      matrixRow = word->row;
+      matrix = word;
       break;
     }
     header.Take(*word);
@@ -1125,17 +1197,29 @@ bool ImportNexusFile(const std::string& FileName, bool Binary, bool* AminoAcids)
     Show(Interleaved);
     return false;
   }
-  if (!matrixRow && words.OpenComment()) {
+  if (!matrix && words.OpenComment()) {
     Show(UnclosedComment(*words.OpenComment() + 1));
     return false;
   }
   const std::size_t taxaCount = header.taxa;
   const std::size_t characters = header.characters;
+  // A quote left open in its line takes the commands after it for quoted text, up to the next
+  // quote: the cause, where the header then lacks its counts or its matrix.
+  if ((!matrix || taxaCount == 0 || characters == 0) && words.SpanningQuote()) {
+    Show(UnclosedQuote(words.SpanningQuote()->first + 1, words.SpanningQuote()->second + 1));
+    return false;
+  }
   if (taxaCount == 0 || characters == 0) {
     Show(NexusCounts);
     return false;
   }
   if (!WithinLimits(taxaCount, 0)) return false;
+  // A matrix announced as possibly interleaved is read while it reads as a sequential one; where it
+  // does not, that is the cause.
+  const auto matrixFault = [&](const std::string& message) {
+    Show(header.mayInterleave ? Interleaved : message);
+    return false;
+  };
 
   // Matrix: one line per taxon, the sequence after the line's last blank. The ';' that closes the
   // matrix ends it.
@@ -1144,9 +1228,11 @@ bool ImportNexusFile(const std::string& FileName, bool Binary, bool* AminoAcids)
   std::vector<Sequence> taxa;
   std::size_t extraRows = 0;
   bool closed = false;
-  std::size_t row = matrixRow ? *matrixRow + 1 : lines.size();
-  for (; row < lines.size() && !closed; ++row) {
-    std::string_view text = lines[row];
+  // The first row may stand on the MATRIX line itself, after the word.
+  std::size_t row = matrix ? matrix->row : lines.size();
+  std::size_t from = matrix ? matrix->col + matrix->text.size() : 0;
+  for (; row < lines.size() && !closed; ++row, from = 0) {
+    std::string_view text = std::string_view(lines[row]).substr(std::min(from, lines[row].size()));
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     if (!text.empty() && text.back() == ';') {
       closed = true;
@@ -1164,37 +1250,23 @@ bool ImportNexusFile(const std::string& FileName, bool Binary, bool* AminoAcids)
     const int number = static_cast<int>(taxa.size()) + 1;
     const std::size_t lastBlank = text.find_last_of(" \t");
     const std::size_t start = lastBlank == std::string_view::npos ? 0 : lastBlank + 1;
-    if (text.size() - start < characters) {
-      Show(ShortSequence(number));
-      return false;
-    }
+    if (text.size() - start < characters) return matrixFault(ShortSequence(number));
     const std::string name(TrimBlanks(text.substr(0, start)));
-    if (name.empty()) {
-      Show(MissingName(number));
-      return false;
-    }
+    if (name.empty()) return matrixFault(MissingName(number));
     if (name.find('\0') != std::string::npos) {
       Show(NulInName(name, row + 1));
       return false;
     }
-    if (text.size() - start > characters) {
-      Show(LongSequence(number, name, text.size() - start, characters, "NCHAR"));
-      return false;
-    }
+    if (text.size() - start > characters)
+      return matrixFault(LongSequence(number, name, text.size() - start, characters, "NCHAR"));
     if (text.substr(start).find('\0') != std::string_view::npos) {
       Show(NulInSequence(name, row + 1));
       return false;
     }
     taxa.push_back({CutAtCharacter(name, 6), std::string(text.substr(start, characters)), name});
   }
-  if (taxa.size() < taxaCount) {
-    Show(FewerRows(taxa.size(), taxaCount));
-    return false;
-  }
-  if (extraRows > 0) {
-    Show(MoreTaxa(taxaCount + extraRows, taxaCount, "NTAX"));
-    return false;
-  }
+  if (taxa.size() < taxaCount) return matrixFault(FewerRows(taxa.size(), taxaCount));
+  if (extraRows > 0) return matrixFault(MoreTaxa(taxaCount + extraRows, taxaCount, "NTAX"));
   // Further matrices (a project's morphology after its sequences, say) are left out, and said so.
   const std::vector<NexusBlock> leftOut = DataBlocksFrom(lines, row);
   if (!WriteSequences(FileName, taxa, characters, Binary, 5, AminoAcids)) return false;

@@ -235,7 +235,39 @@ void ReadOutInformation(TNetwork_Diagramm& d, TNodeIndex& nodes, const std::stri
   }
 }
 
-void FinishOutNetwork(TNetwork_Diagramm& d, TNodeIndex& nodes) {
+// The node an equivalent pair's end stands for. The writer keys a taxon whose name begins "mv" (in
+// any case) by that name, like a median vector, while its pair gives its number: that number then
+// names no node, but the frequency line of that number does, the frequency lines counting the taxa
+// in order. Taken only when every numbered key stands at its own place.
+class TPairEnds {
+public:
+  TPairEnds(const TNetwork_Diagramm& d, const TNodeIndex& nodes) : d_(d), nodes_(nodes) {
+    for (std::size_t i = 0; i < d.Taxa.size() && inPlace_; ++i) {
+      const std::string key = TrimBlanks(d.Taxa[i].Name);
+      if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos)
+        inPlace_ = key.size() <= 9 && std::stoul(key) == i + 1;
+    }
+  }
+  std::string Resolved(const std::string& end) const {
+    if (!inPlace_ || nodes_.Find(end) >= 0) return end;
+    const std::string key = TrimBlanks(end);
+    if (key.empty() || key.size() > 9 || key.find_first_not_of("0123456789") != std::string::npos) return end;
+    const std::size_t k = std::stoul(key);
+    if (k < 1 || k > d_.Taxa.size()) return end;
+    const std::string& name = d_.Taxa[k - 1].Name;
+    const std::string named = TrimBlanks(name);
+    const bool keyedByName =
+        named.size() >= 2 && (named[0] == 'm' || named[0] == 'M') && (named[1] == 'v' || named[1] == 'V');
+    return keyedByName ? name : end;
+  }
+
+private:
+  const TNetwork_Diagramm& d_;
+  const TNodeIndex& nodes_;
+  bool inPlace_ = true;
+};
+
+void FinishOutNetwork(TNetwork_Diagramm& d, TNodeIndex& nodes, const std::vector<std::size_t>& pairLines) {
   d.TotalTaxa = 0;
   d.TotalHaplotypes = 0;
   for (LinkType& l : d.Links)
@@ -258,11 +290,15 @@ void FinishOutNetwork(TNetwork_Diagramm& d, TNodeIndex& nodes) {
   }
   d.TotalTaxa = checkedSum(total);
   nodes.Extend(d);
-  // Every pair counts as an equivalent taxon. One that names a node the network does not hold (a
-  // taxon keyed by its "mv" name, where the pair gives its number) changes nothing else and is not
-  // kept, so that a diagram saved from the network names nodes only.
-  const int pairs = d.EquivalentTaxonCount();
-  d.DropPairsNamingNoNode();
+  // A pair that gives the number of a taxon keyed by its "mv" name stands for that taxon. One that
+  // names no node at all changes nothing and is left out with a word, so that the haplotypes
+  // counted agree with the pairs kept and a diagram saved from the network names nodes only.
+  const TPairEnds ends(d, nodes);
+  for (EquiTaxonType& e : d.EquivalentTaxa) {
+    e.Taxon1 = ends.Resolved(e.Taxon1);
+    e.Taxon2 = ends.Resolved(e.Taxon2);
+  }
+  const std::string leftOut = LeaveOutPairsNamingNoNode(d, pairLines);
   for (const EquiTaxonType& e : d.EquivalentTaxa) {
     TaxonType& representative = d.Taxa[static_cast<std::size_t>(nodes.Find(e.Taxon1))];
     representative.Frequency = checkedSum(std::int64_t{representative.Frequency} +
@@ -275,7 +311,8 @@ void FinishOutNetwork(TNetwork_Diagramm& d, TNodeIndex& nodes) {
     p.PiePattern = bsSolid;
     t.Pies = {p};
   }
-  d.TotalHaplotypes -= pairs;
+  d.TotalHaplotypes -= d.EquivalentTaxonCount();
+  if (!leftOut.empty()) dialogs().showMessage(leftOut, DialogKind::Warning);
   if (d.LongEdges > 0) dialogs().showMessage(LongEdgesWarning(), DialogKind::Warning);
 }
 
@@ -470,7 +507,7 @@ void ReadStoMPNetwork(TNetwork_Diagramm& d, const std::vector<std::string>& line
 
 // Reads the file's text; false, with the reason, when it cannot be read, is empty or is binary.
 bool ReadText(const std::string& fileName, std::string& text, std::string* error) {
-  if (!ReadWholeFile(fileName, text)) {
+  if (!ReadTextFile(fileName, text)) {
     if (error) *error = "Cannot read the file " + fileName + ".";
     return false;
   }
@@ -784,20 +821,22 @@ void ReadOutNetworkSection(TNetwork_Diagramm& d, const std::vector<std::string>&
                            std::size_t& pos) {
   TNodeIndex nodes;  // names are looked up as the nodes come
   TCharacterNames characters;
+  std::vector<std::size_t> pairLines;  // 0-based, of each equivalent pair
   while (pos < lines.size()) {
     const std::string& line = lines[pos++];
     if (line.starts_with("End")) break;
     const std::string key = line.substr(0, 4);
     if (key == "F2Cr" || key == "Spec") d.SpecialFileType = true;
     else if (key == "Link") ReadOutLink(d, line, pos - 1);
-    else if (key == "Taxa" || key == "Tax.")
+    else if (key == "Taxa" || key == "Tax.") {
       d.EquivalentTaxa.push_back({Columns(line, 6, 6), Columns(line, 23, 6)});
-    else if (key == "Freq") ReadOutFrequency(d, line, pos - 1);
+      pairLines.push_back(pos - 1);
+    } else if (key == "Freq") ReadOutFrequency(d, line, pos - 1);
     else if (key == "Mapp") ReadOutMapping(d, nodes, characters, line);
     else if (key == "Othe") ReadOutInformation(d, nodes, line);
   }
   characters.Apply(d.Links);
-  FinishOutNetwork(d, nodes);
+  FinishOutNetwork(d, nodes, pairLines);
 }
 
 bool LoadOutFile(TNetwork_Diagramm& d, const std::string& fileName, std::string* error) {
@@ -903,14 +942,24 @@ double DiaReal(const std::string& text) { return ParseReal(text).value_or(0); }
 
 struct DiaCorrupted {};  // the file ended before its frequency block
 
+// A refusal whose message names the line to mend.
+struct DiaLineError {
+  std::string Message;
+};
+
+// `lineIndex` is 0-based.
+DiaLineError DiaLine(std::size_t lineIndex, const std::string& what) {
+  return {"Line " + std::to_string(lineIndex + 1) + ": " + what};
+}
+
 class DiaReader {
 public:
   DiaReader(TNetwork_Diagramm& d, const std::vector<std::string>& lines) : d_(d), lines_(lines) {}
 
   // False after a mutation problem (the message already shown).
   bool Read();
-  // The 0-based line of each equivalent pair read.
-  const std::vector<std::size_t>& PairLines() const { return pairLines_; }
+  // The 0-based line of each taxon, link, help-point link and equivalent pair read.
+  const diagramtext::TReadLines& ReadLines() const { return readLines_; }
   // The first position past kDrawingReach: its 0-based line and what it is, with its value.
   const std::optional<std::pair<std::size_t, std::string>>& FarPosition() const { return farPosition_; }
 
@@ -924,7 +973,7 @@ private:
   }
   int Count(const std::string& line) {
     const int n = DiaInteger(Columns(line, 1, 6));
-    if (n < 0) throw std::runtime_error("Negative count in line " + std::to_string(pos_) + ".");
+    if (n < 0) throw DiaLine(pos_ - 1, "the count " + std::to_string(n) + " is negative.");
     return n;
   }
   bool ReadLink(int number, const std::string& line);
@@ -942,7 +991,7 @@ private:
   TNetwork_Diagramm& d_;
   const std::vector<std::string>& lines_;
   std::size_t pos_ = 0;
-  std::vector<std::size_t> pairLines_;
+  diagramtext::TReadLines readLines_;
   std::optional<std::pair<std::size_t, std::string>> farPosition_;
 };
 
@@ -959,7 +1008,7 @@ void DiaReader::CheckEnds(const TNodeIndex& names, const std::string& end1, cons
                           const std::string& what) const {
   for (const std::string* end : {&end1, &end2})
     if (names.Find(*end) < 0)
-      throw LineError(pos_ - 1, what + " ends at the node \"" + *end + "\", which the file does not hold.");
+      throw DiaLine(pos_ - 1, what + " ends at the node \"" + *end + "\", which the file does not hold.");
 }
 
 bool DiaReader::ReadLink(int number, const std::string& line) {
@@ -1021,7 +1070,7 @@ void DiaReader::ReadKeywordLines() {
     else if (line.starts_with("Equiv. Taxa:")) {
       const int count = DiaInteger(ColumnsFrom(line, 14));
       for (int i = 0; i < count && pos_ < lines_.size(); ++i) {
-        pairLines_.push_back(pos_);
+        readLines_.pairs.push_back(pos_);
         const std::string& pair = lines_[pos_++];
         d_.EquivalentTaxa.push_back({Columns(pair, 1, 6), Columns(pair, 7, 6)});
       }
@@ -1055,6 +1104,7 @@ bool DiaReader::Read() {
     t.X = Position(line, 8, "x", "node \"" + t.Name + "\"");
     t.Y = Position(line, 15, "y", "node \"" + t.Name + "\"");
     d_.Taxa.push_back(std::move(t));
+    readLines_.taxa.push_back(pos_ - 1);
   }
 
   SkipEmptyLine();
@@ -1065,6 +1115,7 @@ bool DiaReader::Read() {
   const int links = Count(Next());
   for (int i = 0; i < links; ++i) {
     if (!ReadLink(i + 1, Next())) return false;
+    readLines_.links.push_back(pos_ - 1);
     CheckEnds(names, d_.Links.back().Taxon1, d_.Links.back().Taxon2, "link " + std::to_string(i + 1));
   }
 
@@ -1072,6 +1123,7 @@ bool DiaReader::Read() {
   const int helpPointLinks = Count(Next());
   for (int i = 0; i < helpPointLinks; ++i) {
     ReadHelpPointLink(Next());
+    readLines_.helpPointLinks.push_back(pos_ - 1);
     CheckEnds(names, d_.HelpPointLinks.back().Taxon1, d_.HelpPointLinks.back().Taxon2,
               "help-point link " + std::to_string(i + 1));
   }
@@ -1086,10 +1138,11 @@ bool DiaReader::Read() {
 
 }  // namespace
 
-bool LoadDiaFile(TNetwork_Diagramm& d, const std::string& fileName) {
+bool LoadDiaFile(TNetwork_Diagramm& d, const std::string& fileName, bool* namesLine) {
   d.ClearDiagram();
+  if (namesLine) *namesLine = false;
   std::vector<std::string> lines;
-  std::vector<std::size_t> pairLines;
+  diagramtext::TReadLines readLines;
   std::optional<std::pair<std::size_t, std::string>> farPosition;
   try {
     if (!ReadTextFileLines(fileName, lines))
@@ -1099,11 +1152,17 @@ bool LoadDiaFile(TNetwork_Diagramm& d, const std::string& fileName) {
       d.ClearDiagram();
       return false;
     }
-    pairLines = reader.PairLines();
+    readLines = reader.ReadLines();
     farPosition = reader.FarPosition();
   } catch (const DiaCorrupted&) {
     d.ClearDiagram();
     dialogs().showMessage("The diagram file is corrupted. Frequencies are missing.", DialogKind::Error);
+    return false;
+  } catch (const DiaLineError& e) {
+    // The line is named: the message says all there is to mend.
+    d.ClearDiagram();
+    if (namesLine) *namesLine = true;
+    dialogs().showMessage(e.Message, DialogKind::Error);
     return false;
   } catch (const std::exception& e) {
     d.ClearDiagram();
@@ -1111,9 +1170,12 @@ bool LoadDiaFile(TNetwork_Diagramm& d, const std::string& fileName) {
     return false;
   }
 
-  // A pair naming a node the file does not hold joins nothing, and a saved diagram could not name
-  // it: it is left out with a word.
-  const std::string leftOut = LeaveOutPairsNamingNoNode(d, pairLines);
+  // Taxa of one name open with every node, what names the name joined to the first, and a pair
+  // naming a node the file does not hold, which joins nothing and which a saved diagram could not
+  // name, is left out: each with a word. A taxon renamed apart keeps the name the file gives it as
+  // its label.
+  for (TaxonType& t : d.Taxa) t.Label = t.Name;
+  const std::vector<std::string> warnings = ResolveNodeNames(d, readLines);
   std::set<std::string> equivalent;
   for (const EquiTaxonType& e : d.EquivalentTaxa) equivalent.insert(e.Taxon2);
   for (TaxonType& t : d.Taxa) {
@@ -1125,10 +1187,9 @@ bool LoadDiaFile(TNetwork_Diagramm& d, const std::string& fileName) {
     p.PieFrequency = t.Frequency;
     t.Pies = {p};
     t.Active = !equivalent.contains(t.Name);
-    t.Label = t.Name;
   }
   d.DropInvalidSteinerLinks();
-  if (!leftOut.empty()) dialogs().showMessage(leftOut, DialogKind::Warning);
+  for (const std::string& warning : warnings) dialogs().showMessage(warning, DialogKind::Warning);
   if (farPosition)
     if (const std::optional<double> factor = d.BringIntoReach())
       dialogs().showMessage(BroughtIntoReachWarning(farPosition->first, farPosition->second, *factor),

@@ -41,5 +41,8 @@ void ReadOutNetworkSection(TNetwork_Diagramm& diagram, const std::vector<std::st
                            std::size_t& pos);
 
 // Reads a .dia file into `diagram` (cleared first). Shows the reader's messages itself; false after
-// an error.
-bool LoadDiaFile(TNetwork_Diagramm& diagram, const std::string& fileName);
+// an error. A link or help-point link to a node the file does not hold, or a negative count, is
+// refused naming the line; `namesLine`, when given, tells after a refusal whether the message
+// named it, so that the caller need add nothing. Taxa of one name open with a warning, as in an
+// .fdi file, and equivalent pairs naming no node are left out with a warning.
+bool LoadDiaFile(TNetwork_Diagramm& diagram, const std::string& fileName, bool* namesLine = nullptr);

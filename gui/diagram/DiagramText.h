@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers shared by the diagram file readers and writers.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,5 +39,23 @@ std::string BroughtIntoReachWarning(std::size_t line, const std::string& item, d
 // the 0-based line of each pair as read, and returns the warning that names them with their
 // lines; empty when every pair names two nodes.
 std::string LeaveOutPairsNamingNoNode(TNetwork_Diagramm& diagram, const std::vector<std::size_t>& lines);
+
+// `base` numbered from 2 on, as "Alpha (2)": the first such name that `taken` leaves free.
+std::string NumberedName(const std::string& base, const std::function<bool(const std::string&)>& taken);
+
+// The 0-based lines of a diagram file from which its taxa, links, help-point links and equivalent
+// pairs were read, one per element in order.
+struct TReadLines {
+  std::vector<std::size_t> taxa, links, helpPointLinks, pairs;
+};
+
+// What a diagram file that names its nodes by name alone leaves to check once read, each as a
+// warning that names the lines; `diagram` holds the file's elements, and every link and
+// help-point link end is one of its nodes. Taxa of one name: what names the name goes to the
+// first of them, as the drawing finds nodes, and every later one takes a name of its own that no
+// node has ("B (2)"); the warning names the taxa's lines, the lines of what names them, the links
+// that now join the first to itself and the taxa left without links. Equivalent pairs that name
+// no node are left out (LeaveOutPairsNamingNoNode). Empty when there is nothing to check.
+std::vector<std::string> ResolveNodeNames(TNetwork_Diagramm& diagram, const TReadLines& lines);
 
 }  // namespace diagramtext

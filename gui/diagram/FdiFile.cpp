@@ -48,13 +48,6 @@ const char* Bool(bool b) { return b ? "TRUE" : "FALSE"; }
 
 std::string Num(long long v) { return std::to_string(v); }
 
-// `base` numbered from 2 on, as "Alpha (2)": the first such name that `taken` leaves free. The
-// writer names the second node of a label so, and the reader the second node of a name.
-template <class Taken> std::string Numbered(const std::string& base, Taken taken) {
-  for (int k = 2;; ++k)
-    if (std::string name = base + " (" + std::to_string(k) + ")"; !taken(name)) return name;
-}
-
 // How the file names each node. Links name their ends by these names, so no two nodes may share
 // one: a node whose label an earlier node already has (taxa of one name in the data) is written
 // under its label and a number, and its label follows in TAXON_LABEL. A link end names the first
@@ -69,7 +62,8 @@ public:
       const std::string label = Field(t.Label);
       std::string reference = label;
       if (used.contains(label))
-        reference = Numbered(label, [&](const std::string& r) { return used.contains(r) || labels.contains(r); });
+        reference = diagramtext::NumberedName(
+            label, [&](const std::string& r) { return used.contains(r) || labels.contains(r); });
       used.insert(reference);
       byNode_.push_back(reference);
       byName_.try_emplace(t.Name, std::move(reference));
@@ -169,11 +163,12 @@ void WriteLinkNumbers(std::string& out, const SubTree& links) {
 // A file the reader refuses, with the message to show as it stands.
 struct FdiBlockError {
   std::string Message;
+  bool NamesLine = false;  // the message names the line to mend
 };
 
 // `line` is 0-based.
 FdiBlockError LineError(std::size_t line, const std::string& what) {
-  return {"Error in data file, line " + std::to_string(line + 1) + ": " + what};
+  return {"Error in data file, line " + std::to_string(line + 1) + ": " + what, true};
 }
 
 // The ';'-separated fields of one line, taken from the front.
@@ -196,9 +191,23 @@ private:
   std::string rest_;
 };
 
+// A value that should be an integer and is none; the reader names the line it stands in.
+struct FdiValueError {
+  std::string Text;
+  std::string Reason() const {
+    std::string_view digits = Text;
+    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
+    while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) digits.remove_suffix(1);
+    if (digits.starts_with('+') || digits.starts_with('-')) digits.remove_prefix(1);
+    const bool number = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    return "\"" + Text + "\" is " +
+           (number ? "past the range of an integer (-2147483648 to 2147483647)." : "not a valid integer value.");
+  }
+};
+
 int Int(const std::string& text) {
   const std::optional<int> v = diagramtext::ParseInteger(text);
-  if (!v) throw std::runtime_error("\"" + text + "\" is not a valid integer value.");
+  if (!v) throw FdiValueError{text};
   return *v;
 }
 bool IsTrue(const std::string& text) { return text == "TRUE"; }
@@ -393,45 +402,6 @@ SchemeType ReadScheme(Fields& f) {
   return s;
 }
 
-// "line 4", "lines 4 and 5", "lines 4, 5 and 6" for 0-based lines.
-std::string LinesText(const std::vector<std::size_t>& lines) {
-  std::vector<std::string> numbers;
-  for (std::size_t line : lines) numbers.push_back(std::to_string(line + 1));
-  return (lines.size() == 1 ? "line " : "lines ") + JoinedWithAnd(numbers);
-}
-
-// A name that two or more taxa bear: those taxa, and the 0-based lines of them and of what names
-// the name.
-struct RepeatedName {
-  std::string name;
-  std::vector<std::size_t> nodes, taxa, links, helpPointLinks, pairs;
-};
-
-// Which names repeat, in which lines, and where what names them was joined: the user is to check
-// it and save the diagram again, which writes the taxa apart.
-std::string RepeatedNamesWarning(const std::vector<RepeatedName>& repeated) {
-  std::string text = "Warning: taxa of this diagram share a name, and its links name their ends by name alone.";
-  for (const RepeatedName& r : repeated) {
-    text += "\n\"" + r.name + "\" names the taxa in " + LinesText(r.taxa) + "; ";
-    std::vector<std::string> parts;
-    const auto mention = [&](const std::vector<std::size_t>& lines, const char* one, const char* many) {
-      if (!lines.empty()) parts.push_back(std::string("the ") + (lines.size() == 1 ? one : many) + " in " + LinesText(lines));
-    };
-    mention(r.links, "link", "links");
-    mention(r.helpPointLinks, "help-point link", "help-point links");
-    mention(r.pairs, "equivalent pair", "equivalent pairs");
-    if (parts.empty()) {
-      text += "no link names it.";
-      continue;
-    }
-    text += JoinedWithAnd(parts);
-    const bool one = r.links.size() + r.helpPointLinks.size() + r.pairs.size() == 1;
-    text += std::string(one ? " that names it was" : " that name it were") + " joined to the first, in line " +
-            std::to_string(r.taxa.front() + 1) + ".";
-  }
-  return text + "\nPlease check these links and save the diagram again: the taxa are then saved apart.";
-}
-
 class FdiReader {
 public:
   FdiReader(TNetwork_Diagramm& d, const std::vector<std::string>& lines, TDrawOptions& options)
@@ -441,7 +411,12 @@ public:
     while (pos_ < lines_.size()) {
       Fields f(lines_[pos_++]);
       const std::string key = f.Next();
-      if (!key.empty() && ReadItem(key, f)) sawItem_ = true;
+      try {
+        if (!key.empty() && ReadItem(key, f)) sawItem_ = true;
+      } catch (const FdiValueError& e) {
+        // A block's lines are read with the line that announces them: the line read last holds it.
+        throw LineError(LineRead(), e.Reason());
+      }
     }
     ResolveReferences();
     if (farPosition_)
@@ -483,43 +458,18 @@ private:
   // them apart hold, are all read: what names the name goes to the first of them, as it always
   // did, the others take a name of their own, and a warning names the lines.
   void ResolveReferences() {
-    std::unordered_map<std::string, std::size_t> first;  // each name's first taxon
-    std::vector<RepeatedName> repeated;
-    std::unordered_map<std::string, std::size_t> repeatedAt;  // the name's place in `repeated`
-    for (std::size_t i = 0; i < d_.Taxa.size(); ++i) {
-      const auto [taxon, added] = first.try_emplace(d_.Taxa[i].Name, i);
-      if (added) continue;
-      const auto [at, fresh] = repeatedAt.try_emplace(d_.Taxa[i].Name, repeated.size());
-      if (fresh) repeated.push_back({d_.Taxa[i].Name, {taxon->second}, {taxonLines_[taxon->second]}, {}, {}, {}});
-      repeated[at->second].nodes.push_back(i);
-      repeated[at->second].taxa.push_back(taxonLines_[i]);
-    }
-    const auto refer = [&](const std::string& name, std::vector<std::size_t> RepeatedName::*kind, std::size_t line) {
-      const auto at = repeatedAt.find(name);
-      if (at == repeatedAt.end()) return;
-      std::vector<std::size_t>& lines = repeated[at->second].*kind;
-      if (lines.empty() || lines.back() != line) lines.push_back(line);
-    };
+    const TNodeIndex nodes(d_);
     const auto checkEnds = [&](const std::string& end1, const std::string& end2, std::size_t line,
-                               const std::string& what, std::vector<std::size_t> RepeatedName::*kind) {
-      for (const std::string* end : {&end1, &end2}) {
-        if (!first.contains(*end))
+                               const std::string& what) {
+      for (const std::string* end : {&end1, &end2})
+        if (nodes.Find(*end) < 0)
           throw LineError(line, what + " ends at the node \"" + *end + "\", which the file does not hold.");
-        refer(*end, kind, line);
-      }
     };
     for (std::size_t k = 0; k < d_.Links.size(); ++k)
-      checkEnds(d_.Links[k].Taxon1, d_.Links[k].Taxon2, linkLines_[k], "link " + std::to_string(k + 1),
-                &RepeatedName::links);
+      checkEnds(d_.Links[k].Taxon1, d_.Links[k].Taxon2, readLines_.links[k], "link " + std::to_string(k + 1));
     for (std::size_t k = 0; k < d_.HelpPointLinks.size(); ++k)
-      checkEnds(d_.HelpPointLinks[k].Taxon1, d_.HelpPointLinks[k].Taxon2, helpPointLines_[k],
-                "help-point link " + std::to_string(k + 1), &RepeatedName::helpPointLinks);
-    for (std::size_t k = 0; k < d_.EquivalentTaxa.size(); ++k) {
-      const EquiTaxonType& e = d_.EquivalentTaxa[k];
-      if (!first.contains(e.Taxon1) || !first.contains(e.Taxon2)) continue;  // left out below
-      refer(e.Taxon1, &RepeatedName::pairs, pairLines_[k]);
-      refer(e.Taxon2, &RepeatedName::pairs, pairLines_[k]);
-    }
+      checkEnds(d_.HelpPointLinks[k].Taxon1, d_.HelpPointLinks[k].Taxon2, readLines_.helpPointLinks[k],
+                "help-point link " + std::to_string(k + 1));
     const auto checkNumbers = [&](const SubTree& links, std::size_t line, const std::string& what) {
       for (std::int32_t link : links)
         if (link < 1 || link > d_.LinkCount())
@@ -529,20 +479,7 @@ private:
     for (std::size_t t = 0; t < d_.SteinerTrees.size(); ++t)
       checkNumbers(d_.SteinerTrees[t], treeLines_[t], "steiner tree " + std::to_string(t + 1));
     if (networkLine_) checkNumbers(d_.SteinerNetwork, *networkLine_, "the steiner network");
-
-    if (std::string left = diagramtext::LeaveOutPairsNamingNoNode(d_, pairLines_); !left.empty())
-      warnings_.push_back(std::move(left));
-    if (repeated.empty()) return;
-    // Only now, so that no reference finds a node by a name the file did not give it.
-    std::unordered_set<std::string> names;
-    for (const TaxonType& t : d_.Taxa) names.insert(t.Name);
-    for (const RepeatedName& r : repeated)
-      for (std::size_t i = 1; i < r.nodes.size(); ++i) {
-        TaxonType& t = d_.Taxa[r.nodes[i]];
-        t.Name = Numbered(t.Name, [&](const std::string& name) { return names.contains(name); });
-        names.insert(t.Name);
-      }
-    warnings_.insert(warnings_.begin(), RepeatedNamesWarning(repeated));
+    warnings_ = diagramtext::ResolveNodeNames(d_, readLines_);
   }
 
   // Reads one top-level item; false when `key` is none of the format's.
@@ -568,12 +505,12 @@ private:
         const TaxonType& t = d_.Taxa.emplace_back(ReadTaxon(line));
         CheckReach(t.X, "TAXON_X");
         CheckReach(t.Y, "TAXON_Y");
-        taxonLines_.push_back(LineRead());
+        readLines_.taxa.push_back(LineRead());
       });
     } else if (key == "NUMBER_OF_LINKS") {
       ReadBlock(Int(f.Next()), kLinksMessage, [&](const std::string& line) {
         d_.Links.push_back(ReadLink(line));
-        linkLines_.push_back(LineRead());
+        readLines_.links.push_back(LineRead());
       });
     } else if (key == "NUMBER_OF_HELP_POINT_LINKS") {
       ReadBlock(Int(f.Next()), kHelpPointsMessage, [&](const std::string& line) {
@@ -583,12 +520,12 @@ private:
           CheckReach(h.Points[j].X, point + "_X");
           CheckReach(h.Points[j].Y, point + "_Y");
         }
-        helpPointLines_.push_back(LineRead());
+        readLines_.helpPointLinks.push_back(LineRead());
       });
     } else if (key == "NUMBER_EQUIVALENT_TAXA") {
       ReadBlock(Int(f.Next()), kEquivalentMessage, [&](const std::string& line) {
         EquiTaxonType& e = d_.EquivalentTaxa.emplace_back();
-        pairLines_.push_back(LineRead());
+        readLines_.pairs.push_back(LineRead());
         Fields pair(line);
         if (pair.Next() != "EQUIVALENT_TAXA") return;
         e.Taxon1 = pair.Next();
@@ -621,7 +558,8 @@ private:
   bool sawItem_ = false;
   // The 0-based line of each taxon, link, help-point link, equivalent pair and tree read, and of
   // the last network line.
-  std::vector<std::size_t> taxonLines_, linkLines_, helpPointLines_, pairLines_, treeLines_;
+  diagramtext::TReadLines readLines_;
+  std::vector<std::size_t> treeLines_;
   std::optional<std::size_t> networkLine_;
   std::vector<std::string> warnings_;
   // The first position past kDrawingReach: its 0-based line, and its item with the value.
@@ -728,8 +666,9 @@ bool WriteFdiFile(const TNetwork_Diagramm& d, const std::string& fileName,
   return false;
 }
 
-bool ReadFdiFile(TNetwork_Diagramm& d, const std::string& fileName, TDrawOptions& options) {
+bool ReadFdiFile(TNetwork_Diagramm& d, const std::string& fileName, TDrawOptions& options, bool* namesLine) {
   d.ClearDiagram();
+  if (namesLine) *namesLine = false;
   std::vector<std::string> warnings;
   try {
     std::vector<std::string> lines;
@@ -746,6 +685,7 @@ bool ReadFdiFile(TNetwork_Diagramm& d, const std::string& fileName, TDrawOptions
     options = read;
     warnings = reader.Warnings();
   } catch (const FdiBlockError& e) {
+    if (namesLine) *namesLine = e.NamesLine;
     dialogs().showMessage(e.Message, DialogKind::Error);
     return false;
   } catch (const std::exception& e) {

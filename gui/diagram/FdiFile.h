@@ -22,9 +22,12 @@ bool WriteFdiFile(const TNetwork_Diagramm& diagram, const std::string& fileName,
 // `options`; the others keep the caller's values. Shows the reader's messages; false after an
 // error, with the diagram keeping what was read and `options` unchanged. A file in which no line
 // begins with an item of the format (a plain text, a binary file) is refused as no diagram; so is
-// one with a link or help-point link to a name no taxon has or a tree naming a link past the links,
-// naming the line. Read with a warning that names the lines: taxa of one name (what names the name
-// goes to the first of them; the others take the name and a number, " (2)", their labels kept),
-// equivalent pairs naming no taxon (left out) and positions past kDrawingReach (the drawing brought
-// within it, TNetwork_Diagramm::BringIntoReach).
-bool ReadFdiFile(TNetwork_Diagramm& diagram, const std::string& fileName, TDrawOptions& options);
+// one with a link or help-point link to a name no taxon has, a tree naming a link past the links,
+// or a value that is no integer, naming the line. Read with a warning that names the lines: taxa of
+// one name (what names the name goes to the first of them; the others take the name and a number,
+// " (2)", their labels kept), equivalent pairs naming no taxon (left out) and positions past
+// kDrawingReach (the drawing brought within it, TNetwork_Diagramm::BringIntoReach). `namesLine`,
+// when given, tells after a refusal whether its message named the line to mend, so that the caller
+// need add nothing.
+bool ReadFdiFile(TNetwork_Diagramm& diagram, const std::string& fileName, TDrawOptions& options,
+                 bool* namesLine = nullptr);

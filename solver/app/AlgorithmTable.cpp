@@ -23,6 +23,7 @@
 #include "Shell.h"
 #include "SolutionHash.h"
 #include "StpReader.h"
+#include "TextFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -236,6 +237,7 @@ int runCommandFile(int argc, char** argv) {
   readPath = &datPath;
   writePath = &tmpPath;
   std::ifstream commands(found);
+  skipByteOrderMark(commands);
   while (shell.loadProblem(commands)) runProblem();
   readPath = writePath = nullptr;
   return 0;

@@ -2,6 +2,7 @@
 
 #include "Check.h"
 #include "LogStream.h"
+#include "TextFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -96,14 +97,14 @@ bool readWeight(const Line& l, const std::string& path, std::string_view& positi
 }
 
 // The frequency of a frequency line: the first 10 characters after " : ", a whole number between
-// blanks or tabs with an optional '+'. A text without a digit or a sign is no number at all and
+// blanks or tabs with an optional '+'. A text without a digit ("?", "-") is no number at all and
 // counts 1; any other must be a whole number of 0..2147483647 ("1e3" or "1.5" counted as 1 would
 // solve another network than the one the file holds).
 std::optional<std::int64_t> readFrequency(const Line& l, std::string_view text, const std::string& path,
                                           std::string& error) {
   const std::string_view raw = text.substr(0, 10);
   text = column(raw, 1, raw.size());
-  if (text.find_first_of("+-0123456789") == std::string_view::npos) return 1;
+  if (text.find_first_of("0123456789") == std::string_view::npos) return 1;
   std::string_view number = text;
   if (number.front() == '+') number.remove_prefix(1);
   const bool negative = !number.empty() && number.front() == '-';
@@ -125,16 +126,59 @@ std::optional<std::int64_t> readFrequency(const Line& l, std::string_view text, 
   return value;
 }
 
+// The node an equivalent pair's end stands for, as the drawing window takes it: a taxon whose name
+// begins "mv" (in any case) is keyed by that name while its pair gives its number, which then
+// names the frequency line of that number, the frequency lines counting the taxa in order (taken
+// only when every numbered key stands at its own place). `keys` are the frequency lines' keys as
+// written, in file order.
+class PairEnds {
+public:
+  PairEnds(const std::unordered_map<std::string_view, std::int64_t>& frequencies,
+           const std::vector<std::string_view>& keys)
+      : frequencies_(frequencies), keys_(keys) {
+    for (std::size_t i = 0; i < keys.size() && inPlace_; ++i)
+      if (const std::string_view key = column(keys[i], 1, keys[i].size());
+          !key.empty() && key.find_first_not_of("0123456789") == std::string_view::npos)
+        inPlace_ = number(key) == i + 1;
+  }
+
+  std::string_view resolved(std::string_view end) const {
+    if (!inPlace_ || frequencies_.contains(end)) return end;
+    const std::string_view key = column(end, 1, end.size());
+    if (key.empty() || key.find_first_not_of("0123456789") != std::string_view::npos) return end;
+    const std::size_t k = number(key);
+    if (k < 1 || k > keys_.size()) return end;
+    const std::string_view name = column(keys_[k - 1], 1, keys_[k - 1].size());
+    const bool keyedByName =
+        name.size() >= 2 && (name[0] == 'm' || name[0] == 'M') && (name[1] == 'v' || name[1] == 'V');
+    return keyedByName ? keys_[k - 1] : end;
+  }
+
+private:
+  // The value of a key of digits; 0 past nine of them, which no place reaches.
+  static std::size_t number(std::string_view digits) {
+    if (digits.size() > 9) return 0;
+    std::size_t value = 0;
+    for (const char c : digits) value = value * 10 + static_cast<std::size_t>(c - '0');
+    return value;
+  }
+  const std::unordered_map<std::string_view, std::int64_t>& frequencies_;
+  const std::vector<std::string_view>& keys_;
+  bool inPlace_ = true;
+};
+
 // The taxa and the counted median vectors add up their frequencies, and each equivalent taxon's
 // frequency is added to its representative's, one pair after the other; every sum must stay an int.
 bool frequencyTotalFits(std::unordered_map<std::string_view, std::int64_t>& frequencies,
-                        const std::vector<std::pair<std::string_view, std::string_view>>& equivalents) {
+                        const std::vector<std::pair<std::string_view, std::string_view>>& equivalents,
+                        const std::vector<std::string_view>& keys) {
   constexpr std::int64_t limit = std::numeric_limits<std::int32_t>::max();
   std::int64_t total = 0;
   for (const auto& [name, frequency] : frequencies) total += frequency;  // none is negative
   if (total > limit) return false;
+  const PairEnds ends(frequencies, keys);
   for (const auto& [representative, taxon] : equivalents) {
-    const auto r = frequencies.find(representative), t = frequencies.find(taxon);
+    const auto r = frequencies.find(ends.resolved(representative)), t = frequencies.find(ends.resolved(taxon));
     if (r == frequencies.end() || t == frequencies.end()) continue;
     r->second += t->second;
     if (r->second > limit) return false;
@@ -255,13 +299,12 @@ std::optional<OutLink> parseLinkLine(std::string_view line) {
 }
 
 bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Whole lines of any length, CR LF or LF.
+  std::string content;
+  if (!readTextFile(path, content)) {
     error = "out file not found: " + path;
     return false;
   }
-  // Whole lines of any length, CR LF or LF.
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (content.empty()) {
     error = "incorrect input: the out file is empty: " + path;
     return false;
@@ -307,6 +350,7 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
   bool naming = false;
   // Frequencies, which the drawing window adds up: the sum must stay an int there.
   std::unordered_map<std::string_view, std::int64_t> frequencies;
+  std::vector<std::string_view> frequencyKeys;  // in file order
   std::vector<std::pair<std::string_view, std::string_view>> equivalents;
   int linkCount = 0;
   std::size_t lastFrequency = 0, lastWeight = 0, lastStar = 0;  // line numbers, 0 for none
@@ -335,6 +379,7 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
     const std::optional<std::int64_t> frequency = readFrequency(lines[i], text.substr(end + 3), path, error);
     if (!frequency) return false;
     frequencies.emplace(field, *frequency);
+    frequencyKeys.push_back(field);
     lastFrequency = i + 1;
     return true;
   };
@@ -410,7 +455,7 @@ bool parseOutFile(const std::string& path, Graph& g, NameSpace& names, std::stri
             " no closing star line (" + path + ")";
     return false;
   }
-  if (!frequencyTotalFits(frequencies, equivalents)) {
+  if (!frequencyTotalFits(frequencies, equivalents, frequencyKeys)) {
     error = "the frequencies add up to more than 2147483647 in " + path;
     return false;
   }

@@ -1,6 +1,7 @@
 #include "StoWriter.h"
 
 #include "OutReader.h"
+#include "TextFile.h"
 
 #include <fstream>
 #include <iterator>
@@ -28,8 +29,9 @@ void StoWriter::readNetwork(const std::string& outPath) const {
   error_.clear();
   network_.clear();
   outEnds_.assign(1, {});
-  std::ifstream in(outPath, std::ios::binary);
-  network_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // The copy is the network's text: a byte-order mark before the file's first line is no part of
+  // it, and would stand inside the .sto file.
+  if (!readTextFile(outPath, network_)) network_.clear();
   for (const std::string_view line : splitOutLines(network_)) {
     // Link numbers count 1, 2, ... (the reader refused any other file); a gap leaves the later
     // links unknown, so that every link written from them is refused.

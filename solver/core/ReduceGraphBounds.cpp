@@ -8,6 +8,7 @@
 #include "ScopedVerbosity.h"
 #include "Shell.h"
 #include "StpFormat.h"
+#include "TextFile.h"
 #include "TreeCombination.h"
 
 #include <algorithm>
@@ -204,6 +205,7 @@ void ReduceGraph::readTree(const IntArray* number) {
   if (!problem || isPlainNumericName(problem)) return;
   std::ifstream in(problem);
   if (!in) return;
+  skipByteOrderMark(in);
   std::string line;
   std::getline(in, line);
   bool found = false;

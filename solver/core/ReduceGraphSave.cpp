@@ -5,6 +5,7 @@
 #include "LogStream.h"
 #include "Shell.h"
 #include "StpFormat.h"
+#include "TextFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -48,6 +49,7 @@ std::vector<Point> readProblemCoordinates(const char* problem) {
   std::vector<Point> points(1);
   std::ifstream in(problem);
   if (!in) return points;
+  skipByteOrderMark(in);
   std::string line;
   std::getline(in, line);
   bool inSection = false;
@@ -77,6 +79,7 @@ std::vector<Point> readProblemCoordinates(const char* problem) {
 void copyProblemComments(const char* problem, std::ostream& out) {
   std::ifstream in(problem);
   if (!in) return;
+  skipByteOrderMark(in);
   std::string line;
   std::getline(in, line);
   while (std::getline(in, line)) {

@@ -4,6 +4,7 @@
 #include "LogStream.h"
 #include "Shell.h"
 #include "StpFormat.h"
+#include "TextFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -127,15 +128,8 @@ bool StpReader::nextInt(long long& value) {
 bool StpReader::read(Graph& g, const std::string& path) {
   error_.clear();
   graphSeen_ = treeSeen_ = terminalsSeen_ = false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("file not found.");
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text_ = buffer.str();
-  // A byte-order mark, as some editors put before UTF-8 text, is no part of the first line: the
-  // header, or its lack, is judged on what follows it. No line end is removed, so lines keep
-  // their numbers.
-  if (text_.starts_with("\xEF\xBB\xBF")) text_.erase(0, 3);
+  // The header, or its lack, is judged on what follows a byte-order mark.
+  if (!readTextFile(path, text_)) return fail("file not found.");
   pos_ = 0;
 
   const bool plain = isPlainNumericName(path);

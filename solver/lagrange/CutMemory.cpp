@@ -2,6 +2,7 @@
 
 #include "LogStream.h"
 #include "Scaled.h"
+#include "TextFile.h"
 
 #include <cerrno>
 #include <cmath>
@@ -172,6 +173,7 @@ bool CutMemory::readSolution() {
     switchOff("the solution file cannot be read");
     return false;
   }
+  skipByteOrderMark(in);
   log(3) << "Reading " << solutionFile() << "\n";
   const Weight F = P_.faktor();
   const int width = R_.R + 1;

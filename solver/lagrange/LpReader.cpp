@@ -3,6 +3,7 @@
 #include "LogStream.h"
 #include "Prune1.h"
 #include "Shell.h"
+#include "TextFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +107,7 @@ void readLP(ReduceGraph& R, const char* fileName) {
     log(1) << "readLP: cannot open " << fileName << ", nothing read\n";
     return;
   }
+  skipByteOrderMark(in);
   if (R.overflowMode) R.rebuildAdjacency();
   ReduceGraph copy = ReduceGraph::copyGraph(R, 0);
   copy.clearUpper();

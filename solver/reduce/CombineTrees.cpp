@@ -6,6 +6,7 @@
 #include "ReduceGraph.h"
 #include "SearchPath.h"
 #include "Shell.h"
+#include "TextFile.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@ struct TreeFile {
 // Reads and checks one tree file against g; an empty text when it is sound, else the reason.
 std::string readTreeFile(const std::string& path, const Graph& g, TreeFile& tree) {
   std::ifstream in(path);
+  skipByteOrderMark(in);
   long long n = -1;
   if (!(in >> n) || n < 0 || n > g.E) return "edge count missing or not in 0.." + std::to_string(g.E);
   log(3) << ".\tE: " << n;

@@ -20,11 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lines(std::initializer_list<const char*> lines) {
-  std::string text;
-  for (const char* l : lines) text.append(l).append("\r\n");
-  return text;
-}
+using testpaths::Lines;
 
 // Three taxa around one median vector; the shortest tree is all three links, 1 + 1 + 12 = 14.
 const std::string kLinks = Lines({

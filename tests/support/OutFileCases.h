@@ -70,9 +70,17 @@ inline const std::vector<Case>& cases() {
       {"diagram/negative_frequency.out", false, false, {}},
       {"diagram/frequency_total_overflow.out", false, false, {}},
       {"diagram/equivalent_frequency_overflow.out", false, false, {}},
+      // An equivalent pair that gives the number of a taxon keyed by its mv name stands for that
+      // taxon: added twice, its frequency passes an int.
+      {"diagram/equivalent_mv_frequency_overflow.out", false, false, {}},
       {"outrules/frequency_in_exponent_form.out", false, false, {}},
       {"outrules/frequency_with_a_letter.out", false, false, {}},
       {"outrules/frequency_with_a_fraction.out", false, false, {}},
+      // A frequency without a digit ("-", "n-a") counts 1.
+      {"outrules/frequency_without_a_digit.out", true, true, kThreeAroundOne},
+      // Median joining's network whose fifth taxon, MVsam, is keyed by its name and paired by its
+      // number.
+      {"diagram/taxon_keyed_by_name.out", true, true, {{"1", "2", 1, 10}, {"1", "3", 1, 10}, {"1", "4", 1, 10}}},
       // Refused: nothing to connect.
       {"outrules/median_vectors_only.out", false, false, {}},
       // A tab is white space around a field, as a blank is: in a mutation field, the position of

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 namespace testpaths {
@@ -34,6 +35,13 @@ private:
 
 std::string readFile(const std::filesystem::path& p);   // whole file, bytes as they are
 void writeFile(const std::filesystem::path& p, const std::string& bytes);
+
+// The lines, each ended by CR LF as the programs write them.
+inline std::string Lines(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* l : lines) text.append(l).append("\r\n");
+  return text;
+}
 
 }  // namespace testpaths
 

@@ -428,17 +428,22 @@ bool TGraphik_Menue::ReadDiagram(TDrawNetwork_Diagramm& diagram, TDiagramFileKin
                             DialogKind::Error);
       return false;
     }
-    case TDiagramFileKind::Dia:
-      if (LoadDiaFile(diagram, name)) return true;
-      dialogs().showMessage("An error occurred. Please contact Movrel for help.",
-                            DialogKind::Error);
+    // A refusal that names the line to mend says all there is to say.
+    case TDiagramFileKind::Dia: {
+      bool namesLine = false;
+      if (LoadDiaFile(diagram, name, &namesLine)) return true;
+      if (!namesLine)
+        dialogs().showMessage("An error occurred. Please contact Movrel for help.", DialogKind::Error);
       return false;
-    case TDiagramFileKind::Fdi:
-      if (ReadFdiFile(diagram, name, fdiOptions)) return true;
-      dialogs().showMessage(
-          "An error occurred while loading the diagram. Please contact Movrel for help.",
-          DialogKind::Error);
+    }
+    case TDiagramFileKind::Fdi: {
+      bool namesLine = false;
+      if (ReadFdiFile(diagram, name, fdiOptions, &namesLine)) return true;
+      if (!namesLine)
+        dialogs().showMessage("An error occurred while loading the diagram. Please contact Movrel for help.",
+                              DialogKind::Error);
       return false;
+    }
   }
   return false;
 }

@@ -365,13 +365,15 @@ void TTime_estimate::Open1Click() {
   // What a .dia file shows; an .fdi file brings its own options.
   TDrawOptions options;
   options.ShowOnlyTorso = false;
+  bool namesLine = false;
   const bool read = DiagramFileKind(fileName_) == TDiagramFileKind::Fdi
-                        ? ReadFdiFile(*diagram_, fileName_, options)
-                        : LoadDiaFile(*diagram_, fileName_);
+                        ? ReadFdiFile(*diagram_, fileName_, options, &namesLine)
+                        : LoadDiaFile(*diagram_, fileName_, &namesLine);
   if (!read) {
     diagram_->ClearDiagram();
     refreshButtonClick();
-    dialogs().showMessage(kReadError, DialogKind::Error);
+    // A refusal that names the line to mend says all there is to say.
+    if (!namesLine) dialogs().showMessage(kReadError, DialogKind::Error);
     return;
   }
   if (diagram_->LongEdges > 0) dialogs().showMessage(LongLinksWarning(), DialogKind::Warning);

@@ -3,6 +3,7 @@
 #include "ForwardSimulation.h"
 #include "ScriptedDialogs.h"
 #include "TestPaths.h"
+#include "umwandl.h"
 
 #include <gtest/gtest.h>
 
@@ -218,13 +219,44 @@ TEST(SimStart, FsiLines) {
   ScriptedDialogsScope s;
   TPopulation p;
   ASSERT_TRUE(ReadFsiFile(Fixture("start.fsi"), p));
-  EXPECT_EQ(p.Size(), 7);  // 000 with count 0 still gives one
+  // The root 000 first with count 0 gives none, as the writer saved it; 010 with count 0 gives one.
+  EXPECT_EQ(p.Size(), 6);
   ASSERT_TRUE(ReadFsiText("1 0x1;a2b\n\n", p));
   EXPECT_EQ(p.Sequences(), (std::vector<std::string>{"101", "101"}));
   EXPECT_FALSE(ReadFsiFile(Fixture("unequal.fsi"), p));
   EXPECT_FALSE(ReadFsiText("01;99999999999999\r\n", p));
   EXPECT_FALSE(ReadFsiText("", p));
   EXPECT_EQ(s.dialogs.messages(), (std::vector<std::string>{UnequalLengths, PopulationSize, PopulationSize}));
+}
+
+// The writer puts the root haplotype (all '0') first with its count, 0 when no individual holds it;
+// that line once loaded as one individual more, of a haplotype the population did not hold. Any
+// other count of 0 still gives one individual, and so does the root's 0 where the population would
+// otherwise be empty.
+TEST(SimStart, TheRootSavedWithoutIndividualsGivesNone) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> sequences;  // empty: refused for unequal lengths
+  };
+  const Case cases[] = {
+      {"00;0\r\n01;2\r\n10;1\r\n", {"01", "01", "10"}},
+      {"00;0\r\n", {"00"}},
+      {"00;\r\n01;1\r\n", {"00", "01"}},                // a count without a digit gives one
+      {"01;1\r\n00;0\r\n", {"01", "00"}},               // the root saved elsewhere than first
+      {"\xEF\xBB\xBF" "00;0\r\n01;2\r\n", {"01", "01"}},  // after a byte-order mark
+      {"000;0\r\n01;2\r\n", {}},                         // a root of another length
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScriptedDialogsScope s;
+    testpaths::TempDir dir;
+    testpaths::writeFile(dir.file("p.fsi"), c.text);
+    TPopulation p;
+    EXPECT_EQ(ReadFsiFile(dir.file("p.fsi"), p), !c.sequences.empty());
+    EXPECT_EQ(p.Sequences(), c.sequences);
+    EXPECT_EQ(s.dialogs.messages(),
+              c.sequences.empty() ? std::vector<std::string>{UnequalLengths} : std::vector<std::string>{});
+  }
 }
 
 TEST(SimStart, RdfTaxaByFrequency) {
@@ -259,7 +291,29 @@ TEST(SimFsi, RootFirstThenEachDistinctSequence) {
   ASSERT_TRUE(WriteFsiFile(dir.file("a.fsi"), p));
   TPopulation back;
   ASSERT_TRUE(ReadFsiFile(dir.file("a.fsi"), back));
-  EXPECT_EQ(back.Sequences(), (std::vector<std::string>{"00", "01", "01", "10"}));
+  // The same individuals, by haplotype: the root that none holds adds none.
+  EXPECT_EQ(back.Sequences(), (std::vector<std::string>{"01", "01", "10"}));
+}
+
+// A real population saved as .fsi reads back as saved: the 185 men of the Danish Y-STR table once
+// came back as 186.
+TEST(SimFsi, ARealPopulationReadsBackAsSaved) {
+  SKIP_WITHOUT_SHARED_DATA("mj/danes_ystr.ych");
+  ScriptedDialogsScope s;
+  testpaths::TempDir dir;
+  std::filesystem::copy_file(testpaths::sharedData("mj/danes_ystr.ych"), dir.path() / "danes.ych");
+  ASSERT_TRUE(ImportYchFile(dir.file("danes.ych")));
+  TPopulation p;
+  ASSERT_TRUE(ReadRdfPopulation(dir.file("danes.rdf"), p));
+  ASSERT_EQ(p.Size(), 185);
+  ASSERT_TRUE(WriteFsiFile(dir.file("danes.fsi"), p));
+  ASSERT_TRUE(testpaths::readFile(dir.file("danes.fsi")).starts_with(std::string(p.Length(), '0') + ";0\r\n"));
+  TPopulation back;
+  ASSERT_TRUE(ReadFsiFile(dir.file("danes.fsi"), back));
+  std::vector<std::string> saved = p.Sequences(), read = back.Sequences();
+  std::sort(saved.begin(), saved.end());
+  std::sort(read.begin(), read.end());
+  EXPECT_EQ(read, saved);
 }
 
 TEST(SimFsi, FailedWriteIsReported) {

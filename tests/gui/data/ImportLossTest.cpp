@@ -22,11 +22,7 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string Lines(std::initializer_list<const char*> lines) {
-  std::string text;
-  for (const char* l : lines) text.append(l).append("\r\n");
-  return text;
-}
+using testpaths::Lines;
 
 enum class Road {
   Window,  // the import, then the .rdf read as the median-joining window reads a data file
@@ -275,7 +271,53 @@ INSTANTIATE_TEST_SUITE_P(
                  kNexusHead + Lines({"A ACGT", "B ACGA", "C ACTT", ";", "END;", "[ BEGIN DATA; was",
                                      "  here ]", "BEGIN TREES;", "END;"}),
                  Road::Window, true, ""},
-        // 7. The N warning only where there is an N.
+        // 7. An RFLP frequency without a digit is not known and counts 1, as in an rdf file (once
+        // refused at its line); one with a digit that is no whole number stays refused.
+        LossCase{"TorFrequencyWithoutADigitIsOne", "f.tor",
+                 Lines({"A", "+1 -1", "?", "B", "+2 -1", "x", "C", "+3 -1", "2", "-1"}), Road::Window, true, "",
+                 Lines({"  ;1.0", "+1     ;+2     ;+3     ;", "10;10;10;", ">A;1;;;;;;;", "100", ">B;1;;;;;;;",
+                        "010", ">C;2;;;;;;;", "001"})},
+        LossCase{"TorFrequencyNotAWholeNumberIsRefused", "g.tor",
+                 Lines({"A", "+1 -1", "1", "B", "+2 -1", "1.5", "C", "+3 -1", "2", "-1"}), Road::Window, false,
+                 "Line 6 of the RFLP file: the frequency \"1.5\" of taxon B is no whole number of at most "
+                 "2147483647. Each taxon takes three lines (name, site list, frequency), and the list ends "
+                 "with a line \"-1\". No data file has been written."},
+        // 8. NEXUS words that are no command: a taxon named "matrix" among the labels, and a first
+        // row on the MATRIX line (once a false "does not specify the number of taxa", and a row not
+        // counted).
+        LossCase{"NexusTaxonNamedMatrixAmongTheLabels", "l.nex",
+                 Lines({"#NEXUS", "BEGIN TAXA;", "DIMENSIONS NTAX=3;", "TAXLABELS A matrix C;", "END;",
+                        "BEGIN CHARACTERS;", "DIMENSIONS NCHAR=4;", "MATRIX", "A ACGT", "matrix ACTT", "C GCTT", ";",
+                        "END;"}),
+                 Road::Window, true, "",
+                 Lines({"       13", "         ", "         ", "         ", "         ", "         ",
+                        "     A AG  1", "matrix AT  1", "     C GT  1", "", "1010"})},
+        LossCase{"NexusFirstRowOnTheMatrixLine", "r.nex",
+                 Lines({"#NEXUS", "BEGIN DATA;", "DIMENSIONS NTAX=3 NCHAR=4;", "MATRIX A ACGT", "B ACTT", "C GCTT",
+                        ";", "END;"}),
+                 Road::Window, true, "", kFirstMatrixRdf},
+        // 9. Reasons that name the cause: a matrix announced as possibly interleaved is read when it
+        // is one block, and named interleaved when it is not; a quote left open in the header is
+        // named with its line.
+        LossCase{"NexusInterleaveTrueInOneBlockIsRead", "i.nex",
+                 Lines({"#NEXUS", "BEGIN DATA;", "DIMENSIONS NTAX=3 NCHAR=4;", "FORMAT INTERLEAVE=TRUE;", "MATRIX",
+                        "A ACGT", "B ACTT", "C GCTT", ";", "END;"}),
+                 Road::Window, true, "", kFirstMatrixRdf},
+        LossCase{"NexusInterleaveTrueInBlocksIsNamedInterleaved", "j.nex",
+                 Lines({"#NEXUS", "BEGIN DATA;", "DIMENSIONS NTAX=3 NCHAR=4;", "FORMAT INTERLEAVE=TRUE;", "MATRIX",
+                        "A AC", "B AC", "C GC", "", "A GT", "B TT", "C TT", ";", "END;"}),
+                 Road::Window, false,
+                 "The given nexus-file is in interleaved format which is not supported within Tarvane. Please "
+                 "choose a different file and try again."},
+        LossCase{"NexusQuoteLeftOpenInTheHeader", "o.nex",
+                 Lines({"#NEXUS", "BEGIN DATA;", "TITLE 'samples of 2001;", "DIMENSIONS NTAX=3 NCHAR=4;", "MATRIX",
+                        "A ACGT", "B ACTT", "C GCTT", ";", "END;", "BEGIN NOTES;", "TEXT 'checked';", "END;"}),
+                 Road::Window, false,
+                 "The quote (') opened in line 3 of the NEXUS file is not closed in its line but only by the "
+                 "quote in line 12, so that the commands between them, which should give the number of taxa "
+                 "and characters and the matrix, are read as quoted text. Please close the quote and try "
+                 "again. No data file has been written."},
+        // 10. The N warning only where there is an N.
         LossCase{"BinaryFileWithoutNIsNotSaidToHoldN", "b.rdf",
                  Lines({"  ;1.0", "a;b;", "10;10;", ">T1;1;;;;;;;", "01", ">T2;1;;;;;;;", "1?",
                         ">T3;1;;;;;;;", "11"}),

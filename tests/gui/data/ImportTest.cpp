@@ -17,7 +17,7 @@
 namespace fs = std::filesystem;
 
 std::string Multistate(int column);
-std::string InterleavedPhylip(int taxa, int characters);
+std::string InterleavedPhylip(int taxa, int characters, const std::string& blocks = "without names");
 
 namespace {
 
@@ -172,11 +172,11 @@ std::string Multistate(int column) {
          std::to_string(column) + ". The character will be ignored in further analyses.";
 }
 
-std::string InterleavedPhylip(int taxa, int characters) {
+std::string InterleavedPhylip(int taxa, int characters, const std::string& blocks) {
   return "The given phylip-file is in interleaved format which is not supported within Tarvane: "
          "its first " + std::to_string(taxa) + " sequence lines hold fewer than the " +
          std::to_string(characters) + " nucleotides that the first line specifies, and the "
-         "sequences go on in further blocks of lines without names. Please choose a sequential "
+         "sequences go on in further blocks of lines " + blocks + ". Please choose a sequential "
          "file and try again.";
 }
 
@@ -219,7 +219,23 @@ INSTANTIATE_TEST_SUITE_P(
                   Phylip, {InterleavedPhylip(4, 12)}},
         ErrorCase{"InterleavedIndented",
                   "3 8\r\nA   ACGT\r\nB   ACGA\r\nC   ACTT\r\n    ACGT\r\n    AAAA\r\n    CCCC\r\n",
-                  Phylip, {InterleavedPhylip(3, 8)}}),
+                  Phylip, {InterleavedPhylip(3, 8)}},
+        // The layouts once named by their first sequence's length: further blocks that repeat the
+        // names, and an interleaved file whose one sequence is short.
+        ErrorCase{"InterleavedRepeatingTheNames",
+                  "3 8\r\nA   ACGT\r\nB   ACGA\r\nC   ACTT\r\nA   ACGT\r\nB   AAAA\r\nC   CCCC\r\n",
+                  Phylip, {InterleavedPhylip(3, 8, "that repeat their names")}},
+        ErrorCase{"InterleavedWithOneSequenceShort",
+                  "3 8\r\nA   ACGT\r\nB   ACGA\r\nC   ACTT\r\n    ACGT\r\n    AAA\r\n    CCCC\r\n",
+                  Phylip, {InterleavedPhylip(3, 8, "without names, sequence number 2 then holding 7 of them")}},
+        ErrorCase{"InterleavedRepeatingTheNamesOneShort",
+                  "3 8\r\nA   ACGT\r\nB   ACGA\r\nC   ACTT\r\nA   ACGT\r\nB   AAAA\r\nC   CC\r\n",
+                  Phylip,
+                  {InterleavedPhylip(3, 8, "that repeat their names, sequence number 3 then holding 6 of them")}},
+        // Two sequences off in blocks without names: a damaged file, not taken for interleaved.
+        ErrorCase{"TwoSequencesOffIsNoInterleavedFile",
+                  "3 8\r\nA   ACGT\r\nB   ACGA\r\nC   ACTT\r\n    ACG\r\n    AAA\r\n    CCCC\r\n",
+                  Phylip, {"Sequence number 1 does not have the specified number of nucleotides."}}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 namespace {

@@ -254,6 +254,10 @@ TEST(ReadRdf, FrequencyFieldsReadOrAreRefusedNamingTheLine) {
       {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;many;;;;;;;", "AC", ">T2;1;;;;;;;", "AG", ">T3;\t;;;;;;;", "AT"}),
        {1, 1, 1}},
       {readFile(Fixture("frequency_unclosed.rdf")), {2, 25, 1}},  // ">t1;2", ">t2;25"
+      // Signs without a digit say no number either: once refused as no whole number.
+      {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;-;;;;;;;", "AC", ">T2;n-a;;;;;;;", "AG", ">T3;+;;;;;;;", "AT",
+              ">T4;--", "CT"}),
+       {1, 1, 1, 1}},
   };
   for (const Read& c : reads) {
     const TextRead r = ReadText(c.text);
@@ -264,7 +268,7 @@ TEST(ReadRdf, FrequencyFieldsReadOrAreRefusedNamingTheLine) {
     EXPECT_TRUE(r.messages.empty()) << c.text;
   }
 
-  // A text with a digit or a sign that is no whole number once read as 1 without a word.
+  // A text with a digit that is no whole number once read as 1 without a word.
   struct Case {
     std::string text;
     std::string message;
@@ -279,8 +283,8 @@ TEST(ReadRdf, FrequencyFieldsReadOrAreRefusedNamingTheLine) {
       {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;1;;;;;;;", "AC", ">T2;1.5", "AG", ">T3;1;;;;;;;", "AT"}),
        "Line 6: the frequency \"1.5\" of sequence T2 is no whole number. Please correct the data "
        "file and then try again."},
-      {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;1;;;;;;;", "AC", ">T2;-;;;;;;;", "AG", ">T3;1;;;;;;;", "AT"}),
-       "Line 6: the frequency \"-\" of sequence T2 is no whole number. Please correct the data "
+      {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;1;;;;;;;", "AC", ">T2;-1.5;;;;;;;", "AG", ">T3;1;;;;;;;", "AT"}),
+       "Line 6: the frequency \"-1.5\" of sequence T2 is no whole number. Please correct the data "
        "file and then try again."},
       {Lines({"  ;1.0", "a;b;", "10;10;", ">T1;99999999999;;;;;;;", "AC", ">T2;1;;;;;;;", "AG", ">T3;1;;;;;;;",
               "AT"}),

@@ -138,17 +138,17 @@ INSTANTIATE_TEST_SUITE_P(
         DiaCase{"EndsInsideTheNodes", "x\r\n   100    100\r\n   100    100\r\n     5\r\n     1     10     10\r\n", false,
                 {"The diagram file is corrupted. Frequencies are missing."}},
         DiaCase{"NegativeNodeCount", "x\r\n   100    100\r\n   100    100\r\n    -5\r\n", false,
-                {"Unknown error: Negative count in line 4."}},
+                {"Line 4: the count -5 is negative."}},
         // Once read as a link to nowhere, which a formatted diagram saved from it could not hold.
         DiaCase{"LinkToANodeTheFileDoesNotHold", DiaText("x", "     1      3   TRUE      0 ", "     1      2", ""),
-                false, {"Unknown error: Line 10: link 1 ends at the node \"     3\", which the file does not hold."}},
+                false, {"Line 10: link 1 ends at the node \"     3\", which the file does not hold."}},
         // A help-point link to a node the file does not hold once lost its bend points without a
         // word, and was saved so.
         DiaCase{"HelpPointLinkToANodeTheFileDoesNotHold", Fixture("help_point_to_absent_node.dia"), false,
-                {"Unknown error: Line 13: help-point link 1 ends at the node \"     3\", which the file does not "
+                {"Line 13: help-point link 1 ends at the node \"     3\", which the file does not "
                  "hold."}},
         DiaCase{"HelpPointLinkFromANodeTheFileDoesNotHold", DiaText("x", kLink43, "     7      2     11     12 ", ""),
-                false, {"Unknown error: Line 13: help-point link 1 ends at the node \"     7\", which the file does not "
+                false, {"Line 13: help-point link 1 ends at the node \"     7\", which the file does not "
                         "hold."}},
         // An equivalent pair naming a node the file does not hold was kept and saved; it is left
         // out with a word.

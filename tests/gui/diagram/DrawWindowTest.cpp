@@ -554,7 +554,7 @@ TEST_F(DrawWindow, TheOpenDialogStartsAtSolverResults) {
 // Formatted diagrams whose links or help-point links name a node the file does not hold, or whose
 // shortest tree names a link past the links, once opened without a word (a node missing from the
 // drawing, bend points lost, a tree cut short). They are refused naming the line, and nothing is
-// opened.
+// opened. The refusal says what to mend: no "Please contact" follows it.
 TEST_F(DrawWindow, DiagramFilesThatPointNowhereAreRefusedNamingTheLine) {
   struct Case {
     const char* file;
@@ -567,15 +567,14 @@ TEST_F(DrawWindow, DiagramFilesThatPointNowhereAreRefusedNamingTheLine) {
        "Error in data file, line 10: help-point link 1 ends at the node \"C\", which the file does not hold."},
       {"steiner_link_outside.fdi",
        "Error in data file, line 15: steiner tree 1 names link 99, but the file holds 2 links."},
+      {"help_point_to_absent_node.dia",
+       "Line 13: help-point link 1 ends at the node \"     3\", which the file does not hold."},
   };
   for (const Case& c : cases) {
     ScriptedDialogsScope s;
     s.dialogs.openFile(testpaths::testData(std::string("diagram/") + c.file).string());
     Trigger(w, "Open21");
-    EXPECT_EQ(s.dialogs.messages(),
-              (std::vector<std::string>{
-                  c.message, "An error occurred while loading the diagram. Please contact Movrel for help."}))
-        << c.file;
+    EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{c.message}) << c.file;
     EXPECT_EQ(w->Diagram(), nullptr) << c.file;
     EXPECT_FALSE(Child<QAction>(w, "Save1")->isEnabled()) << c.file;
   }
@@ -583,31 +582,47 @@ TEST_F(DrawWindow, DiagramFilesThatPointNowhereAreRefusedNamingTheLine) {
 
 // A drawing saved before the writer kept taxa of one name apart names both by the name; it was
 // refused whole. It opens with every node drawn and a warning naming the lines; saved again, it
-// opens without one.
+// opens without one. A .dia drawing of taxa of one name once opened without a word, the second
+// node without its link, and saved as two parallel links and a bare node.
 TEST_F(DrawWindow, AnOldDrawingWithTaxaOfOneNameOpensWithAWarning) {
-  testpaths::TempDir dir;
-  ScriptedDialogsScope s;
-  s.dialogs.openFile(testpaths::testData("diagram/two_taxa_one_name.fdi").string());
-  Trigger(w, "Open21");
-  EXPECT_EQ(s.dialogs.messages(),
-            std::vector<std::string>{
-                "Warning: taxa of this diagram share a name, and its links name their ends by name alone.\n"
-                "\"B\" names the taxa in lines 4 and 5; the links in lines 8 and 9 that name it were joined to "
-                "the first, in line 4.\nPlease check these links and save the diagram again: the taxa are then "
-                "saved apart."});
-  ASSERT_NE(w->Diagram(), nullptr);
-  ASSERT_EQ(w->Diagram()->NodeCount(), 3);
-  EXPECT_TRUE(Child<QAction>(w, "Save1")->isEnabled());
-  // Every node is drawn: three circles in a row on the window's surface.
-  for (const TaxonType& t : w->Diagram()->Taxa) {
-    const int x = RoundEven(t.X + w->Diagram()->ImageOffsetX()), y = RoundEven(t.Y + w->Diagram()->ImageOffsetY());
-    ASSERT_TRUE(w->Surface().rect().contains(x, y)) << t.Name;
-    EXPECT_NE(w->Surface().pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << t.Name;
+  struct Case {
+    const char* file;
+    std::string message, saved;
+  };
+  const std::string head = "Warning: taxa of this diagram share a name, and its links name their ends by name alone.\n";
+  const std::string tail = "\nPlease check these links and save the diagram again: the taxa are then saved apart.";
+  const Case cases[] = {
+      {"two_taxa_one_name.fdi",
+       head + "\"B\" names the taxa in lines 4 and 5; the links in lines 8 and 9 that name it were joined to the "
+              "first, in line 4. The taxon in line 5 is left without links." + tail,
+       "TAXON_NAME;B (2);TAXON_LABEL;B;"},
+      {"two_taxa_one_name.dia",
+       head + "\"     B\" names the taxa in lines 7 and 8; the links in lines 11 and 12 that name it were joined "
+              "to the first, in line 7. The link in line 12 now joins that taxon to itself. The taxon in line 8 "
+              "is left without links." + tail,
+       "TAXON_NAME;     B (2);TAXON_LABEL;     B;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testpaths::TempDir dir;
+    ScriptedDialogsScope s;
+    s.dialogs.openFile(testpaths::testData(std::string("diagram/") + c.file).string());
+    Trigger(w, "Open21");
+    EXPECT_EQ(s.dialogs.messages(), std::vector<std::string>{c.message});
+    ASSERT_NE(w->Diagram(), nullptr);
+    ASSERT_EQ(w->Diagram()->NodeCount(), 3);
+    EXPECT_TRUE(Child<QAction>(w, "Save1")->isEnabled());
+    // Every node is drawn: three circles in a row on the window's surface.
+    for (const TaxonType& t : w->Diagram()->Taxa) {
+      const int x = RoundEven(t.X + w->Diagram()->ImageOffsetX()), y = RoundEven(t.Y + w->Diagram()->ImageOffsetY());
+      ASSERT_TRUE(w->Surface().rect().contains(x, y)) << t.Name;
+      EXPECT_NE(w->Surface().pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << t.Name;
+    }
+    s.dialogs.clear();
+    SaveAndReopen(s, dir.file("again.fdi"));
+    EXPECT_TRUE(s.dialogs.messages().empty()) << testing::PrintToString(s.dialogs.messages());
+    EXPECT_NE(testpaths::readFile(dir.file("again.fdi")).find(c.saved), std::string::npos);
   }
-  s.dialogs.clear();
-  SaveAndReopen(s, dir.file("again.fdi"));
-  EXPECT_TRUE(s.dialogs.messages().empty()) << testing::PrintToString(s.dialogs.messages());
-  EXPECT_NE(testpaths::readFile(dir.file("again.fdi")).find("TAXON_NAME;B (2);TAXON_LABEL;B;"), std::string::npos);
 }
 
 // Zooming in once carried positions past the integer limit (the sum where a node is drawn

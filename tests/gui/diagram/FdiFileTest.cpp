@@ -363,10 +363,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "LINK_TAXON1;a;LINK_TAXON2;b\r\nSTEINER_NETWORK;1;0;\r\n",
                      "Error in data file, line 6: the steiner network names link 0, but the file holds "
                      "1 links."},
+        // Values that are no integer, once refused as an "Unknown error" without their line.
         FdiErrorCase{"NotANumber", "NUMBER_OF_TAXA;1\r\nTAXON_NAME;a;TAXON_X;abc;\r\n",
-                     "Unknown error: \"abc\" is not a valid integer value."},
+                     "Error in data file, line 2: \"abc\" is not a valid integer value."},
         FdiErrorCase{"NotALinkNumber", "STEINER_NETWORK;1;x;\r\n",
-                     "Unknown error: \"x\" is not a valid integer value."},
+                     "Error in data file, line 1: \"x\" is not a valid integer value."},
+        FdiErrorCase{"PastTheIntRange", "SHOW_NODENAMES;TRUE\r\nMIN_CIRC_RADIUS;99999999999\r\n",
+                     "Error in data file, line 2: \"99999999999\" is past the range of an integer "
+                     "(-2147483648 to 2147483647)."},
+        FdiErrorCase{"ExponentInALink",
+                     "NUMBER_OF_TAXA;1\r\nTAXON_NAME;a\r\n\r\nNUMBER_OF_LINKS;1\r\n"
+                     "LINK_TAXON1;a;LINK_TAXON2;a;LINK_LINE_WIDTH;1.5e9;\r\n",
+                     "Error in data file, line 5: \"1.5e9\" is not a valid integer value."},
+        FdiErrorCase{"NotACount", "NUMBER_OF_TAXA;two\r\n",
+                     "Error in data file, line 1: \"two\" is not a valid integer value."},
         FdiErrorCase{"PlainText", "\r\nShopping list;eggs\r\nmilk\r\n",
                      "The file {file} is not a formatted diagram file (.fdi): line 2 begins with "
                      "\"Shopping list;eggs\", and no line holds a diagram item such as "
@@ -407,7 +417,9 @@ TEST_P(FdiWarnings, ReadEveryNodeAndSaveApart) {
   testpaths::TempDir dir;
   TNetwork_Diagramm d;
   TDrawOptions o;
-  ASSERT_TRUE(ReadFdiFile(d, testpaths::testData(std::string("diagram/") + c.fixture).string(), o));
+  // The .dia reader names its nodes as the .fdi reader does, and warns alike.
+  const std::string path = testpaths::testData(std::string("diagram/") + c.fixture).string();
+  ASSERT_TRUE(path.ends_with(".dia") ? LoadDiaFile(d, path) : ReadFdiFile(d, path, o));
   EXPECT_EQ(scope.dialogs.messages(), std::vector<std::string>{c.message});
   ASSERT_EQ(scope.dialogs.events().size(), 1u);
   EXPECT_EQ(scope.dialogs.events()[0].kind, DialogKind::Warning);
@@ -448,13 +460,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FdiWarningCase{"TwoTaxaOfOneName", "two_taxa_one_name.fdi",
                        kRepeatedNames + "\"B\" names the taxa in lines 4 and 5; the links in lines 8 and "
-                                        "9 that name it were joined to the first, in line 4." + kSaveApart,
+                                        "9 that name it were joined to the first, in line 4. The taxon in "
+                                        "line 5 is left without links." + kSaveApart,
                        {"A", "B", "B (2)"}, {"A", "B", "B"}, {{0, 1}, {0, 1}}, {}},
+        FdiWarningCase{"ALinkBetweenTaxaOfOneName", "link_between_taxa_of_one_name.fdi",
+                       kRepeatedNames + "\"B\" names the taxa in lines 4 and 5; the links in lines 8 and "
+                                        "9 that name it were joined to the first, in line 4. The link in "
+                                        "line 9 now joins that taxon to itself. The taxon in line 5 is left "
+                                        "without links." + kSaveApart,
+                       {"A", "B", "B (2)"}, {"A", "B", "B"}, {{0, 1}, {1, 1}}, {}},
+        // Once opened without a word: the second B lost its link, and a saved .fdi held two
+        // parallel links and a bare node.
+        FdiWarningCase{"TwoTaxaOfOneNameInADiaFile", "two_taxa_one_name.dia",
+                       kRepeatedNames + "\"     B\" names the taxa in lines 7 and 8; the links in lines 11 "
+                                        "and 12 that name it were joined to the first, in line 7. The link in "
+                                        "line 12 now joins that taxon to itself. The taxon in line 8 is left "
+                                        "without links." + kSaveApart,
+                       {"     A", "     B", "     B (2)"}, {"     A", "     B", "     B"}, {{0, 1}, {1, 1}}, {}},
         FdiWarningCase{"NamesRepeatedWithHelpPointsAndPairs", "repeated_names.fdi",
                        kRepeatedNames +
                            "\"Alpha\" names the taxa in lines 3, 5 and 7; the links in lines 12 and 14, "
                            "the help-point link in line 17 and the equivalent pair in line 20 that name it "
-                           "were joined to the first, in line 3.\n"
+                           "were joined to the first, in line 3. The taxa in lines 5 and 7 are left without "
+                           "links.\n"
                            "\"Gamma\" names the taxa in lines 8 and 9; no link names it." + kSaveApart,
                        {"Alpha", "Beta", "Alpha (2)", "mv1", "Alpha (3)", "Gamma", "Gamma (2)"},
                        {"Alpha", "Beta", "Alpha", "mv1", "Alpha", "Gamma", "Gamma"},

@@ -233,35 +233,94 @@ TEST(OutReader, FrequencyMappingAndInformationEdgeCases) {
   EXPECT_EQ(t.Info[4], (InfoPair{"Group2", "two"}));
   // "Group7" is no group: passed over by itself, and so is its value "x".
   EXPECT_EQ(t.Info[2], (InfoPair{"Haplogroup", "hg"}));
-  // The pair with a missing node adds nothing, yet counts as an equivalent taxon.
+  // The pair with a missing node adds nothing and is left out with a word naming its line; the
+  // haplotypes count the pairs kept.
   EXPECT_EQ(d.Taxa[0].Frequency, 1);
   EXPECT_EQ(d.TotalTaxa, 1 + 2);          // the median vector of frequency 0 does not count
-  EXPECT_EQ(d.TotalHaplotypes, 2 - 1);
+  EXPECT_EQ(d.TotalHaplotypes, 2);
+  EXPECT_EQ(scope.dialogs.messages(),
+            std::vector<std::string>{"Warning: these equivalent pairs name a taxon that the file does not hold, "
+                                     "and were left out:\nline 14: \"     1\" with \"     9\""});
 }
 
-// The median-joining window keys a taxon named "mv..." by its name, but its equivalent pair by its
-// number, which then names no node. Such a pair counts as an equivalent taxon, as before, but is
-// not kept: a diagram saved from the network as .fdi, which once named the number there, reads
-// back without a word and as saved.
-TEST(OutReader, APairNamingNoNodeCountsButIsNotKept) {
+// The median-joining window keys a taxon whose name begins "mv" or "MV" by its name, but its
+// equivalent pair by its number, which then names no node: the pair stands for the taxon of that
+// number's frequency line, so that the taxon counts as included in its representative, as the
+// version before took it. A pair that names no node at all is left out with a word naming its line,
+// and the haplotypes count the pairs kept. Saved as .fdi, the diagram reads back without a word.
+struct PairCase {
+  const char* name;
+  std::string file;  // a fixture, or a text when it holds a line end
+  std::vector<EquiTaxonType> pairs;
+  std::vector<int> frequencies;  // after the pairs were added up
+  int haplotypes;
+  std::vector<std::string> messages;
+};
+
+class OutPairs : public testing::TestWithParam<PairCase> {};
+
+TEST_P(OutPairs, StandForTheirTaxa) {
+  const PairCase& c = GetParam();
   ScriptedDialogsScope scope;
   testpaths::TempDir dir;
-  testpaths::writeFile(dir.file("mv.out"),
-                       "Equivalent taxa : \r\n\r\nTax.      1 with tax.      2\r\nTax.      1 with tax.      3\r\n\r\n" +
-                           LinkList({kLinkHead + "1      a ", "Link    2 0 Seq.      1 with Seq.    mvX, mutations at 2      a "}));
+  std::string path = dir.file("p.out");
+  if (c.file.find('\n') == std::string::npos)
+    path = testpaths::testData("diagram/" + c.file).string();
+  else
+    testpaths::writeFile(path, c.file);
   TNetwork_Diagramm d;
   std::string error;
-  ASSERT_TRUE(LoadOutFile(d, dir.file("mv.out"), &error)) << error;
-  ASSERT_EQ(d.NodeCount(), 3);
-  EXPECT_EQ(d.EquivalentTaxa, (std::vector<EquiTaxonType>{{Key("1"), Key("2")}}));
-  EXPECT_EQ(d.TotalHaplotypes, 3 - 2);
-  ASSERT_TRUE(WriteFdiFile(d, dir.file("mv.fdi"), TDrawOptions{}));
+  ASSERT_TRUE(path.ends_with(".sto") ? LoadStoFile(d, path, &error) : LoadOutFile(d, path, &error)) << error;
+  EXPECT_EQ(d.EquivalentTaxa, c.pairs);
+  std::vector<int> frequencies;
+  for (const TaxonType& t : d.Taxa) frequencies.push_back(t.Frequency);
+  EXPECT_EQ(frequencies, c.frequencies);
+  EXPECT_EQ(d.TotalHaplotypes, c.haplotypes);
+  EXPECT_EQ(scope.dialogs.messages(), c.messages);
+
+  scope.dialogs.clear();
+  ASSERT_TRUE(WriteFdiFile(d, dir.file("p.fdi"), TDrawOptions{}));
   TNetwork_Diagramm back;
   TDrawOptions o;
-  ASSERT_TRUE(ReadFdiFile(back, dir.file("mv.fdi"), o));
+  ASSERT_TRUE(ReadFdiFile(back, dir.file("p.fdi"), o));
   EXPECT_TRUE(scope.dialogs.messages().empty()) << testing::PrintToString(scope.dialogs.messages());
-  EXPECT_EQ(FdiText(back, o), testpaths::readFile(dir.file("mv.fdi")));
+  EXPECT_EQ(back.EquivalentTaxonCount(), d.EquivalentTaxonCount());
+  EXPECT_EQ(FdiText(back, o), testpaths::readFile(dir.file("p.fdi")));
 }
+
+const std::string kPairsLeftOut =
+    "Warning: these equivalent pairs name a taxon that the file does not hold, and were left out:";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OutPairs,
+    testing::Values(
+        // Median joining's network of five taxa, the fifth (MVsam) equal to the first.
+        PairCase{"TaxonKeyedByName", "taxon_keyed_by_name.out", {{Key("1"), " MVsam"}}, {5, 1, 1, 1, 3}, 4, {}},
+        PairCase{"TaxonKeyedByNameInAResult", "taxon_keyed_by_name.sto", {{Key("1"), " MVsam"}}, {5, 1, 1, 1, 3}, 4,
+                 {}},
+        PairCase{"LowerCaseMv",
+                 "Equivalent taxa : \r\n\r\nTax.      1 with tax.      2\r\nTax.      1 with tax.      3\r\n\r\n" +
+                     LinkList({kLinkHead + "1      a ", "Link    2 0 Seq.      1 with Seq.    mvX, mutations at 2      a "}),
+                 {{Key("1"), Key("2")}, {Key("1"), "   mvX"}},
+                 {3, 1, 1},
+                 3 - 2,
+                 {}},
+        // Number 4 is no node, and the frequency lines do not number the taxa in order.
+        PairCase{"NumberOfNoNode",
+                 "Equivalent taxa : \r\n\r\nTax.      1 with tax.      2\r\nTax.      1 with tax.      4\r\n\r\n" +
+                     LinkList({kLinkHead + "1      a ", "Link    2 0 Seq.      1 with Seq.    mvX, mutations at 2      a "}),
+                 {{Key("1"), Key("2")}},
+                 {2, 1, 1},
+                 3 - 1,
+                 {kPairsLeftOut + "\nline 4: \"     1\" with \"     4\""}},
+        PairCase{"NumberedKeysOutOfPlace",
+                 "Equivalent taxa : \r\n\r\nTax.      3 with tax.      2\r\n\r\n" +
+                     LinkList({"Link    1 0 Seq.      3 with Seq.    mvX, mutations at 2      a "}),
+                 {},
+                 {1, 1},
+                 2,
+                 {kPairsLeftOut + "\nline 3: \"     3\" with \"     2\""}}),
+    [](const testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
 
 // Files that once broke the readers (found by fuzzing): refused with the reader's message, the
 // file left as it was.

@@ -225,6 +225,19 @@ TEST(TaxonInfo, ListsItemsFrequencyAndIncludedTaxa) {
   EXPECT_TRUE(TaxonInfoLines(d, d.NodeCount() + 1).empty());
 }
 
+// A taxon whose name begins "MV" is keyed by its name in the network file, and its equivalent pair
+// by its number: it is included in its representative all the same, in a network and in a result.
+TEST(TaxonInfo, ATaxonKeyedByItsNameIsIncluded) {
+  for (const char* file : {"diagram/taxon_keyed_by_name.out", "diagram/taxon_keyed_by_name.sto"}) {
+    SCOPED_TRACE(file);
+    const TNetwork_Diagramm d = LoadNetwork(file);
+    EXPECT_EQ(TaxonInfoLines(d, 1),
+              (std::vector<std::string>{"Information about taxon Alpha:", "Total frequency:   5",
+                                        "_____________________________", "Taxon included: MVsam",
+                                        "Phenotype: North", ""}));
+  }
+}
+
 TEST(TaxonInfo, IncludedTaxonWithoutNodeIsNamedAndEveryPairListed) {
   TNetwork_Diagramm d;
   d.Taxa = {Node("1", 0, 0, 1234)};

@@ -274,6 +274,15 @@ TEST_F(TimeWindow, FdiFileBringsItsDisplayOptions) {
   EXPECT_TRUE(Child<QCheckBox>(*window, "Medianvectors")->isChecked());
 }
 
+// A refusal that names the line to mend is all the window says.
+TEST_F(TimeWindow, ARefusalNamingItsLineStandsAlone) {
+  OpenFile(testpaths::testData("diagram/help_point_to_absent_node.dia").string());
+  ASSERT_FALSE(window.isNull());
+  EXPECT_EQ(s.dialogs.messages(),
+            std::vector<std::string>{"Line 13: help-point link 1 ends at the node \"     3\", which the file does not hold."});
+  EXPECT_EQ(window->Diagram()->NodeCount(), 0);
+}
+
 TEST_F(TimeWindow, UnreadableFileLeavesTheWindowEmpty) {
   OpenFile(dir.file("missing.dia"));
   ASSERT_FALSE(window.isNull());

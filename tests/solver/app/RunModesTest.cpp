@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -65,6 +66,29 @@ TEST(SolveInstanceDeath, WithoutAProblem) {
         tesmo::runProblem();
       },
       testing::ExitedWithCode(1), "Problem  nicht gefunden!");
+}
+
+// The stand-alone mode's command file, saved by an editor with a byte-order mark: the mark once
+// spoiled the first setting's name, and the run ended without its problem. Ends the process with
+// the mode's status, having said whether the problem ran.
+[[noreturn]] void RunMarkedCommandFile() {
+  tesmotest::LogCapture capture(3);
+  testpaths::writeFile(capture.dir().file("run.cmd"), "\xEF\xBB\xBFproblem=sq algorithm=combine\nstart\n");
+  InFolder folder(capture.dir().path());
+  // The folders the mode reads from and writes to must be named.
+  setenv("STEINERTMPPATH", capture.dir().path().c_str(), 1);
+  for (const char* variable : {"STEINEROUTPATH", "STEINERDATPATH", "STEINERSTRPATH", "STEINERSOLPATH"})
+    setenv(variable, capture.dir().path().c_str(), 1);
+  char program[] = "Tesmo";
+  char commands[] = "run.cmd";
+  char* argv[] = {program, commands};
+  const int status = tesmo::runCommandFile(2, argv);
+  std::cerr << (capture.text().find("Starte Ostrevan :sq") != std::string::npos ? "ran sq" : "did not run");
+  std::exit(status);
+}
+
+TEST(CommandFile, AByteOrderMarkBeforeTheFirstSettingIsPassedOver) {
+  EXPECT_EXIT(RunMarkedCommandFile(), testing::ExitedWithCode(0), "ran sq");
 }
 
 TEST(AllSolutions, WritesEveryOptimalTreeAndTheirUnion) {

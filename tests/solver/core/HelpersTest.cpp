@@ -4,13 +4,18 @@
 #include "Permutation.h"
 #include "Sort.h"
 #include "SortedList.h"
+#include "TestPaths.h"
+#include "TextFile.h"
 #include "UnionFind.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 using tesmo::IntArray;
@@ -24,6 +29,39 @@ IntArray oneBased(std::vector<int> values) {
 }
 
 std::vector<int> entries(const IntArray& a, int n) { return std::vector<int>(a.begin() + 1, a.begin() + 1 + n); }
+
+// --- text files ---
+
+// Every text file the solver reads passes over a byte-order mark before its first line, and only
+// a whole one: a text that merely begins like one is read as it stands.
+TEST(TextFile, AByteOrderMarkBeforeTheFirstLineIsPassedOver) {
+  struct Case {
+    std::string text, read;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"\xEF\xBB\xBF", ""},
+      {"\xEF\xBB\xBF" "5 7\n", "5 7\n"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "5", "\xEF\xBB\xBF" "5"},
+      {"\xEF\xBBx 5", "\xEF\xBBx 5"},
+      {"\xEF", "\xEF"},
+      {"5 \xEF\xBB\xBF", "5 \xEF\xBB\xBF"},
+  };
+  testpaths::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    const std::string path = dir.file("t.txt");
+    testpaths::writeFile(path, c.text);
+    std::string text;
+    ASSERT_TRUE(tesmo::readTextFile(path, text));
+    EXPECT_EQ(text, c.read);
+    std::ifstream in(path, std::ios::binary);
+    tesmo::skipByteOrderMark(in);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.read);
+  }
+  std::string text = "kept";
+  EXPECT_FALSE(tesmo::readTextFile(dir.file("absent.txt"), text));
+}
 
 // --- indexed heap ---
 

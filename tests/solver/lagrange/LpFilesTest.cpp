@@ -200,24 +200,29 @@ ReduceGraph squareInstance() {
 
 std::string pairsLine(int slot, double value) { return "x" + std::to_string(slot) + " " + std::to_string(value) + "\n"; }
 
+// The file begins with a line that is no value, or, as an editor saves it, with a byte-order mark
+// before the first value: the mark once spoiled that value's name, and the value was lost.
 TEST(LpReader, BothDirectionsAddUpAndOnlyTheCopyLosesEdges) {
-  LogCapture log{3};
-  registerScriptLetters();
-  ReduceGraph R = squareInstance();
-  // Half a unit in each direction of 1-2 and 2-3, half a unit one way only on the cheap edges.
-  std::string pairs = "objective 4\n";
-  for (auto [u, v] : {std::pair{1, 2}, {2, 1}, {2, 3}, {3, 2}, {1, 4}, {4, 3}})
-    pairs += pairsLine(slotOf(R, u, v), 0.5);
-  const std::string file = log.dir().file("solution.txt");
-  testpaths::writeFile(file, pairs);
-  shell.Sset("delete", "0.6");
-  readLP(R, file.c_str());
-  EXPECT_EQ(R.upperValue, 4);
-  EXPECT_EQ(R.Eanz, 4) << "the deletions are made on the copy";
-  EXPECT_NE(log.text().find("LP-Heuristik+Prune"), std::string::npos) << log.text();
-  EXPECT_NE(log.text().find("cost: 4"), std::string::npos);
-  EXPECT_EQ(shell.phase, 'P');
-  EXPECT_INSTANCE_VALID(R);
+  for (const char* start : {"objective 4\n", "\xEF\xBB\xBF"}) {
+    SCOPED_TRACE(testing::PrintToString(start));
+    LogCapture log{3};
+    registerScriptLetters();
+    ReduceGraph R = squareInstance();
+    // Half a unit in each direction of 1-2 and 2-3, half a unit one way only on the cheap edges.
+    std::string pairs = start;
+    for (auto [u, v] : {std::pair{1, 2}, {2, 1}, {2, 3}, {3, 2}, {1, 4}, {4, 3}})
+      pairs += pairsLine(slotOf(R, u, v), 0.5);
+    const std::string file = log.dir().file("solution.txt");
+    testpaths::writeFile(file, pairs);
+    shell.Sset("delete", "0.6");
+    readLP(R, file.c_str());
+    EXPECT_EQ(R.upperValue, 4);
+    EXPECT_EQ(R.Eanz, 4) << "the deletions are made on the copy";
+    EXPECT_NE(log.text().find("LP-Heuristik+Prune"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("cost: 4"), std::string::npos);
+    EXPECT_EQ(shell.phase, 'P');
+    EXPECT_INSTANCE_VALID(R);
+  }
 }
 
 // A square of terminals 1..4 (sides 2) around the Steiner vertex 5 (spokes 3): the LP values lie

@@ -204,6 +204,15 @@ TEST_F(CombineTrees, BadFilesAreRefusedAndTheOthersStillCount) {
   EXPECT_NE(capture.text().find("\nError: tree file "), std::string::npos) << capture.text();
 }
 
+// A byte-order mark before the edge count, as an editor saves a tree file, once had the file
+// refused.
+TEST_F(CombineTrees, AByteOrderMarkBeforeTheCountIsPassedOver) {
+  writeTree(1, "\xEF\xBB\xBF" "2 " + std::to_string(g.findArc(1, 2)) + " " + std::to_string(g.findArc(2, 3)) +
+                   " 4 square\n");
+  EXPECT_EQ(combine(), 4);
+  EXPECT_EQ(capture.text().find("Error: tree file "), std::string::npos) << capture.text();
+}
+
 TEST_F(CombineTrees, WithoutReadtreeNothingHappens) {
   tesmo::shell.clearVariables();
   tesmo::solutionList = intList({99});
