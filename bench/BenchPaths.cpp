@@ -1,5 +1,7 @@
 #include "BenchPaths.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -28,4 +30,20 @@ bool RefuseOutputOverInput(const char* program, const std::string& output,
       return true;
     }
   return false;
+}
+
+PrivateCopy::PrivateCopy(const char* program, const std::string& file)
+    : folder_(std::filesystem::temp_directory_path() /
+              (std::string(program) + "." + std::to_string(::getpid()))),
+      copy_(folder_ / std::filesystem::path(file).filename()) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  ok_ = !ec && std::filesystem::copy_file(file, copy_, ec);
+  if (!ok_)
+    std::fprintf(stderr, "%s: cannot copy %s to %s\n", program, file.c_str(), folder_.string().c_str());
+}
+
+PrivateCopy::~PrivateCopy() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
 }

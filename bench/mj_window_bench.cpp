@@ -17,7 +17,6 @@
 #include <QSpinBox>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -79,26 +78,12 @@ int main(int argc, char** argv) {
   if (RefuseOutputOverInput("mj_window_bench", out, {file})) return 1;
   std::error_code ec;
   std::filesystem::remove(out, ec);  // a file left from before would pass for this run's
-  // The window translates an imported file into a data file beside it: it opens a copy in a
-  // folder of its own, so the input's folder stays as it is.
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("mj_window_bench." + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder, ec);
-  const std::filesystem::path copy = folder / std::filesystem::path(file).filename();
-  if (ec || !std::filesystem::copy_file(file, copy, ec)) {
-    std::cerr << "mj_window_bench: cannot copy " << file << " to " << folder.string() << '\n';
-    return 1;
-  }
-  struct Cleanup {
-    std::filesystem::path folder;
-    ~Cleanup() {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder, ignored);
-    }
-  } cleanup{folder};
+  // The window translates an imported file into a data file beside it: it opens a private copy.
+  const PrivateCopy copy("mj_window_bench", file);
+  if (!copy.ok()) return 1;
 
   QApplication app(argc, argv);
-  BenchDialogs answers(copy.string(), out);
+  BenchDialogs answers(copy.path().string(), out);
   DialogsScope scope(answers);
   QMainWindow main;
   main.setEnabled(false);  // as the main window does while a tool window is open
@@ -111,7 +96,7 @@ int main(int argc, char** argv) {
   if (!open || !change || !calculate) return 1;
   open->trigger();
   if (!calculate->isEnabled()) {
-    std::cerr << "mj_window_bench: the window did not open " << copy.string() << '\n';
+    std::cerr << "mj_window_bench: the window did not open " << copy.path().string() << '\n';
     return 1;
   }
   change->trigger();

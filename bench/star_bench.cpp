@@ -19,7 +19,6 @@
 #include <QSpinBox>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -189,25 +188,12 @@ int main(int argc, char** argv) {
   for (const std::string& old : {sco, protocol, scoWritten, protocolWritten})
     fs::remove(old, ec);  // a file left from before would pass for this run's
 
-  // The window translates an imported file into a data file beside it: it opens a copy in a
-  // folder of its own, so the input's folder stays as it is.
-  const fs::path folder = fs::temp_directory_path() / ("star_bench." + std::to_string(::getpid()));
-  fs::create_directories(folder, ec);
-  const fs::path copy = folder / fs::path(file).filename();
-  if (ec || !fs::copy_file(file, copy, ec)) {
-    std::cerr << "star_bench: cannot copy " << file << " to " << folder.string() << '\n';
-    return 1;
-  }
-  struct Cleanup {
-    fs::path folder;
-    ~Cleanup() {
-      std::error_code ignored;
-      fs::remove_all(folder, ignored);
-    }
-  } cleanup{folder};
+  // The window translates an imported file into a data file beside it: it opens a private copy.
+  const PrivateCopy copy("star_bench", file);
+  if (!copy.ok()) return 1;
 
   QApplication app(argc, argv);
-  BenchDialogs answers(copy.string(), scoWritten, protocolWritten, rounds);
+  BenchDialogs answers(copy.path().string(), scoWritten, protocolWritten, rounds);
   DialogsScope scope(answers);
   QMainWindow main;
   main.setEnabled(false);  // as the main window does while a tool window is open
@@ -220,7 +206,7 @@ int main(int argc, char** argv) {
   if (!open || !parameters || !calculate) return 1;
   open->trigger();
   if (w.isNull() || !calculate->isEnabled() || !w->DataSet()) {
-    std::cerr << "star_bench: the window did not open " << copy.string() << '\n';
+    std::cerr << "star_bench: the window did not open " << copy.path().string() << '\n';
     return 1;
   }
   const int taxa = w->DataSet()->TaxaCount();
