@@ -96,6 +96,16 @@ public:
 
   // The window with the frame the window manager drew around it, in screen coordinates.
   QRect frame(xcb_window_t w) {
+    QRect r = client(w);
+    const std::vector<std::uint32_t> e = property(w, "_NET_FRAME_EXTENTS");  // left right top bottom
+    if (e.size() == 4)
+      r.adjust(-static_cast<int>(e[0]), -static_cast<int>(e[2]), static_cast<int>(e[1]),
+               static_cast<int>(e[3]));
+    return r;
+  }
+
+  // The window's own area (without the frame) where the X server holds it, in screen coordinates.
+  QRect client(xcb_window_t w) {
     auto* geometry = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
     auto* at = xcb_translate_coordinates_reply(
         c_, xcb_translate_coordinates(c_, w, root_->root, 0, 0), nullptr);
@@ -103,11 +113,14 @@ public:
     if (geometry && at) r = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
     std::free(geometry);
     std::free(at);
-    const std::vector<std::uint32_t> e = property(w, "_NET_FRAME_EXTENTS");  // left right top bottom
-    if (e.size() == 4)
-      r.adjust(-static_cast<int>(e[0]), -static_cast<int>(e[2]), static_cast<int>(e[1]),
-               static_cast<int>(e[3]));
     return r;
+  }
+  // Waits until the program knows where the window manager put `w`: a point the test computes
+  // from the program's widgets is then the point of the screen that a click there reaches. Under
+  // load the program may still hold the place the window had before the window manager moved it.
+  bool placed(const QWidget& w) {
+    const auto id = static_cast<xcb_window_t>(w.winId());
+    return waitFor([&] { return client(id) == w.geometry(); });
   }
 
   // A click of the left mouse button at a point of the screen, through the server's input.
@@ -295,6 +308,26 @@ void ProgramRequestsDone() {
 
 xcb_window_t Id(const QWidget& w) { return static_cast<xcb_window_t>(w.winId()); }
 
+// What `read` gives once the window manager has carried out everything the program asked of it and
+// the reading holds still: read again after each settling until two readings agree, within the
+// bound. A reading taken while the window manager is still at work (a frame half moved) would
+// judge a state the user never sees.
+template <typename Read>
+auto Settled(XServer& x, Read read, const char* what) {
+  decltype(read()) now{};
+  std::optional<decltype(read())> last;
+  const bool still = XServer::waitFor([&] {
+    ProgramRequestsDone();
+    if (!x.settle()) return false;
+    now = read();
+    const bool same = last == now;
+    last = now;
+    return same;
+  });
+  EXPECT_TRUE(still) << what << " did not settle";
+  return now;
+}
+
 // A point of `lower` that `upper` does not cover, found on a grid; none when it covers all.
 std::optional<QPoint> UncoveredPoint(const QRect& lower, const QRect& upper) {
   constexpr int kStep = 16;
@@ -442,8 +475,7 @@ TEST(UserTrialWindows, AnUnmaximisedToolWindowLiesOnTheScreen) {
     ASSERT_TRUE(x.maximised(id));
     x.unmaximise(id);
     ASSERT_TRUE(XServer::waitFor([&] { return !x.maximised(id); }));
-    ASSERT_TRUE(x.settle());
-    const QRect frame = x.frame(id);
+    const QRect frame = Settled(x, [&] { return x.frame(id); }, "the frame");
     EXPECT_TRUE(x.screen().contains(frame))
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
         << " on " << x.screen().width() << "x" << x.screen().height();
@@ -543,22 +575,16 @@ std::string StateName(std::uint32_t state) {
   return "state " + std::to_string(state);
 }
 
-// The state of each of `windows` (WM_STATE) once the window manager has carried out everything the
-// program asked of it and the states hold still: read again after each settling until two readings
-// agree, within the bound.
+// The state of each of `windows` (WM_STATE), settled.
 States SettledStates(XServer& x, const Windows& windows) {
-  States now, last;
-  const bool still = XServer::waitFor([&] {
-    ProgramRequestsDone();
-    if (!x.settle()) return false;
-    now.clear();
-    for (const auto& [name, id] : windows) now[name] = StateName(x.state(id));
-    const bool same = now == last;
-    last = now;
-    return same;
-  });
-  EXPECT_TRUE(still) << "the window states did not settle";
-  return now;
+  return Settled(
+      x,
+      [&] {
+        States now;
+        for (const auto& [name, id] : windows) now[name] = StateName(x.state(id));
+        return now;
+      },
+      "the window states");
 }
 
 // Every window of the program: the main window, the drawing window (when there is one) and the
@@ -700,6 +726,7 @@ QPointer<QWidget> SavedEditor(Program& p, XServer& x, const MenuCase& c, const s
   p.s.dialogs.saveFile(file);
   editor->findChild<QPushButton*>(QStringLiteral("SaveButton"))->click();
   EXPECT_TRUE(x.settle());
+  EXPECT_TRUE(x.placed(*editor)) << "the program does not know where the editor is";
   p.s.dialogs.clear();
   return editor;
 }
